@@ -1,0 +1,22 @@
+// The game's application object: surface attributes, launch, background and foreground.
+#pragma once
+
+#include "engine/core/App.h"
+
+// Fits the design area to the screen, installs the puzzle database on first start and runs the
+// main menu's stage.
+class AppDelegate : public eng::App {
+ public:
+  void initSurfaceAttributes() override;
+  // The launch sequence; always returns true.
+  bool launched() override;
+  // Stops the frame loop.
+  void enteredBackground() override;
+  // Restarts the frame loop.
+  void enteredForeground() override;
+  // Copies the packaged file of that name into the writable folder, through a temporary file renamed
+  // into place only once it is whole; nothing is written when the packaged file cannot be read.
+  static void copyData(const char* fileName);
+  // The design size for a frame of w x h pixels (640 wide, or 960 high on screens wider than 2:3).
+  static eng::Extent fitDesignSize(float w, float h);
+};

@@ -1,0 +1,39 @@
+// The layer that brings downloadable resources up to date over the main menu at launch.
+#pragma once
+
+#include "engine/core/Pane.h"
+
+namespace eng {
+class AssetUpdater;
+class SignalListener;
+class TextNode;
+struct UpdateEvent;
+}  // namespace eng
+
+// The local manifest among the packaged resources.
+extern const char* const sceneManifests;
+// The download folder, relative to the writable folder.
+extern const char* const storagePaths;
+
+// Shows a progress text while the asset updater works, and releases the main menu when the update
+// ends in any way (no manifest, no network, repeated failures, success).
+class AssetsManagerExLoader : public eng::Pane {
+ public:
+  // A new layer that has started the update; null when building fails.
+  static AssetsManagerExLoader* create();
+  bool init() override;
+  void onLeaveStage() override;
+  // Starts the update; the argument is ignored.
+  void startDownloadCallback(eng::Counted* sender);
+  // Ends the update and tells the main menu.
+  void onLoadEnd();
+  // Handles one event of the updater.
+  void onUpdateEvent(const eng::UpdateEvent& event);
+  // The failures counted across every layer (the fifth in a row ends the update).
+  static int failCount();
+
+  eng::Pane* m_pProgressLayer{};
+  eng::AssetUpdater* m_pAssetsManager{};
+  eng::TextNode* m_pProgressLabel{};
+  eng::SignalListener* m_pUpdateListener{};
+};

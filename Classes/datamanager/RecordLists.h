@@ -1,0 +1,47 @@
+// The operations on the numbered record lists and the comma-separated id lists of the store.
+#pragma once
+
+#include <string>
+
+// One saved unfinished game, all its stored fields.
+struct TSavedGame {
+  int nDif = 0;
+  int nId = 0;
+  std::string date;
+  std::string hour;
+  int nUsedTime = 0;
+  int nProgress = 0;
+  std::string rows[9];
+};
+
+// One solved puzzle, all its stored fields.
+struct TPassRecord {
+  int nDif = 0;
+  int nId = 0;
+  std::string date;
+  std::string hour;
+  int nUsedTime = 0;
+};
+
+// Multi-key operations; each runs in one batch of the settings store, so a kill in the middle leaves
+// the old list or the new one.
+class RecordLists {
+ public:
+  // The number of the first saved game of this level and id, or -1.
+  static int findSavedGame(int dif, int id);
+  // Rewrites the saved game of the same level and id in place, or adds it at the end; returns its number.
+  static int saveGame(const TSavedGame& game);
+  // Saved game k (absent fields read as their defaults).
+  static TSavedGame readSavedGame(int k);
+  // Removes saved game k: later records move down by one with all their fields.
+  static void removeSavedGame(int k);
+
+  // Adds a solved record at the end; returns its number.
+  static int addPassRecord(const TPassRecord& record);
+  static TPassRecord readPassRecord(int k);
+  // Removes solved record k: later records move down by one with all their fields.
+  static void removePassRecord(int k);
+
+  // The id list text without id x: "-1" when x was the only element; unchanged when x is not in it.
+  static std::string removeIdFromList(const std::string& list, int x);
+};

@@ -1,0 +1,77 @@
+// The one definition of every key the game keeps in the settings store, with its type and default.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A stored int; reads 0 when absent.
+struct IntKey {
+  std::string name;
+  std::int32_t read() const;
+  void write(std::int32_t value) const;
+  void erase() const;
+};
+
+// A stored text; reads "" when absent.
+struct StringKey {
+  std::string name;
+  std::string read() const;
+  void write(const std::string& value) const;
+  void erase() const;
+};
+
+// A stored bool; reads false when absent.
+struct BoolKey {
+  std::string name;
+  bool read() const;
+  void write(bool value) const;
+  void erase() const;
+};
+
+// A stored float; reads 0.0 when absent.
+struct FloatKey {
+  std::string name;
+  float read() const;
+  void write(float value) const;
+  void erase() const;
+};
+
+// Every key of the game. Record keys take the record number k (0 .. count - 1); level keys the level
+// 0 (Easy) .. 4 (Crazy). Nothing else in the game formats a key.
+class StoredKeys {
+ public:
+  // --- saved unfinished games ---
+  static IntKey savedGameCount();            // "SD_malvet_game_count"
+  static IntKey savedGameDif(int k);         // "%d_SD_malvet_game_dif"
+  static IntKey savedGameId(int k);          // "%d_SD_malvet_game_id"
+  static StringKey savedGameDate(int k);     // "%d_SD_malvet_save_time", "year/month/day"
+  static StringKey savedGameHour(int k);     // "%d_SD_malvet_save_hour", "hour:minute"
+  static IntKey savedGameUsedTime(int k);    // "%d_SD_malvet_used_time", seconds
+  static IntKey savedGameProgress(int k);    // "%d_SD_malvet_write_count", percent
+  static StringKey savedGameRow(int k, int line);  // "%d_SD_malvet_write_row_%d", nine numbers
+
+  // --- solved puzzles ---
+  static IntKey passCount();                 // "SD_malvet_pass_count"
+  static IntKey passDif(int k);              // "%d_SD_malvet_pass_dif"
+  static IntKey passId(int k);               // "%d_SD_malvet_pass_id"
+  static StringKey passDate(int k);          // "%d_SD_malvet_pass_time"
+  static StringKey passHour(int k);          // "%d_SD_malvet_pass_hour"
+  static IntKey passUsedTime(int k);         // "%d_SD_malvet_use_for_pass_time"
+
+  // --- per-level pools ---
+  // The level's pool key name ("SD_Game_Easy" … "SD_Game_Crazy").
+  static std::string poolName(int level);
+  static StringKey pool(int level);          // POOL: ids not yet dealt, or "-1"
+  static StringKey unsolved(int level);      // POOL "_no_pass": ids not yet solved, or "-1"
+  static IntKey poolPassCount(int level);    // POOL "_pass_count"
+  static IntKey poolPassPercent(int level);  // POOL "_pass_int_percent", thousandths
+  static BoolKey poolMade(int level);        // "mv_sd_dif%d_creae"
+  static IntKey poolRowCount(int level);     // "mv_sd_dif%d_count"
+
+  // --- settings and flags ---
+  static FloatKey effectVolume();            // "mv_sd_effect_hwn"
+  static BoolKey isNews();                   // "IsNews"
+  static BoolKey databaseInstalled();        // "v01"
+  static BoolKey rated();                    // "mv_kbt_rate"
+  static IntKey dialogId();                  // "witchMessage"
+};

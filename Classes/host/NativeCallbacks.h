@@ -1,0 +1,7 @@
+// The two calls the host makes back into the game.
+#pragma once
+
+// The host reports that the player accepted the dialog last asked for: routes it by "witchMessage".
+void goTobackMessage();
+// The host reports that the player has rated the app.
+void rateWithTip3();

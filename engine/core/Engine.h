@@ -1,0 +1,99 @@
+// The engine's frame loop, design resolution and running stage (one per process).
+#pragma once
+
+#include <functional>
+#include <set>
+
+#include "engine/core/Geometry.h"
+
+namespace eng {
+
+class Node;
+class Renderer;
+class Stage;
+class View;
+
+// How the design area is fitted to the view: ShowAll takes one uniform scale, the smaller of
+// width-scale and height-scale, and centres the area, so all of it is visible.
+enum class FitPolicy { ShowAll };
+
+// The director of the frame loop. One frame: queued signals, timers, tweens, drawing (only when
+// something changed, or when forced), then the release pool is drained.
+class Engine {
+ public:
+  // The process-wide engine.
+  static Engine& get();
+
+  // The view the stage is shown on (retained), or null.
+  View* view() const { return view_; }
+  void setView(View* view);
+  // The drawing backend (not owned); null in runs without drawing.
+  Renderer* renderer() const { return renderer_; }
+  void setRenderer(Renderer* renderer);
+
+  // Sets the design resolution fitted to the view's frame size with the policy.
+  void setDesignResolution(Extent design, FitPolicy policy);
+  Extent designResolution() const { return design_; }
+  // The design size (what the game calls the window size W x H).
+  Extent windowSize() const { return design_; }
+  // The part of the design area that is visible (the whole design area with ShowAll).
+  Extent visibleSize() const;
+  // The design-to-pixel transform for the current view (pixels with origin bottom-left).
+  Affine designToPixels() const;
+  // A pixel of the view (origin top-left, y down, as windows report them) in design coordinates.
+  Point2 pixelToDesign(Point2 pixel) const;
+
+  void setFrameInterval(float seconds) { frameInterval_ = seconds; }
+  float frameInterval() const { return frameInterval_; }
+  void setShowStats(bool show) { showStats_ = show; }
+  bool showStats() const { return showStats_; }
+
+  // Makes stage the running stage (retained); the previous one, if any, leaves the stage.
+  void runStage(Stage* stage);
+  Stage* runningStage() const { return stage_; }
+
+  // Stops the frame loop: frames still drain signals and the release pool but run no timer or tween.
+  void stopLoop();
+  // Restarts the frame loop.
+  void startLoop();
+  bool loopRunning() const { return running_; }
+
+  // Runs one frame of dt seconds. Returns true when it drew.
+  bool frame(float dt, bool forceDraw = false);
+  // Draws the running stage now (for screenshots).
+  void draw();
+  // Marks the stage as changed, so the next frame draws.
+  void markDirty() { dirty_ = true; }
+  bool dirty() const { return dirty_; }
+  // Frames drawn since start (for idle tests and benchmarks).
+  long framesDrawn() const { return framesDrawn_; }
+
+  // Asks the shell to end the program after the current frame.
+  void requestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // Removes the running stage and clears the caches, the router and the release pool. The engine
+  // can be set up again afterwards (tests do that between cases).
+  void shutdown();
+
+  // Nodes with timers or tweens; the nodes keep this set up to date.
+  void addTicking(Node* node) { ticking_.insert(node); }
+  void removeTicking(Node* node) { ticking_.erase(node); }
+
+ private:
+  Engine() = default;
+  View* view_ = nullptr;
+  Renderer* renderer_ = nullptr;
+  Stage* stage_ = nullptr;
+  Extent design_{640, 960};
+  FitPolicy policy_ = FitPolicy::ShowAll;
+  float frameInterval_ = 1.0f / 60;
+  bool showStats_ = false;
+  bool running_ = true;
+  bool dirty_ = true;
+  bool quitRequested_ = false;
+  long framesDrawn_ = 0;
+  std::set<Node*> ticking_;
+};
+
+}  // namespace eng

@@ -1,0 +1,173 @@
+// The scene-graph node: children ordered by z-order, tags, geometry, timers and tweens.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Counted.h"
+#include "engine/core/Geometry.h"
+
+namespace eng {
+
+class Renderer;
+class Tween;
+class DumpWriter;
+
+// A node of the tree. The tree owns its nodes: a parent holds one reference to each child.
+// Code outside the tree keeps plain non-owning pointers and finds nodes again by tag.
+class Node : public Counted {
+ public:
+  // Tag of a node that has none.
+  static constexpr int kNoTag = -1;
+
+  // A new empty node, autoreleased; never null.
+  static Node* create();
+  ~Node() override;
+
+  // Second construction step; subclasses extend it and return false on failure.
+  virtual bool init();
+
+  // --- children -------------------------------------------------------------
+  // Adds child (which must have no parent) with a z-order and a tag; the parent retains it.
+  // Children are drawn in ascending z-order; equal z-orders keep their insertion order.
+  void addChild(Node* child, int zOrder = 0, int tag = kNoTag);
+  // The first child with this tag, or null.
+  Node* childByTag(int tag) const;
+  // The children in drawing order.
+  const std::vector<Node*>& children() const { return children_; }
+  // The parent, or null.
+  Node* parent() const { return parent_; }
+  // Detaches this node from its parent; with cleanup its (and its subtree's) timers and tweens stop.
+  // The node stays alive until the end of the frame even if nothing else holds it, so pointers
+  // held by a running traversal or handler remain valid.
+  void removeFromParent(bool cleanup = true);
+  // Removes child if it is a child of this node.
+  void removeChild(Node* child, bool cleanup = true);
+  // Removes the first child with this tag; nothing happens when there is none.
+  void removeChildByTag(int tag, bool cleanup = true);
+  // Removes every child.
+  void removeAllChildren(bool cleanup = true);
+
+  int zOrder() const { return zOrder_; }
+  // Changes the z-order; the node moves after the siblings of equal z-order.
+  void setZOrder(int z);
+  int tag() const { return tag_; }
+  void setTag(int tag) { tag_ = tag; }
+
+  // --- geometry -------------------------------------------------------------
+  Point2 position() const { return position_; }
+  void setPosition(Point2 p);
+  void setPosition(float x, float y) { setPosition(Point2{x, y}); }
+  // The anchor as a fraction of the content size: (0.5, 0.5) centres the node on its position.
+  Point2 anchor() const { return anchor_; }
+  void setAnchor(Point2 a);
+  float scaleX() const { return scaleX_; }
+  float scaleY() const { return scaleY_; }
+  void setScale(float s) { setScale(s, s); }
+  void setScale(float sx, float sy);
+  void setScaleX(float sx) { setScale(sx, scaleY_); }
+  void setScaleY(float sy) { setScale(scaleX_, sy); }
+  Extent contentSize() const { return contentSize_; }
+  virtual void setContentSize(Extent size);
+  bool visible() const { return visible_; }
+  void setVisible(bool v);
+
+  // The node's rectangle in its parent's space (content rectangle after anchor, scale and position).
+  Rect boundingBox() const;
+  // Transform from this node's space to its parent's.
+  Affine localTransform() const;
+  // Transform from this node's space to world (stage) space.
+  Affine worldTransform() const;
+  // World point into this node's space.
+  Point2 toNodeSpace(Point2 world) const;
+  // Point of this node's space into world space.
+  Point2 toWorldSpace(Point2 local) const;
+
+  // --- life on the stage ----------------------------------------------------
+  // True while the node is attached (through its ancestors) to the running stage.
+  bool onStage() const { return onStage_; }
+  // Called when the node (or an ancestor) joins the running stage; overrides call the base first.
+  virtual void onEnterStage();
+  // Called when the node (or an ancestor) leaves the running stage; overrides call the base last.
+  virtual void onLeaveStage();
+
+  // --- timers and tweens ----------------------------------------------------
+  // Runs fn every interval seconds of frame time (0: every frame) while the node is on stage and not
+  // paused; a timer of the same name is replaced. The elapsed time since the last call is passed.
+  void schedule(const std::string& name, std::function<void(float)> fn, float interval);
+  // Stops the timer of that name; nothing happens when there is none.
+  void unschedule(const std::string& name);
+  // True when a timer of that name is scheduled.
+  bool isScheduled(const std::string& name) const;
+  // Starts tween on this node (the node retains it) and returns it.
+  Tween* runTween(Tween* tween);
+  // Stops every tween of this node.
+  void stopAllTweens();
+  // Number of tweens still running (for tests).
+  std::size_t runningTweens() const { return tweens_.size(); }
+  // Stops timers and tweens of this node and its subtree (what removal with cleanup does).
+  void cleanup();
+  // Pauses this node's timers and tweens (children are not affected).
+  void pause();
+  // Resumes this node's timers and tweens.
+  void resume();
+  bool paused() const { return paused_; }
+
+  // Advances this node's timers and tweens by dt seconds (the engine calls it once a frame).
+  void advance(float dt);
+
+  // --- drawing --------------------------------------------------------------
+  // Draws this node's own content with the given world transform (default: nothing).
+  virtual void drawSelf(Renderer& renderer, const Affine& world);
+  // Draws this node and its visible children in z-order.
+  void visit(Renderer& renderer, const Affine& parentWorld);
+  // When the node clips its subtree, sets the world rectangle to clip to and returns true.
+  virtual bool clipRect(const Affine& world, Rect& worldClip) const;
+  // A short name of the node's kind for dumps ("node", "sprite", "label", ...).
+  virtual const char* kind() const { return "node"; }
+  // Adds the fields of this kind of node to a dump record (base: none).
+  virtual void describe(DumpWriter& out) const;
+
+  // Order in which nodes are drawn, for routing touches at scene-graph priority: a larger value is
+  // drawn later (on top). Valid after the last visit().
+  unsigned drawOrder() const { return drawOrder_; }
+
+ public:
+  Node() = default;
+
+ protected:
+  // Marks the frame as needing a redraw.
+  static void markDirty();
+
+ private:
+  void setStage(bool onStage);
+  void insertChild(Node* child);
+  void detachChild(Node* child, bool cleanup);
+
+  struct Timer {
+    std::string name;
+    std::function<void(float)> fn;
+    float interval = 0;
+    float elapsed = 0;
+  };
+
+  std::vector<Node*> children_;
+  Node* parent_ = nullptr;
+  int zOrder_ = 0;
+  int tag_ = kNoTag;
+  unsigned arrival_ = 0;
+  unsigned drawOrder_ = 0;
+  Point2 position_;
+  Point2 anchor_;
+  float scaleX_ = 1;
+  float scaleY_ = 1;
+  Extent contentSize_;
+  bool visible_ = true;
+  bool onStage_ = false;
+  bool paused_ = false;
+  std::vector<Timer> timers_;
+  std::vector<Tween*> tweens_;
+};
+
+}  // namespace eng

@@ -1,0 +1,28 @@
+// Runs tweens one after the other on one node.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Tween.h"
+
+namespace eng {
+
+// Runs tweens one after the other on the same node; time left over by one flows into the next.
+class TweenSequence : public Tween {
+ public:
+  // Autoreleased; never null; retains the steps.
+  static TweenSequence* create(std::vector<Tween*> steps);
+  ~TweenSequence() override;
+  void start(Node* target) override;
+
+ protected:
+  void apply(float t) override;
+
+ private:
+  TweenSequence(std::vector<Tween*> steps, float duration);
+  std::vector<Tween*> steps_;
+  std::size_t current_ = 0;
+  float consumed_ = 0;
+};
+
+}  // namespace eng
