@@ -1,0 +1,194 @@
+// Each technique on small hand-made positions: the exact placement or eliminations it must find.
+#include "puzzles/Techniques.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace puzzles {
+namespace {
+
+// Builds a position on an open board (every digit possible everywhere) from tokens:
+//   r1c2=37   cell r1c2 keeps only 3 and 7
+//   r1c2!5    5 is written into r1c2
+//   r1:5@27   in row 1, digit 5 stays only in columns 2 and 7   (c4:5@06 and b0:5@01 likewise)
+CandidateGrid position(const std::string& text) {
+  CandidateGrid g;
+  std::istringstream in(text);
+  std::string t;
+  while (in >> t) {
+    if (t[0] == 'r' && t[2] == 'c') {
+      int cell = (t[1] - '0') * 9 + (t[3] - '0');
+      if (t[4] == '!') {
+        EXPECT_TRUE(g.place(cell, t[5] - '0')) << t;
+      } else {
+        std::uint16_t mask = 0;
+        for (size_t i = 5; i < t.size(); ++i) mask |= digitBit(t[i] - '0');
+        g.setCandidates(cell, mask);
+      }
+      continue;
+    }
+    int index = t[1] - '0';
+    int house = t[0] == 'r' ? index : t[0] == 'c' ? 9 + index : 18 + index;
+    int digit = t[3] - '0';
+    std::string keep = t.substr(5);
+    for (int j = 0; j < 9; ++j)
+      if (keep.find(static_cast<char>('0' + j)) == std::string::npos) g.eliminate(kGeometry.houses[house][j], digit);
+  }
+  return g;
+}
+
+// Sorted, space-separated.
+std::string joinSorted(std::vector<std::string> items) {
+  std::sort(items.begin(), items.end());
+  std::string s;
+  for (const auto& item : items) {
+    if (!s.empty()) s += ' ';
+    s += item;
+  }
+  return s;
+}
+
+// A cell and a digit as r1c2=5 (mark '=') or r1c2-5 (mark '-').
+std::string step(int c, char mark, int digit) {
+  return {'r', static_cast<char>('0' + rowOf(c)), 'c', static_cast<char>('0' + colOf(c)), mark,
+          static_cast<char>('0' + digit)};
+}
+
+// What changed between two boards: placements as r1c2=5, other struck marks as r1c2-5, sorted.
+std::string changes(const CandidateGrid& before, const CandidateGrid& after) {
+  std::vector<std::string> out;
+  for (int c = 0; c < kCells; ++c) {
+    if (before.value(c) == 0 && after.value(c) != 0) {
+      out.push_back(step(c, '=', after.value(c)));
+      continue;
+    }
+    for (int d = 1; d <= 9; ++d) {
+      if (!before.has(c, d) || after.has(c, d)) continue;
+      bool peerOfNewDigit = false;
+      for (int p : kGeometry.peers[c]) peerOfNewDigit |= before.value(p) == 0 && after.value(p) == d;
+      if (!peerOfNewDigit) out.push_back(step(c, '-', d));
+    }
+  }
+  return joinSorted(out);
+}
+
+std::string sorted(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> v;
+  for (std::string t; in >> t;) v.push_back(t);
+  return joinSorted(v);
+}
+
+struct TechniqueCase {
+  const char* name;
+  std::function<bool(CandidateGrid&)> apply;
+  const char* position;
+  const char* expected;  // empty: the technique must report nothing and change nothing
+};
+
+class TechniqueOnPosition : public testing::TestWithParam<TechniqueCase> {};
+
+TEST_P(TechniqueOnPosition, FindsExactlyTheExpectedStep) {
+  const TechniqueCase& tc = GetParam();
+  CandidateGrid before = position(tc.position);
+  CandidateGrid after = before;
+  bool found = tc.apply(after);
+  EXPECT_EQ(found, std::string(tc.expected).size() > 0);
+  EXPECT_EQ(changes(before, after), sorted(tc.expected));
+}
+
+auto subset(bool naked, int n) {
+  return [naked, n](CandidateGrid& g) { return naked ? applyNakedSubset(g, n) : applyHiddenSubset(g, n); };
+}
+auto fish(int n) {
+  return [n](CandidateGrid& g) { return applyFish(g, n); };
+}
+
+const TechniqueCase kCases[] = {
+    {"FullHouseFillsTheLastCellOfARow", applyFullHouse,
+     "r0c0!1 r0c1!2 r0c2!3 r0c3!4 r0c4!5 r0c5!6 r0c6!7 r0c7!8", "r0c8=9"},
+    {"FullHouseNeedsOneEmptyCell", applyFullHouse, "r0c0!1 r0c1!2 r0c2!3 r0c3!4 r0c4!5 r0c5!6 r0c6!7", ""},
+    {"NakedSingleTakesTheOnlyMark", applyNakedSingle, "r4c4=7", "r4c4=7"},
+    {"HiddenSingleTakesTheOnlyPlaceInARow", applyHiddenSingle, "r3:4@5", "r3c5=4"},
+    {"HiddenSingleTakesTheOnlyPlaceInABox", applyHiddenSingle, "b8:2@4", "r7c7=2"},
+    {"PointingClearsTheRestOfTheRow", applyPointing, "b0:5@01",
+     "r0c3-5 r0c4-5 r0c5-5 r0c6-5 r0c7-5 r0c8-5"},
+    {"PointingClearsTheRestOfTheColumn", applyPointing, "b4:6@14",
+     "r0c4-6 r1c4-6 r2c4-6 r6c4-6 r7c4-6 r8c4-6"},
+    {"PointingIgnoresADigitSpreadOverTwoLines", applyPointing, "b0:5@04", ""},
+    {"ClaimingClearsTheRestOfTheBox", applyClaiming, "r0:5@01",
+     "r1c0-5 r1c1-5 r1c2-5 r2c0-5 r2c1-5 r2c2-5"},
+    {"NakedPairClearsItsDigitsFromTheRow", subset(true, 2), "r0c0=37 r0c4=37",
+     "r0c1-3 r0c1-7 r0c2-3 r0c2-7 r0c3-3 r0c3-7 r0c5-3 r0c5-7 r0c6-3 r0c6-7 r0c7-3 r0c7-7 r0c8-3 r0c8-7"},
+    {"NakedPairNeedsTwoEqualPairs", subset(true, 2), "r0c0=37 r0c4=38", ""},
+    {"HiddenPairClearsOtherDigitsFromItsCells", subset(false, 2), "r0:3@04 r0:7@04",
+     "r0c0-1 r0c0-2 r0c0-4 r0c0-5 r0c0-6 r0c0-8 r0c0-9 r0c4-1 r0c4-2 r0c4-4 r0c4-5 r0c4-6 r0c4-8 r0c4-9"},
+    {"NakedTripleNeedNotHaveAllDigitsInEachCell", subset(true, 3), "r0c0=12 r0c4=23 r0c8=13",
+     "r0c1-1 r0c1-2 r0c1-3 r0c2-1 r0c2-2 r0c2-3 r0c3-1 r0c3-2 r0c3-3 "
+     "r0c5-1 r0c5-2 r0c5-3 r0c6-1 r0c6-2 r0c6-3 r0c7-1 r0c7-2 r0c7-3"},
+    {"HiddenTripleClearsOtherDigitsFromItsCells", subset(false, 3), "r0:1@048 r0:2@04 r0:3@48",
+     "r0c0-4 r0c0-5 r0c0-6 r0c0-7 r0c0-8 r0c0-9 r0c4-4 r0c4-5 r0c4-6 r0c4-7 r0c4-8 r0c4-9 "
+     "r0c8-4 r0c8-5 r0c8-6 r0c8-7 r0c8-8 r0c8-9"},
+    {"NakedQuadClearsItsDigitsFromTheRow", subset(true, 4), "r0c0=12 r0c2=23 r0c4=34 r0c8=14",
+     "r0c1-1 r0c1-2 r0c1-3 r0c1-4 r0c3-1 r0c3-2 r0c3-3 r0c3-4 r0c5-1 r0c5-2 r0c5-3 r0c5-4 "
+     "r0c6-1 r0c6-2 r0c6-3 r0c6-4 r0c7-1 r0c7-2 r0c7-3 r0c7-4"},
+    {"HiddenQuadClearsOtherDigitsFromItsCells", subset(false, 4), "r0:1@0248 r0:2@02 r0:3@24 r0:4@48",
+     "r0c0-5 r0c0-6 r0c0-7 r0c0-8 r0c0-9 r0c2-5 r0c2-6 r0c2-7 r0c2-8 r0c2-9 r0c4-5 r0c4-6 r0c4-7 "
+     "r0c4-8 r0c4-9 r0c8-5 r0c8-6 r0c8-7 r0c8-8 r0c8-9"},
+    {"XWingOnRowsClearsItsColumns", fish(2), "r1:5@27 r4:5@27",
+     "r0c2-5 r2c2-5 r3c2-5 r5c2-5 r6c2-5 r7c2-5 r8c2-5 r0c7-5 r2c7-5 r3c7-5 r5c7-5 r6c7-5 r7c7-5 r8c7-5"},
+    {"XWingOnColumnsClearsItsRows", fish(2), "c1:6@35 c6:6@35",
+     "r3c0-6 r3c2-6 r3c3-6 r3c4-6 r3c5-6 r3c7-6 r3c8-6 r5c0-6 r5c2-6 r5c3-6 r5c4-6 r5c5-6 r5c7-6 r5c8-6"},
+    {"XWingNeedsTheSameTwoColumns", fish(2), "r1:5@27 r4:5@26", ""},
+    {"SwordfishMayHaveTwoCellsPerRow", fish(3), "r0:4@14 r3:4@47 r6:4@17",
+     "r1c1-4 r2c1-4 r4c1-4 r5c1-4 r7c1-4 r8c1-4 r1c4-4 r2c4-4 r4c4-4 r5c4-4 r7c4-4 r8c4-4 "
+     "r1c7-4 r2c7-4 r4c7-4 r5c7-4 r7c7-4 r8c7-4"},
+    {"JellyfishClearsFourColumns", fish(4), "r0:4@12 r2:4@23 r4:4@34 r6:4@14",
+     "r1c1-4 r3c1-4 r5c1-4 r7c1-4 r8c1-4 r1c2-4 r3c2-4 r5c2-4 r7c2-4 r8c2-4 "
+     "r1c3-4 r3c3-4 r5c3-4 r7c3-4 r8c3-4 r1c4-4 r3c4-4 r5c4-4 r7c4-4 r8c4-4"},
+    {"SkyscraperClearsCellsSeeingBothRoofs", applySkyscraper, "r1:5@14 r4:5@15",
+     "r0c5-5 r2c5-5 r3c4-5 r5c4-5"},
+    {"SkyscraperIsNotAnXWing", applySkyscraper, "r1:5@27 r4:5@27", ""},
+    {"TwoStringKiteClearsTheCrossingCell", applyTwoStringKite, "r0:5@16 c0:5@27", "r7c6-5"},
+    {"TwoStringKiteNeedsItsEndsInOneBox", applyTwoStringKite, "r0:5@16 c0:5@47", ""},
+    {"XYWingClearsCellsSeeingBothPincers", applyXYWing, "r4c4=12 r4c0=13 r0c4=23", "r0c0-3"},
+    {"XYWingNeedsThePincersToShareADigit", applyXYWing, "r4c4=12 r4c0=13 r0c4=24", ""},
+    {"XYZWingClearsCellsSeeingAllThree", applyXYZWing, "r0c0=123 r1c1=23 r0c5=13", "r0c1-3 r0c2-3"},
+    {"WWingBridgedByARowClearsTheOtherDigit", applyWWing, "r0c0=12 r4c8=12 r8:1@08", "r0c8-2 r4c0-2"},
+    {"WWingNeedsTheBridgeToTouchBothPairs", applyWWing, "r0c0=12 r4c8=12 r8:1@07", ""},
+    {"SimpleColouringTrapClearsCellsSeeingBothColours", applySimpleColouring, "r0:5@04 c4:5@06 r6:5@14",
+     "r1c1-5 r2c1-5 r7c0-5 r8c0-5"},
+    {"SimpleColouringWrapClearsTheColourThatSeesItself", applySimpleColouring,
+     "r0:5@04 c4:5@04 r4:5@14 c1:5@14", "r0c0-5 r1c1-5 r4c4-5"},
+    {"XChainClearsCellsSeeingBothEnds", applyXChain, "r0:5@04 c4:5@06 r6:5@14", "r1c1-5 r2c1-5 r7c0-5 r8c0-5"},
+    {"XYChainClearsTheEndDigitFromCellsSeeingBothEnds", applyXYChain, "r0c0=12 r0c4=23 r4c4=34 r4c8=14",
+     "r0c8-1 r4c0-1"},
+    {"XYChainNeedsMatchingEnds", applyXYChain, "r0c0=12 r0c4=23 r4c4=34 r4c8=45", ""},
+    {"AlternatingChainMixesPairCellsAndConjugatePairs", applyAlternatingChain, "r0c0=12 r0c4=27 r5:7@04",
+     "r5c0-1"},
+    {"AlsXzClearsTheSecondCommonDigit", applyAlsXz, "r1c0=12 r1c4=23 r7c4=13", "r7c0-1"},
+    {"AlsXzNeedsARestrictedCommonDigit", applyAlsXz, "r0c0=12 r1c4=23 r7c4=13", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Positions, TechniqueOnPosition, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<TechniqueCase>& info) { return std::string(info.param.name); });
+
+TEST(Techniques, NothingIsFoundOnAnOpenBoard) {
+  const std::function<bool(CandidateGrid&)> all[] = {
+      applyFullHouse, applyNakedSingle, applyHiddenSingle, applyPointing, applyClaiming, subset(true, 2),
+      subset(false, 2), subset(true, 3), subset(false, 3), subset(true, 4), subset(false, 4), fish(2),
+      fish(3), fish(4), applySkyscraper, applyTwoStringKite, applySimpleColouring, applyXYWing,
+      applyXYZWing, applyWWing, applyXChain, applyXYChain, applyAlternatingChain, applyAlsXz};
+  for (size_t i = 0; i < std::size(all); ++i) {
+    CandidateGrid g;
+    EXPECT_FALSE(all[i](g)) << "technique " << i;
+  }
+}
+
+}  // namespace
+}  // namespace puzzles

@@ -1,0 +1,100 @@
+// ALS-XZ: two almost locked sets (n cells, n+1 digits) joined by a restricted common digit.
+#include "puzzles/Techniques.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace puzzles {
+
+namespace {
+
+// Sets larger than this are rarely spotted by people and make the pair search slow.
+constexpr int kMaxAlsCells = 5;
+
+struct Als {
+  CellSet cells;
+  std::uint16_t digits;
+  CellSet digitCells[9];  // cells of the set holding each digit
+  CellSet seesAll[9];     // cells outside the set that see every cell of digitCells
+};
+
+void collectInHouse(const CandidateGrid& g, int house, std::vector<Als>& out) {
+  int empty[9];
+  int count = 0;
+  for (int c : kGeometry.houses[house])
+    if (g.value(c) == 0) empty[count++] = c;
+  // A set of every empty cell has as many digits as cells, so it never qualifies.
+  for (unsigned pick = 1; pick < (1u << count); ++pick) {
+    int size = bitCount(pick);
+    if (size > kMaxAlsCells || size >= count) continue;
+    std::uint16_t digits = 0;
+    CellSet cells = 0;
+    for (int i = 0; i < count; ++i) {
+      if (pick & (1u << i)) {
+        digits |= g.candidates(empty[i]);
+        cells |= cellBit(empty[i]);
+      }
+    }
+    if (bitCount(digits) != size + 1) continue;
+    Als a{};
+    a.cells = cells;
+    a.digits = digits;
+    out.push_back(a);
+  }
+}
+
+void describe(const CandidateGrid& g, Als& a) {
+  for (int d = 1; d <= 9; ++d) {
+    a.digitCells[d - 1] = 0;
+    a.seesAll[d - 1] = 0;
+    if (!(a.digits & digitBit(d))) continue;
+    CellSet seen = ~CellSet{0};
+    for (CellSet m = a.cells; m; m &= m - 1) {
+      int c = lowestCell(m);
+      if (!g.has(c, d)) continue;
+      a.digitCells[d - 1] |= cellBit(c);
+      seen &= kGeometry.peerSet[c];
+    }
+    a.seesAll[d - 1] = seen & ~a.cells;
+  }
+}
+
+}  // namespace
+
+bool applyAlsXz(CandidateGrid& g) {
+  std::vector<Als> sets;
+  for (int h = 0; h < kHouses; ++h) collectInHouse(g, h, sets);
+  // The same cells can form a set in a line and in a box; keep one.
+  std::sort(sets.begin(), sets.end(), [](const Als& a, const Als& b) { return a.cells < b.cells; });
+  sets.erase(std::unique(sets.begin(), sets.end(),
+                         [](const Als& a, const Als& b) { return a.cells == b.cells; }),
+             sets.end());
+  for (Als& a : sets) describe(g, a);
+  CellSet digitCells[9];
+  for (int d = 1; d <= 9; ++d) digitCells[d - 1] = g.cellsWith(d);
+
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    const Als& a = sets[i];
+    for (std::size_t j = i + 1; j < sets.size(); ++j) {
+      const Als& b = sets[j];
+      if (a.cells & b.cells) continue;
+      std::uint16_t common = a.digits & b.digits;
+      if (bitCount(common) < 2) continue;
+      for (int x = 1; x <= 9; ++x) {
+        if (!(common & digitBit(x))) continue;
+        // x is restricted when every x of one set sees every x of the other: at most one set gets it.
+        if ((b.digitCells[x - 1] & a.seesAll[x - 1]) != b.digitCells[x - 1]) continue;
+        bool changed = false;
+        for (int z = 1; z <= 9; ++z) {
+          if (z == x || !(common & digitBit(z))) continue;
+          CellSet victims = a.seesAll[z - 1] & b.seesAll[z - 1] & digitCells[z - 1];
+          for (; victims; victims &= victims - 1) changed |= g.eliminate(lowestCell(victims), z);
+        }
+        if (changed) return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace puzzles

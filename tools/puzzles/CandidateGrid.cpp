@@ -1,0 +1,82 @@
+// Pencil-mark bookkeeping: placing digits, striking marks and the queries the techniques share.
+#include "puzzles/CandidateGrid.h"
+
+namespace puzzles {
+
+CandidateGrid::CandidateGrid() {
+  for (int c = 0; c < kCells; ++c) {
+    m_cand[c] = 0x1ff;
+    m_value[c] = 0;
+  }
+}
+
+bool CandidateGrid::load(const Grid& givens) {
+  *this = CandidateGrid();
+  bool ok = true;
+  for (int c = 0; c < kCells; ++c) {
+    int d = givens[c];
+    if (d == 0) continue;
+    if (d > 9 || !place(c, d)) {
+      // Leave the clash visible: the cell stays empty without marks, so broken() reports it.
+      m_cand[c] = 0;
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+bool CandidateGrid::place(int cell, int digit) {
+  if (m_value[cell] != 0 || !has(cell, digit)) return false;
+  m_value[cell] = static_cast<std::uint8_t>(digit);
+  m_cand[cell] = 0;
+  const std::uint16_t keep = static_cast<std::uint16_t>(~digitBit(digit));
+  for (int p : kGeometry.peers[cell]) m_cand[p] &= keep;
+  return true;
+}
+
+bool CandidateGrid::eliminate(int cell, int digit) {
+  if (!has(cell, digit)) return false;
+  m_cand[cell] &= static_cast<std::uint16_t>(~digitBit(digit));
+  return true;
+}
+
+CellSet CandidateGrid::cellsWith(int digit) const {
+  CellSet s = 0;
+  const std::uint16_t bit = digitBit(digit);
+  for (int c = 0; c < kCells; ++c)
+    if (m_cand[c] & bit) s |= cellBit(c);
+  return s;
+}
+
+std::uint16_t CandidateGrid::positionsIn(int house, int digit) const {
+  std::uint16_t pos = 0;
+  const std::uint16_t bit = digitBit(digit);
+  for (int j = 0; j < 9; ++j)
+    if (m_cand[kGeometry.houses[house][j]] & bit) pos |= static_cast<std::uint16_t>(1u << j);
+  return pos;
+}
+
+int CandidateGrid::emptyCount() const {
+  int n = 0;
+  for (int c = 0; c < kCells; ++c) n += m_value[c] == 0;
+  return n;
+}
+
+bool CandidateGrid::broken() const {
+  for (int c = 0; c < kCells; ++c)
+    if (m_value[c] == 0 && m_cand[c] == 0) return true;
+  for (int h = 0; h < kHouses; ++h) {
+    std::uint16_t seen = 0;
+    for (int c : kGeometry.houses[h]) seen |= m_value[c] ? digitBit(m_value[c]) : m_cand[c];
+    if (seen != 0x1ff) return true;
+  }
+  return false;
+}
+
+Grid CandidateGrid::values() const {
+  Grid g{};
+  for (int c = 0; c < kCells; ++c) g[c] = m_value[c];
+  return g;
+}
+
+}  // namespace puzzles

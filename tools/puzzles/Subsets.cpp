@@ -1,0 +1,94 @@
+// Naked and hidden subsets (pairs, triples, quads) inside one house.
+#include "puzzles/Techniques.h"
+
+namespace puzzles {
+
+namespace {
+
+// Walks all n-element choices from items[0..count) whose masks unite to at most size bits and calls
+// test(union of masks, chosen bitset) until it returns true.
+template <typename Test>
+bool chooseSubsets(const std::uint16_t* masks, const int* items, int count, int n, int size, int start,
+                   std::uint16_t unionMask, std::uint16_t chosen, Test& test) {
+  if (n == 0) return test(unionMask, chosen);
+  for (int i = start; i <= count - n; ++i) {
+    std::uint16_t u = unionMask | masks[i];
+    if (bitCount(u) > size) continue;  // a union only grows
+    if (chooseSubsets(masks, items, count, n - 1, size, i + 1, u,
+                      static_cast<std::uint16_t>(chosen | (1u << items[i])), test))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool applyNakedSubset(CandidateGrid& g, int n) {
+  for (int h = 0; h < kHouses; ++h) {
+    std::uint16_t masks[9];
+    int items[9];
+    int count = 0;
+    int empty = 0;
+    for (int j = 0; j < 9; ++j) {
+      int c = kGeometry.houses[h][j];
+      if (g.value(c) != 0) continue;
+      ++empty;
+      int k = bitCount(g.candidates(c));
+      if (k >= 1 && k <= n) {
+        masks[count] = g.candidates(c);
+        items[count++] = j;
+      }
+    }
+    // A subset that fills every empty cell of the house has nothing left to strike.
+    if (empty <= n || count < n) continue;
+    auto test = [&](std::uint16_t digits, std::uint16_t cells) {
+      if (bitCount(digits) != n) return false;
+      bool changed = false;
+      for (int j = 0; j < 9; ++j) {
+        if (cells & (1u << j)) continue;
+        int c = kGeometry.houses[h][j];
+        for (int d = 1; d <= 9; ++d)
+          if (digits & digitBit(d)) changed |= g.eliminate(c, d);
+      }
+      return changed;
+    };
+    if (chooseSubsets(masks, items, count, n, n, 0, 0, 0, test)) return true;
+  }
+  return false;
+}
+
+bool applyHiddenSubset(CandidateGrid& g, int n) {
+  for (int h = 0; h < kHouses; ++h) {
+    std::uint16_t masks[9];
+    int items[9];
+    int count = 0;
+    int open = 0;
+    for (int d = 1; d <= 9; ++d) {
+      std::uint16_t pos = g.positionsIn(h, d);
+      int k = bitCount(pos);
+      if (k == 0) continue;
+      ++open;
+      if (k <= n) {
+        masks[count] = pos;
+        items[count++] = d - 1;
+      }
+    }
+    // A hidden subset of every open digit covers every empty cell and strikes nothing.
+    if (open <= n || count < n) continue;
+    auto test = [&](std::uint16_t cells, std::uint16_t digits) {
+      if (bitCount(cells) != n) return false;
+      bool changed = false;
+      for (int j = 0; j < 9; ++j) {
+        if (!(cells & (1u << j))) continue;
+        int c = kGeometry.houses[h][j];
+        for (int d = 1; d <= 9; ++d)
+          if (!(digits & digitBit(d))) changed |= g.eliminate(c, d);
+      }
+      return changed;
+    };
+    if (chooseSubsets(masks, items, count, n, n, 0, 0, 0, test)) return true;
+  }
+  return false;
+}
+
+}  // namespace puzzles
