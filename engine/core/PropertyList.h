@@ -13,7 +13,8 @@ class PropertyList {
   // The root dictionary of a file found through the file search; an empty dictionary and one log
   // line when the file is missing, malformed or its root is not a dictionary.
   static PlistDict readDictionary(const std::string& name);
-  // Parses property-list text; false (and a null value) when it is malformed.
+  // Parses property-list text (string, integer, real, true, false, array, dict; date and data read
+  // as their text); false, a null value and one log line when it is malformed.
   static bool parse(const std::string& text, PlistValue& out);
 };
 

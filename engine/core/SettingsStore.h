@@ -5,17 +5,29 @@
 #include <string>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace eng {
 
 // Typed values under text keys. An absent key reads 0, "", false or 0.0. Every set is durable on
-// its own (committed before it returns); a Batch makes a group of writes atomic.
+// its own (committed before it returns; it survives the process being killed, not a power cut);
+// a Batch makes a group of writes atomic. Use one store from one thread.
 //
 // File schema (readable with the sqlite3 client):
 //   CREATE TABLE settings(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);
-// type is 'int', 'string', 'bool' or 'float'; value holds the integer, the text, 0/1 or the float.
+// type is 'int', 'string', 'bool' or 'float'; value holds the integer, the text, 0/1 or the float
+// (a REAL; a NaN, which SQLite cannot hold as a REAL, is kept as the float's 4 bytes, a BLOB).
+// Getters ignore type and convert value as SQLite's column accessors do: getInt and getBool read
+// it as sqlite3_column_int, getString as sqlite3_column_text, getFloat as sqlite3_column_double
+// narrowed to float. So an int read as a string gives its decimal text, a text read as an int
+// gives its leading number (0 when there is none). Failures (no store, a disk error) are logged;
+// reads then give the defaults and writes are lost.
 class SettingsStore {
  public:
+  SettingsStore() = default;
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
   // The process-wide store; opened on first use at "settings.sqlite" in the writable folder.
   static SettingsStore& shared();
   ~SettingsStore();
@@ -24,22 +36,32 @@ class SettingsStore {
   // is moved aside to path + ".broken-N" (never deleted), logged, and a new store is started.
   // Returns false only when no store can be started at path at all.
   bool open(const std::string& path);
-  // Closes the store (pending batches are committed first).
+  // Closes the store (pending batches are committed first). The next use reopens it at
+  // "settings.sqlite" in the writable folder.
   void close();
   bool isOpen() const { return db_ != nullptr; }
+  // The path of the store opened last ("" before any).
   const std::string& path() const { return path_; }
 
+  // The integer under key; 0 when absent.
   std::int32_t getInt(const std::string& key);
+  // Stores an integer under key, replacing any value of any type.
   void setInt(const std::string& key, std::int32_t value);
+  // The text under key; "" when absent.
   std::string getString(const std::string& key);
+  // Stores a text (any bytes, embedded zeros included) under key.
   void setString(const std::string& key, const std::string& value);
+  // The bool under key; false when absent.
   bool getBool(const std::string& key);
+  // Stores a bool (as 0 or 1) under key.
   void setBool(const std::string& key, bool value);
-  // Reads back exactly the float that was set.
+  // Reads back exactly the float that was set (every bit, NaN payloads too); 0.0 when absent.
   float getFloat(const std::string& key);
+  // Stores a float under key.
   void setFloat(const std::string& key, float value);
   // Removes the key; nothing happens when it is absent.
   void remove(const std::string& key);
+  // True when the key holds a value of any type.
   bool contains(const std::string& key);
 
   // Makes every write in its scope one transaction: a kill inside the scope leaves none of them.
@@ -56,13 +78,32 @@ class SettingsStore {
   };
 
  private:
+  enum class Opened { ok, broken, failed };
+
   bool ensureOpen();
   void begin();
   void commit();
+  Opened tryOpen(const std::string& path);
+  bool moveAside(const std::string& path);
+  void finalizeStatements();
+  // The value row of key with the select statement stepped onto it, or null (statement reset).
+  sqlite3_stmt* find(const std::string& key);
+  // The insert-or-replace statement with key and type bound (the caller binds the value), or null.
+  sqlite3_stmt* startWrite(const std::string& key, const char* type);
+  void finishWrite(const std::string& key);
+  void logError(const char* what, const std::string& key);
 
   sqlite3* db_ = nullptr;
   std::string path_;
   int batchDepth_ = 0;
+  // Prepared once per connection: the record lists move thousands of keys at a time.
+  sqlite3_stmt* select_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* delete_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  // The default path that could not be opened last; not retried until the writable folder changes.
+  std::string failedPath_;
 };
 
 }  // namespace eng
