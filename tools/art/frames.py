@@ -84,9 +84,10 @@ def cell_frames():
 
 def top_bar():
     c = Canvas(640, 88)
-    c.rrect((0, 0, 640, 88), 0, ((214, 233, 251), (190, 218, 246)))
-    c.rrect((0, 0, 640, 2), 0, (150, 188, 232))
-    c.rrect((0, 86, 640, 88), 0, (150, 188, 232))
+    # A deep blue bar: the clock and the level name on it are drawn in the labels' default white.
+    c.rrect((0, 0, 640, 88), 0, ((52, 108, 196), (36, 84, 166)))
+    c.rrect((0, 0, 640, 2), 0, (92, 148, 226))
+    c.rrect((0, 86, 640, 88), 0, (24, 62, 132))
     return c.finish()
 
 
