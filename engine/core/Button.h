@@ -17,7 +17,8 @@ class Button : public Node {
   // A button from two existing image nodes (pressed may be null: the normal one is used); never null
   // when normal is given.
   static Button* create(Node* normal, Node* pressed, Callback callback);
-  // A button whose normal and pressed images are the same atlas frame.
+  // A button whose normal and pressed images are the same atlas frame; never null. A missing frame
+  // logs one line and gives a button with empty images and no size.
   static Button* createFromFrame(const std::string& frameName, Callback callback);
 
   bool init(Node* normal, Node* pressed, Callback callback);

@@ -28,7 +28,10 @@ class ButtonGroup : public Node {
   void describe(DumpWriter& out) const override;
 
  private:
+  // The topmost visible, enabled button under the world point, or null.
   Button* buttonAt(Point2 world) const;
+  // Holds a reference to the button being pressed, so removing it mid-touch is safe.
+  void setActive(Button* b);
 
   bool enabled_ = true;
   Button* active_ = nullptr;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <functional>
-#include <set>
+#include <vector>
 
 #include "engine/core/Geometry.h"
 
@@ -24,7 +24,7 @@ class Engine {
   // The process-wide engine.
   static Engine& get();
 
-  // The view the stage is shown on (retained), or null.
+  // The view the stage is shown on (retained), or null. Without a view, one design unit is one pixel.
   View* view() const { return view_; }
   void setView(View* view);
   // The drawing backend (not owned); null in runs without drawing.
@@ -48,7 +48,8 @@ class Engine {
   void setShowStats(bool show) { showStats_ = show; }
   bool showStats() const { return showStats_; }
 
-  // Makes stage the running stage (retained); the previous one, if any, leaves the stage.
+  // Makes stage the running stage (retained); the previous one, if any, leaves the stage and is
+  // released at the end of the frame. Null logs and changes nothing.
   void runStage(Stage* stage);
   Stage* runningStage() const { return stage_; }
 
@@ -58,9 +59,10 @@ class Engine {
   void startLoop();
   bool loopRunning() const { return running_; }
 
-  // Runs one frame of dt seconds. Returns true when it drew.
+  // Runs one frame of dt seconds. Returns true when it drew (never without a renderer and a stage;
+  // while the loop is stopped, only when forced).
   bool frame(float dt, bool forceDraw = false);
-  // Draws the running stage now (for screenshots).
+  // Draws the running stage now (for screenshots); nothing without a renderer and a stage.
   void draw();
   // Marks the stage as changed, so the next frame draws.
   void markDirty() { dirty_ = true; }
@@ -72,13 +74,16 @@ class Engine {
   void requestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
-  // Removes the running stage and clears the caches, the router and the release pool. The engine
-  // can be set up again afterwards (tests do that between cases).
+  // Removes the running stage and clears the caches, the router and the release pool, drops the
+  // view and the renderer and restores the default design size, frame interval and loop state. The
+  // engine can be set up again afterwards (tests do that between cases). Not to be called from
+  // inside a frame.
   void shutdown();
 
-  // Nodes with timers or tweens; the nodes keep this set up to date.
-  void addTicking(Node* node) { ticking_.insert(node); }
-  void removeTicking(Node* node) { ticking_.erase(node); }
+  // Nodes with timers or tweens, advanced in the order they started ticking; the nodes keep this
+  // list up to date.
+  void addTicking(Node* node);
+  void removeTicking(Node* node);
 
  private:
   Engine() = default;
@@ -93,7 +98,7 @@ class Engine {
   bool dirty_ = true;
   bool quitRequested_ = false;
   long framesDrawn_ = 0;
-  std::set<Node*> ticking_;
+  std::vector<Node*> ticking_;
 };
 
 }  // namespace eng

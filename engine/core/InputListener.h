@@ -7,9 +7,9 @@ namespace eng {
 
 class Node;
 
-// Base of all listeners. A listener registered at scene-graph priority belongs to a node: it is
-// asked only while that node is on stage and visible with all its ancestors, and in drawing order
-// (topmost first). A listener at fixed priority is asked by priority (lower first): negative ones
+// Base of all listeners. A listener registered at scene-graph priority belongs to a node: for
+// touches it is asked only while that node is on stage and visible with all its ancestors, and in
+// drawing order (topmost first); for keys and signals, while the node is on stage. A listener at fixed priority is asked by priority (lower first): negative ones
 // before the scene-graph listeners, positive ones after.
 class InputListener : public Counted {
  public:

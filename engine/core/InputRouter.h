@@ -15,23 +15,32 @@
 
 namespace eng {
 
-// The engine's event dispatcher. Listeners are retained while registered. Registering or removing
-// listeners while an event is being dispatched takes effect after that event.
+// The engine's event dispatcher. Listeners are retained while registered. A listener registered while
+// an event is being dispatched is first asked at the next event; one removed meanwhile is asked no
+// more, and its reference is dropped when the event is over. Touches are offered by priority: fixed
+// negative priorities (lower first), then scene-graph listeners topmost first (drawing order computed
+// when the touch begins), then fixed positive priorities. Keys and signals go to every enabled
+// listener of their kind in the same order; a scene-graph key or signal listener is asked while its
+// node is on stage, visible or not.
 class InputRouter {
  public:
   // The process-wide router.
   static InputRouter& shared();
 
   // Registers a listener for the node at scene-graph priority (asked in drawing order, topmost first).
+  // A null listener or node, or a listener already registered, logs and is ignored.
   void addWithNode(InputListener* listener, Node* node);
-  // Registers a listener at a fixed priority; priority 0 is not allowed and becomes 1.
+  // Registers a listener at a fixed priority; priority 0 is not allowed and becomes 1. A null or
+  // already registered listener logs and is ignored.
   void addWithPriority(InputListener* listener, int priority);
   // Unregisters (and releases) the listener; nothing happens when it is not registered.
   void remove(InputListener* listener);
   // Unregisters every listener that belongs to node (the engine calls it when a node is destroyed).
   void removeForNode(Node* node);
 
-  // Delivers a touch phase now; began returns whether a listener claimed the touch.
+  // Delivers a touch phase now; began returns whether a listener claimed the touch. A touch that
+  // begins again under an id still in progress cancels the old one first; moves and ends of an
+  // unclaimed id are dropped.
   bool touchBegan(int id, Point2 world);
   void touchMoved(int id, Point2 world);
   void touchEnded(int id, Point2 world);
@@ -51,10 +60,20 @@ class InputRouter {
   void clear();
 
  private:
-  std::vector<InputListener*> ordered(bool touch) const;
+  // The listeners that touches claimed on began, in the order they claimed, with the touch.
+  struct Claim {
+    std::vector<TouchListener*> listeners;
+    Touch touch;
+  };
+  // The registered listeners in the order they are asked, each retained by the caller.
+  std::vector<InputListener*> ordered(bool touch);
+  void register_(InputListener* listener, Node* node, int priority);
+  void beginDispatch() { ++dispatching_; }
+  void endDispatch(std::vector<InputListener*>& held);
+  void finishTouch(int id, bool cancelled);
 
   std::vector<InputListener*> listeners_;
-  std::map<int, std::pair<TouchListener*, Touch>> claimed_;
+  std::map<int, Claim> claimed_;
   unsigned nextOrder_ = 0;
   int dispatching_ = 0;
   std::vector<InputListener*> pendingRemoval_;

@@ -30,7 +30,9 @@ class Node : public Counted {
 
   // --- children -------------------------------------------------------------
   // Adds child (which must have no parent) with a z-order and a tag; the parent retains it.
-  // Children are drawn in ascending z-order; equal z-orders keep their insertion order.
+  // Children are drawn in ascending z-order; equal z-orders keep their insertion order. Children of
+  // negative z-order are drawn before the node's own content, the others after it. kNoTag keeps the
+  // child's own tag. A null child, one that already has a parent, or the node itself logs and is ignored.
   void addChild(Node* child, int zOrder = 0, int tag = kNoTag);
   // The first child with this tag, or null.
   Node* childByTag(int tag) const;
@@ -50,7 +52,8 @@ class Node : public Counted {
   void removeAllChildren(bool cleanup = true);
 
   int zOrder() const { return zOrder_; }
-  // Changes the z-order; the node moves after the siblings of equal z-order.
+  // Changes the z-order; the node moves after the siblings of equal z-order. Setting the z-order it
+  // already has changes nothing.
   void setZOrder(int z);
   int tag() const { return tag_; }
   void setTag(int tag) { tag_ = tag; }
@@ -68,7 +71,11 @@ class Node : public Counted {
   void setScale(float sx, float sy);
   void setScaleX(float sx) { setScale(sx, scaleY_); }
   void setScaleY(float sy) { setScale(scaleX_, sy); }
-  Extent contentSize() const { return contentSize_; }
+  // The content size; a label whose text changed renders it first so the size is that of the new text.
+  Extent contentSize() const {
+    refreshContent();
+    return contentSize_;
+  }
   virtual void setContentSize(Extent size);
   bool visible() const { return visible_; }
   void setVisible(bool v);
@@ -94,13 +101,16 @@ class Node : public Counted {
 
   // --- timers and tweens ----------------------------------------------------
   // Runs fn every interval seconds of frame time (0: every frame) while the node is on stage and not
-  // paused; a timer of the same name is replaced. The elapsed time since the last call is passed.
+  // paused; a timer of the same name is replaced. The timer fires each time its accumulated time
+  // reaches the interval and keeps the remainder, so a long frame may fire it more than once. It is
+  // passed the time the call accounts for: the interval, or the frame's time step for interval 0.
   void schedule(const std::string& name, std::function<void(float)> fn, float interval);
   // Stops the timer of that name; nothing happens when there is none.
   void unschedule(const std::string& name);
   // True when a timer of that name is scheduled.
   bool isScheduled(const std::string& name) const;
-  // Starts tween on this node (the node retains it) and returns it.
+  // Starts tween on this node (the node retains it) and returns it; null logs and returns null. It
+  // advances with the frame's time step from the next tween pass on, while the node is on stage.
   Tween* runTween(Tween* tween);
   // Stops every tween of this node.
   void stopAllTweens();
@@ -114,7 +124,8 @@ class Node : public Counted {
   void resume();
   bool paused() const { return paused_; }
 
-  // Advances this node's timers and tweens by dt seconds (the engine calls it once a frame).
+  // Advances this node's timers, then its tweens, by dt seconds; paused or off-stage nodes do not
+  // advance. The engine runs the timers of all nodes, then the tweens of all nodes, once a frame.
   void advance(float dt);
 
   // --- drawing --------------------------------------------------------------
@@ -130,8 +141,11 @@ class Node : public Counted {
   virtual void describe(DumpWriter& out) const;
 
   // Order in which nodes are drawn, for routing touches at scene-graph priority: a larger value is
-  // drawn later (on top). Valid after the last visit().
+  // drawn later (on top). Valid after the last visit() or collectPaintOrder().
   unsigned drawOrder() const { return drawOrder_; }
+  // Appends this node and its visible descendants to out in drawing order and renumbers their
+  // drawOrder; an invisible node is left out with its whole subtree.
+  void collectPaintOrder(std::vector<Node*>& out);
 
  public:
   Node() = default;
@@ -139,9 +153,19 @@ class Node : public Counted {
  protected:
   // Marks the frame as needing a redraw.
   static void markDirty();
+  // Brings contentSize_ up to date before it is read (labels render stale text here).
+  virtual void refreshContent() const {}
+  // Sets the stored content size without the virtual hook (for refreshContent).
+  void storeContentSize(Extent size) const { contentSize_ = size; }
+  // Puts the node (and through the handlers its subtree) on or off the stage.
+  void setStage(bool onStage);
 
  private:
-  void setStage(bool onStage);
+  friend class Engine;
+  void advanceTimers(float dt);
+  void advanceTweens(float dt);
+  void updateTicking();
+
   void insertChild(Node* child);
   void detachChild(Node* child, bool cleanup);
 
@@ -162,7 +186,7 @@ class Node : public Counted {
   Point2 anchor_;
   float scaleX_ = 1;
   float scaleY_ = 1;
-  Extent contentSize_;
+  mutable Extent contentSize_;
   bool visible_ = true;
   bool onStage_ = false;
   bool paused_ = false;

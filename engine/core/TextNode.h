@@ -30,15 +30,22 @@ class TextNode : public Node {
   float fontSize() const { return size_; }
   void setFontSize(float size);
   const std::string& font() const { return font_; }
-  // How many times the text was rasterised (for tests of the caching rule).
+  // How many times the text was rasterised (for tests of the caching rule). Changes only mark the
+  // label stale; it renders when its size is read or when it is drawn.
   int renderCount() const { return renderCount_; }
 
   void drawSelf(Renderer& renderer, const Affine& world) override;
   const char* kind() const override { return "label"; }
   void describe(DumpWriter& out) const override;
 
+ protected:
+  void refreshContent() const override;
+
  private:
   void rerender();
+
+  std::string fontPath_;  // the font file's full path when fontIsFile_
+  bool stale_ = true;     // text or style changed since the last rendering
 
   std::string text_;
   std::string font_;

@@ -14,22 +14,30 @@ class Tween : public Counted {
  public:
   ~Tween() override;
   float duration() const { return duration_; }
-  bool done() const { return elapsed_ >= duration_ && started_; }
+  // True once the tween has reached its end (a hair of float error short of the duration counts).
+  bool done() const { return finished_; }
+  // Ends the tween where it is, without applying its end; a stopped sequence runs no later step.
+  // Node::stopAllTweens calls it.
+  void stop() { finished_ = true; }
   // Binds the tween to its node and records the starting state; called by Node::runTween.
   virtual void start(Node* target);
-  // Advances by dt seconds; returns the time left over past the end (for sequences).
-  float step(float dt);
+  // Advances by dt seconds; returns the time left over past the end (for sequences). A done tween
+  // does nothing and returns dt.
+  virtual float step(float dt);
   Node* target() const { return target_; }
 
  protected:
   explicit Tween(float duration) : duration_(duration) {}
   // Applies progress t in [0, 1].
   virtual void apply(float t) = 0;
+  // Marks the tween as having reached its end (for tweens that keep their own clock).
+  void markFinished() { finished_ = true; }
 
  private:
   float duration_;
   float elapsed_ = 0;
   bool started_ = false;
+  bool finished_ = false;
   Node* target_ = nullptr;
 };
 

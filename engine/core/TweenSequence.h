@@ -14,6 +14,8 @@ class TweenSequence : public Tween {
   static TweenSequence* create(std::vector<Tween*> steps);
   ~TweenSequence() override;
   void start(Node* target) override;
+  // Feeds dt to the running step and what it leaves over to the steps after it.
+  float step(float dt) override;
 
  protected:
   void apply(float t) override;
@@ -22,7 +24,6 @@ class TweenSequence : public Tween {
   TweenSequence(std::vector<Tween*> steps, float duration);
   std::vector<Tween*> steps_;
   std::size_t current_ = 0;
-  float consumed_ = 0;
 };
 
 }  // namespace eng

@@ -1,0 +1,75 @@
+// The shared cache of atlas frames.
+#include "engine/core/AtlasCache.h"
+
+#include "engine/core/ImageCache.h"
+#include "engine/core/Log.h"
+#include "engine/core/PropertyList.h"
+
+namespace eng {
+
+AtlasCache& AtlasCache::shared() {
+  static AtlasCache cache;
+  return cache;
+}
+
+bool AtlasCache::addAtlas(const std::string& plistName) {
+  if (atlasTextures_.count(plistName)) return true;
+  PlistDict root = PropertyList::readDictionary(plistName);
+  if (root.empty()) return false;  // the reader has said why
+  auto textureIt = root.find("texture");
+  auto framesIt = root.find("frames");
+  if (textureIt == root.end() || framesIt == root.end() || !framesIt->second.isDict()) {
+    log("atlas without texture or frames: %s", plistName.c_str());
+    return false;
+  }
+  std::size_t slash = plistName.find_last_of('/');
+  std::string folder = slash == std::string::npos ? "" : plistName.substr(0, slash + 1);
+  std::string imageName = folder + textureIt->second.asString();
+  Texture* texture = ImageCache::shared().load(imageName);
+  if (!texture) return false;
+  for (const auto& [name, value] : framesIt->second.asDict()) {
+    const PlistDict& rect = value.asDict();
+    auto number = [&](const char* key) {
+      auto it = rect.find(key);
+      return it == rect.end() ? 0 : it->second.asInt();
+    };
+    // A frame of the same name from another atlas gives way to the newer one.
+    auto old = frames_.find(name);
+    if (old != frames_.end()) {
+      old->second.texture->release();
+      frames_.erase(old);
+    }
+    texture->retain();
+    frames_[name] = Frame{texture, number("x"), number("y"), number("w"), number("h"), plistName};
+  }
+  atlasTextures_[plistName] = imageName;
+  return true;
+}
+
+void AtlasCache::removeAtlas(const std::string& plistName) {
+  auto atlas = atlasTextures_.find(plistName);
+  if (atlas == atlasTextures_.end()) return;
+  for (auto it = frames_.begin(); it != frames_.end();) {
+    if (it->second.atlas == plistName) {
+      it->second.texture->release();
+      it = frames_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  ImageCache::shared().drop(atlas->second);
+  atlasTextures_.erase(atlas);
+}
+
+const Frame* AtlasCache::find(const std::string& frameName) const {
+  auto it = frames_.find(frameName);
+  return it == frames_.end() ? nullptr : &it->second;
+}
+
+void AtlasCache::clear() {
+  for (auto& [name, frame] : frames_) frame.texture->release();
+  frames_.clear();
+  atlasTextures_.clear();
+}
+
+}  // namespace eng

@@ -1,0 +1,158 @@
+// The frame loop, the design-resolution fit and the running stage.
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+
+#include "engine/core/AtlasCache.h"
+#include "engine/core/Counted.h"
+#include "engine/core/ImageCache.h"
+#include "engine/core/InputRouter.h"
+#include "engine/core/Log.h"
+#include "engine/core/Renderer.h"
+#include "engine/core/Stage.h"
+#include "engine/core/View.h"
+
+namespace eng {
+
+Engine& Engine::get() {
+  static Engine engine;
+  return engine;
+}
+
+void Engine::setView(View* view) {
+  if (view == view_) return;
+  if (view) view->retain();
+  if (view_) view_->release();
+  view_ = view;
+  dirty_ = true;
+}
+
+void Engine::setRenderer(Renderer* renderer) {
+  renderer_ = renderer;
+  dirty_ = true;
+}
+
+void Engine::setDesignResolution(Extent design, FitPolicy policy) {
+  if (design.width <= 0 || design.height <= 0) {
+    log("design resolution must be positive, got %g x %g", design.width, design.height);
+    return;
+  }
+  design_ = design;
+  policy_ = policy;
+  dirty_ = true;
+}
+
+Extent Engine::visibleSize() const { return design_; }
+
+Affine Engine::designToPixels() const {
+  if (!view_) return {};
+  Extent frame = view_->frameSize();
+  float scale = std::min(frame.width / design_.width, frame.height / design_.height);
+  // The design area is centred; the bars left over on one axis stay empty.
+  return {scale, scale, (frame.width - design_.width * scale) * 0.5f, (frame.height - design_.height * scale) * 0.5f};
+}
+
+Point2 Engine::pixelToDesign(Point2 pixel) const {
+  float height = view_ ? view_->frameSize().height : design_.height;
+  return designToPixels().inverse().apply({pixel.x, height - pixel.y});
+}
+
+void Engine::runStage(Stage* stage) {
+  if (!stage) {
+    log("runStage: no stage");
+    return;
+  }
+  if (stage == stage_) return;
+  stage->retain();
+  Stage* old = stage_;
+  stage_ = stage;
+  if (old) {
+    old->setRunning(false);
+    // Handlers of the old stage may be on the call stack: the engine's reference goes to the
+    // release pool, so the stage goes at the end of the frame.
+    old->autorelease();
+  }
+  stage_->setRunning(true);
+  dirty_ = true;
+}
+
+void Engine::stopLoop() { running_ = false; }
+
+void Engine::startLoop() {
+  running_ = true;
+  dirty_ = true;
+}
+
+void Engine::addTicking(Node* node) {
+  if (std::find(ticking_.begin(), ticking_.end(), node) == ticking_.end()) ticking_.push_back(node);
+}
+
+void Engine::removeTicking(Node* node) {
+  auto it = std::find(ticking_.begin(), ticking_.end(), node);
+  if (it != ticking_.end()) ticking_.erase(it);
+}
+
+bool Engine::frame(float dt, bool forceDraw) {
+  InputRouter::shared().deliverSignals();
+  if (running_) {
+    // Handlers may remove nodes, schedule new ones or stop ticking: work on a held snapshot, so
+    // every node of the pass outlives it.
+    std::vector<Node*> nodes = ticking_;
+    for (Node* n : nodes) n->retain();
+    for (Node* n : nodes) n->advanceTimers(dt);
+    for (Node* n : nodes) n->release();
+    nodes = ticking_;
+    for (Node* n : nodes) n->retain();
+    for (Node* n : nodes) n->advanceTweens(dt);
+    for (Node* n : nodes) n->release();
+  }
+  bool drew = false;
+  if ((dirty_ && running_) || forceDraw) {
+    if (renderer_ && stage_) {
+      draw();
+      drew = true;
+    }
+  }
+  ReleasePool::shared().drain();
+  return drew;
+}
+
+void Engine::draw() {
+  if (!renderer_ || !stage_) return;
+  int width = static_cast<int>(view_ ? view_->frameSize().width : design_.width);
+  int height = static_cast<int>(view_ ? view_->frameSize().height : design_.height);
+  renderer_->setDesignToPixels(designToPixels(), width, height);
+  renderer_->begin(Rgba{0, 0, 0, 255});
+  stage_->visit(*renderer_, Affine{});
+  renderer_->end();
+  ++framesDrawn_;
+  dirty_ = false;
+}
+
+void Engine::shutdown() {
+  if (stage_) {
+    Stage* stage = stage_;
+    stage_ = nullptr;
+    stage->setRunning(false);
+    stage->release();
+  }
+  ReleasePool::shared().drain();
+  InputRouter::shared().clear();
+  ReleasePool::shared().drain();
+  AtlasCache::shared().clear();
+  ImageCache::shared().clear();
+  ticking_.clear();
+  if (view_) view_->release();
+  view_ = nullptr;
+  renderer_ = nullptr;
+  design_ = Extent{640, 960};
+  policy_ = FitPolicy::ShowAll;
+  frameInterval_ = 1.0f / 60;
+  showStats_ = false;
+  running_ = true;
+  dirty_ = true;
+  quitRequested_ = false;
+  framesDrawn_ = 0;
+}
+
+}  // namespace eng

@@ -1,0 +1,55 @@
+// The shared cache of decoded image files.
+#include "engine/core/ImageCache.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/core/Renderer.h"
+
+namespace eng {
+
+ImageCache& ImageCache::shared() {
+  static ImageCache cache;
+  return cache;
+}
+
+Texture* ImageCache::load(const std::string& name) {
+  auto it = textures_.find(name);
+  if (it != textures_.end()) return it->second;
+  std::string path = Files::shared().fullPath(name);
+  if (path.empty()) {
+    log("image not found: %s", name.c_str());
+    return nullptr;
+  }
+  Renderer* renderer = Engine::get().renderer();
+  if (!renderer) {
+    log("no renderer to load image %s", name.c_str());
+    return nullptr;
+  }
+  // The backend hands over the one reference the new texture starts with; the cache keeps it.
+  Texture* texture = renderer->loadImage(path);
+  if (!texture) {
+    log("image cannot be decoded: %s", name.c_str());
+    return nullptr;
+  }
+  textures_[name] = texture;
+  return texture;
+}
+
+void ImageCache::drop(const std::string& name) {
+  auto it = textures_.find(name);
+  if (it == textures_.end()) return;
+  Texture* texture = it->second;
+  textures_.erase(it);
+  texture->release();
+}
+
+void ImageCache::clear() {
+  std::map<std::string, Texture*> all;
+  all.swap(textures_);
+  for (auto& [name, texture] : all) texture->release();
+}
+
+bool ImageCache::contains(const std::string& name) const { return textures_.count(name) != 0; }
+
+}  // namespace eng

@@ -1,0 +1,82 @@
+// Sprites of image files and atlas frames.
+#include "engine/core/ImageNode.h"
+
+#include "engine/core/AtlasCache.h"
+#include "engine/core/DumpWriter.h"
+#include "engine/core/ImageCache.h"
+#include "engine/core/Log.h"
+#include "engine/core/Renderer.h"
+#include "engine/core/Texture.h"
+
+namespace eng {
+
+ImageNode* ImageNode::createFromFile(const std::string& file) {
+  ImageNode* node = createEmpty();
+  node->setImageFile(file);
+  return node;
+}
+
+ImageNode* ImageNode::createFromFrame(const std::string& frameName) {
+  ImageNode* node = createEmpty();
+  node->setFrame(frameName);
+  return node;
+}
+
+ImageNode* ImageNode::createEmpty() { return makeAutoreleased<ImageNode>(); }
+
+ImageNode::~ImageNode() {
+  if (texture_) texture_->release();
+}
+
+bool ImageNode::init() {
+  if (!Node::init()) return false;
+  setAnchor({0.5f, 0.5f});
+  return true;
+}
+
+bool ImageNode::setFrame(const std::string& frameName) {
+  const Frame* frame = AtlasCache::shared().find(frameName);
+  if (!frame) {
+    log("frame not found: %s", frameName.c_str());
+    return false;
+  }
+  show(frame->texture, frame->x, frame->y, frame->w, frame->h, frameName, true);
+  return true;
+}
+
+bool ImageNode::setImageFile(const std::string& file) {
+  Texture* texture = ImageCache::shared().load(file);  // logs when missing
+  if (!texture) return false;
+  show(texture, 0, 0, texture->width(), texture->height(), file, false);
+  return true;
+}
+
+void ImageNode::show(Texture* texture, int x, int y, int w, int h, const std::string& name, bool fromFrame) {
+  // Retain before releasing: the new texture may be the one already shown.
+  texture->retain();
+  if (texture_) texture_->release();
+  texture_ = texture;
+  srcX_ = x;
+  srcY_ = y;
+  srcW_ = w;
+  srcH_ = h;
+  imageName_ = name;
+  fromFrame_ = fromFrame;
+  setContentSize({static_cast<float>(w), static_cast<float>(h)});
+  markDirty();
+}
+
+void ImageNode::setOpacity(std::uint8_t o) {
+  if (o == opacity_) return;
+  opacity_ = o;
+  markDirty();
+}
+
+void ImageNode::drawSelf(Renderer& renderer, const Affine& world) {
+  if (!texture_ || srcW_ <= 0 || srcH_ <= 0 || opacity_ == 0) return;
+  renderer.drawImage(*texture_, srcX_, srcY_, srcW_, srcH_, world.applyRect({{0, 0}, contentSize()}), opacity_);
+}
+
+void ImageNode::describe(DumpWriter& out) const { out.field("image", imageName_); }
+
+}  // namespace eng

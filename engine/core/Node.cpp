@@ -1,0 +1,349 @@
+// The scene-graph node: the tree, geometry, stage life, timers, tweens and drawing.
+#include "engine/core/Node.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/InputRouter.h"
+#include "engine/core/Log.h"
+#include "engine/core/Renderer.h"
+#include "engine/core/Tween.h"
+
+namespace eng {
+
+namespace {
+// Elapsed frame time is summed in floats, so 60 steps of 1/60 s land a hair short of 1 s.
+constexpr float kTimeEpsilon = 1e-4f;
+unsigned nextArrival = 0;
+unsigned nextPaint = 0;
+}  // namespace
+
+Node* Node::create() { return makeAutoreleased<Node>(); }
+
+Node::~Node() {
+  for (Tween* t : tweens_) t->release();
+  tweens_.clear();
+  for (Node* child : children_) {
+    child->parent_ = nullptr;
+    child->release();
+  }
+  children_.clear();
+  Engine::get().removeTicking(this);
+  InputRouter::shared().removeForNode(this);
+}
+
+bool Node::init() { return true; }
+
+void Node::markDirty() { Engine::get().markDirty(); }
+
+// --- children ----------------------------------------------------------------
+
+void Node::addChild(Node* child, int zOrder, int tag) {
+  if (!child || child == this) {
+    log("addChild: no child to add");
+    return;
+  }
+  if (child->parent_) {
+    log("addChild: the child already has a parent");
+    return;
+  }
+  child->retain();
+  child->parent_ = this;
+  child->zOrder_ = zOrder;
+  if (tag != kNoTag) child->tag_ = tag;
+  insertChild(child);
+  if (onStage_) child->setStage(true);
+  markDirty();
+}
+
+void Node::insertChild(Node* child) {
+  child->arrival_ = nextArrival++;
+  // After every sibling of lower or equal z-order: equal z-orders keep their arrival order.
+  auto at = std::upper_bound(children_.begin(), children_.end(), child->zOrder_,
+                             [](int z, const Node* n) { return z < n->zOrder_; });
+  children_.insert(at, child);
+}
+
+Node* Node::childByTag(int tag) const {
+  for (Node* child : children_)
+    if (child->tag_ == tag) return child;
+  return nullptr;
+}
+
+void Node::removeFromParent(bool cleanup) {
+  if (parent_) parent_->removeChild(this, cleanup);
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+  if (child && child->parent_ == this) detachChild(child, cleanup);
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+  if (Node* child = childByTag(tag)) detachChild(child, cleanup);
+}
+
+void Node::removeAllChildren(bool cleanup) {
+  std::vector<Node*> snapshot = children_;
+  for (Node* child : snapshot)
+    if (child->parent_ == this) detachChild(child, cleanup);
+}
+
+void Node::detachChild(Node* child, bool cleanup) {
+  // A handler or traversal may still hold a plain pointer to the child: keep it alive until the
+  // release pool is drained at the end of the frame.
+  child->retain();
+  child->autorelease();
+  children_.erase(std::find(children_.begin(), children_.end(), child));
+  child->parent_ = nullptr;
+  if (child->onStage_) child->setStage(false);
+  if (cleanup) child->cleanup();
+  child->release();
+  markDirty();
+}
+
+void Node::setZOrder(int z) {
+  if (z == zOrder_) return;
+  zOrder_ = z;
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    parent_->insertChild(this);
+  }
+  markDirty();
+}
+
+// --- geometry ----------------------------------------------------------------
+
+void Node::setPosition(Point2 p) {
+  if (p == position_) return;
+  position_ = p;
+  markDirty();
+}
+
+void Node::setAnchor(Point2 a) {
+  if (a == anchor_) return;
+  anchor_ = a;
+  markDirty();
+}
+
+void Node::setScale(float sx, float sy) {
+  if (sx == scaleX_ && sy == scaleY_) return;
+  scaleX_ = sx;
+  scaleY_ = sy;
+  markDirty();
+}
+
+void Node::setContentSize(Extent size) {
+  if (size == contentSize_) return;
+  contentSize_ = size;
+  markDirty();
+}
+
+void Node::setVisible(bool v) {
+  if (v == visible_) return;
+  visible_ = v;
+  markDirty();
+}
+
+Affine Node::localTransform() const {
+  Extent size = contentSize();
+  return {scaleX_, scaleY_, position_.x - anchor_.x * size.width * scaleX_,
+          position_.y - anchor_.y * size.height * scaleY_};
+}
+
+Affine Node::worldTransform() const {
+  Affine t = localTransform();
+  for (const Node* n = parent_; n; n = n->parent_) t = n->localTransform().after(t);
+  return t;
+}
+
+Rect Node::boundingBox() const { return localTransform().applyRect({{0, 0}, contentSize()}); }
+
+Point2 Node::toNodeSpace(Point2 world) const { return worldTransform().inverse().apply(world); }
+
+Point2 Node::toWorldSpace(Point2 local) const { return worldTransform().apply(local); }
+
+// --- life on the stage -------------------------------------------------------
+
+void Node::setStage(bool on) {
+  if (on == onStage_) return;
+  if (on)
+    onEnterStage();
+  else
+    onLeaveStage();
+  // Keeps the flag right even if an override forgot to call the base.
+  onStage_ = on;
+}
+
+void Node::onEnterStage() {
+  onStage_ = true;
+  std::vector<Node*> snapshot = children_;
+  for (Node* child : snapshot)
+    if (child->parent_ == this) child->setStage(true);
+  markDirty();
+}
+
+void Node::onLeaveStage() {
+  std::vector<Node*> snapshot = children_;
+  for (Node* child : snapshot)
+    if (child->parent_ == this) child->setStage(false);
+  onStage_ = false;
+}
+
+// --- timers and tweens -------------------------------------------------------
+
+void Node::updateTicking() {
+  if (timers_.empty() && tweens_.empty())
+    Engine::get().removeTicking(this);
+  else
+    Engine::get().addTicking(this);
+}
+
+void Node::schedule(const std::string& name, std::function<void(float)> fn, float interval) {
+  if (!fn) {
+    log("schedule: no function for timer %s", name.c_str());
+    return;
+  }
+  for (Timer& t : timers_) {
+    if (t.name == name) {
+      t = Timer{name, std::move(fn), interval, 0};
+      return;
+    }
+  }
+  timers_.push_back(Timer{name, std::move(fn), interval, 0});
+  updateTicking();
+}
+
+void Node::unschedule(const std::string& name) {
+  auto it = std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.name == name; });
+  if (it == timers_.end()) return;
+  timers_.erase(it);
+  updateTicking();
+}
+
+bool Node::isScheduled(const std::string& name) const {
+  return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.name == name; });
+}
+
+Tween* Node::runTween(Tween* tween) {
+  if (!tween) {
+    log("runTween: no tween to run");
+    return nullptr;
+  }
+  tween->retain();
+  tweens_.push_back(tween);
+  tween->start(this);
+  updateTicking();
+  return tween;
+}
+
+void Node::stopAllTweens() {
+  std::vector<Tween*> stopped;
+  stopped.swap(tweens_);
+  for (Tween* t : stopped) {
+    t->stop();  // a sequence in the middle of its step must not go on to its next steps
+    t->release();
+  }
+  updateTicking();
+}
+
+void Node::cleanup() {
+  timers_.clear();
+  stopAllTweens();
+  std::vector<Node*> snapshot = children_;
+  for (Node* child : snapshot) child->cleanup();
+}
+
+void Node::pause() { paused_ = true; }
+
+void Node::resume() { paused_ = false; }
+
+void Node::advance(float dt) {
+  advanceTimers(dt);
+  advanceTweens(dt);
+}
+
+void Node::advanceTimers(float dt) {
+  if (!onStage_ || paused_ || timers_.empty()) return;
+  // A timer may unschedule itself or others, schedule new ones or remove this node: look each
+  // timer up again by name and call a copy of its function.
+  std::vector<std::string> names;
+  for (const Timer& t : timers_) names.push_back(t.name);
+  for (const std::string& name : names) {
+    auto find = [&]() -> Timer* {
+      for (Timer& t : timers_)
+        if (t.name == name) return &t;
+      return nullptr;
+    };
+    Timer* timer = find();
+    if (!timer) continue;
+    if (timer->interval <= 0) {
+      std::function<void(float)> fn = timer->fn;
+      fn(dt);
+      continue;
+    }
+    timer->elapsed += dt;
+    while (timer && onStage_ && !paused_ && timer->elapsed + kTimeEpsilon >= timer->interval) {
+      timer->elapsed -= timer->interval;
+      float interval = timer->interval;
+      std::function<void(float)> fn = timer->fn;
+      fn(interval);
+      timer = find();
+    }
+  }
+}
+
+void Node::advanceTweens(float dt) {
+  if (!onStage_ || paused_ || tweens_.empty()) return;
+  // A tween's step may stop tweens, start new ones or remove this node; the snapshot's references
+  // keep every tween of this pass alive, and new tweens start on the next pass.
+  std::vector<Tween*> snapshot = tweens_;
+  for (Tween* t : snapshot) t->retain();
+  for (Tween* t : snapshot) {
+    if (std::find(tweens_.begin(), tweens_.end(), t) == tweens_.end()) continue;
+    t->step(dt);
+    if (t->done()) {
+      auto it = std::find(tweens_.begin(), tweens_.end(), t);
+      if (it != tweens_.end()) {
+        tweens_.erase(it);
+        t->release();
+      }
+    }
+  }
+  for (Tween* t : snapshot) t->release();
+  updateTicking();
+}
+
+// --- drawing -----------------------------------------------------------------
+
+void Node::drawSelf(Renderer&, const Affine&) {}
+
+bool Node::clipRect(const Affine&, Rect&) const { return false; }
+
+void Node::describe(DumpWriter&) const {}
+
+void Node::visit(Renderer& renderer, const Affine& parentWorld) {
+  if (!visible_) return;
+  Affine world = parentWorld.after(localTransform());
+  Rect clip;
+  bool clipped = clipRect(world, clip);
+  if (clipped) renderer.pushClip(clip);
+  std::vector<Node*> snapshot = children_;
+  std::size_t i = 0;
+  for (; i < snapshot.size() && snapshot[i]->zOrder_ < 0; ++i) snapshot[i]->visit(renderer, world);
+  drawOrder_ = nextPaint++;
+  drawSelf(renderer, world);
+  for (; i < snapshot.size(); ++i) snapshot[i]->visit(renderer, world);
+  if (clipped) renderer.popClip();
+}
+
+void Node::collectPaintOrder(std::vector<Node*>& out) {
+  if (!visible_) return;
+  std::size_t i = 0;
+  for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) children_[i]->collectPaintOrder(out);
+  drawOrder_ = nextPaint++;
+  out.push_back(this);
+  for (; i < children_.size(); ++i) children_[i]->collectPaintOrder(out);
+}
+
+}  // namespace eng

@@ -1,0 +1,12 @@
+// Touch listeners.
+#include "engine/core/TouchListener.h"
+
+namespace eng {
+
+TouchListener* TouchListener::create() {
+  auto* listener = new TouchListener();
+  listener->autorelease();
+  return listener;
+}
+
+}  // namespace eng
