@@ -7,6 +7,7 @@
 // main menu's stage.
 class AppDelegate : public eng::App {
  public:
+  // Asks for 8-bit red, green, blue and alpha, a 24-bit depth and an 8-bit stencil buffer.
   void initSurfaceAttributes() override;
   // The launch sequence; always returns true.
   bool launched() override;
@@ -17,6 +18,7 @@ class AppDelegate : public eng::App {
   // Copies the packaged file of that name into the writable folder, through a temporary file renamed
   // into place only once it is whole; nothing is written when the packaged file cannot be read.
   static void copyData(const char* fileName);
-  // The design size for a frame of w x h pixels (640 wide, or 960 high on screens wider than 2:3).
+  // The design size for a frame of w x h pixels (640 wide, or 960 high on screens wider than 2:3);
+  // w and h must be positive.
   static eng::Extent fitDesignSize(float w, float h);
 };

@@ -21,7 +21,11 @@ class AssetsManagerExLoader : public eng::Pane {
  public:
   // A new layer that has started the update; null when building fails.
   static AssetsManagerExLoader* create();
+  // Unregisters the listener and releases the updater if the layer never left the stage.
+  ~AssetsManagerExLoader() override;
+  // Builds the progress text and the updater and starts the update; false when the layer fails.
   bool init() override;
+  // Unregisters the update listener and releases the updater.
   void onLeaveStage() override;
   // Starts the update; the argument is ignored.
   void startDownloadCallback(eng::Counted* sender);
@@ -36,4 +40,8 @@ class AssetsManagerExLoader : public eng::Pane {
   eng::AssetUpdater* m_pAssetsManager{};
   eng::TextNode* m_pProgressLabel{};
   eng::SignalListener* m_pUpdateListener{};
+
+ private:
+  // Unregisters and releases the update listener, if any.
+  void dropListener();
 };

@@ -25,12 +25,22 @@ class CDateManager {
   // an id out of range.
   bool IsPlayable(int level, int id) const;
 
+  // The rows of each level in table order; index = level, and a row's index is its puzzle id.
   std::vector<TGameDataInfo> m_vecGameData[5];
+  // 1 once the level's table has been read or attempted.
   std::int32_t m_nLoaded[5];
+  // The level whose rows the row callback is appending while a read runs.
   static std::int32_t m_nNowDif;
 
  private:
   CDateManager();
+  // Copies a row into info and tells whether it holds what the board needs: 19 columns, no NULL,
+  // texts that fit their buffers, nine numbers 0..9 per line and a solution that is a valid grid
+  // agreeing with the givens. info is partly filled when it does not.
+  static bool rowIsPlayable(int columnCount, char** values, TGameDataInfo& info);
+
+  // Per level, one flag per row of m_vecGameData: false for a row that must never be dealt.
+  std::vector<bool> m_vecPlayable[5];
 };
 
 // The full path of the working database: the writable folder followed by "mvsd_data.db".

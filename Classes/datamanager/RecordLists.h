@@ -33,13 +33,16 @@ class RecordLists {
   static int saveGame(const TSavedGame& game);
   // Saved game k (absent fields read as their defaults).
   static TSavedGame readSavedGame(int k);
-  // Removes saved game k: later records move down by one with all their fields.
+  // Removes saved game k: later records move down by one with all their fields; a k outside the list
+  // only logs.
   static void removeSavedGame(int k);
 
   // Adds a solved record at the end; returns its number.
   static int addPassRecord(const TPassRecord& record);
+  // Solved record k (absent fields read as their defaults).
   static TPassRecord readPassRecord(int k);
-  // Removes solved record k: later records move down by one with all their fields.
+  // Removes solved record k: later records move down by one with all their fields; a k outside the
+  // list only logs.
   static void removePassRecord(int k);
 
   // The id list text without id x: "-1" when x was the only element; unchanged when x is not in it.

@@ -7,32 +7,44 @@
 // A stored int; reads 0 when absent.
 struct IntKey {
   std::string name;
+  // The stored value, or 0 when absent.
   std::int32_t read() const;
+  // Stores the value; durable when it returns.
   void write(std::int32_t value) const;
+  // Removes the key; nothing happens when it is absent.
   void erase() const;
 };
 
 // A stored text; reads "" when absent.
 struct StringKey {
   std::string name;
+  // The stored text, or "" when absent.
   std::string read() const;
+  // Stores the text; durable when it returns.
   void write(const std::string& value) const;
+  // Removes the key; nothing happens when it is absent.
   void erase() const;
 };
 
 // A stored bool; reads false when absent.
 struct BoolKey {
   std::string name;
+  // The stored flag, or false when absent.
   bool read() const;
+  // Stores the flag; durable when it returns.
   void write(bool value) const;
+  // Removes the key; nothing happens when it is absent.
   void erase() const;
 };
 
 // A stored float; reads 0.0 when absent.
 struct FloatKey {
   std::string name;
+  // The stored number, or 0.0 when absent.
   float read() const;
+  // Stores the number exactly; durable when it returns.
   void write(float value) const;
+  // Removes the key; nothing happens when it is absent.
   void erase() const;
 };
 
@@ -59,7 +71,8 @@ class StoredKeys {
   static IntKey passUsedTime(int k);         // "%d_SD_malvet_use_for_pass_time"
 
   // --- per-level pools ---
-  // The level's pool key name ("SD_Game_Easy" … "SD_Game_Crazy").
+  // The level's pool key name ("SD_Game_Easy" … "SD_Game_Crazy"); a level outside 0..4 logs and gets
+  // a name no real level uses.
   static std::string poolName(int level);
   static StringKey pool(int level);          // POOL: ids not yet dealt, or "-1"
   static StringKey unsolved(int level);      // POOL "_no_pass": ids not yet solved, or "-1"

@@ -19,8 +19,11 @@ class MVTools {
   static void rateWithTipad();
   // Asks the host to open the store page.
   static void openMarket();
+  // Asks the host to show its banner advertisement.
   static void showBannerView();
+  // Asks the host to hide its banner advertisement.
   static void hideBannerView();
+  // Asks the host for a full-screen advertisement.
   static void showInterstitial();
   // Asks the host to show a question; the answer comes back through goTobackMessage.
   static void MessageforAndorid(const std::string& message);

@@ -18,9 +18,13 @@ class GameTypeSelect : public eng::Pane {
   static GameTypeSelect* create();
   // The live main menu; null (with two log lines) when there is none.
   static GameTypeSelect* getInstance();
+  // Clears the live instance if it is this menu.
+  ~GameTypeSelect() override;
 
+  // Builds the menu (disabled, under the update layer); false only when the layer itself fails.
   bool init() override;
   void onEnterStage() override;
+  // Clears the live instance once the menu has left the stage.
   void onLeaveStage() override;
   // The only key handler of the game: the second and later Back or Backspace releases ask the host
   // to end the game.
@@ -32,11 +36,14 @@ class GameTypeSelect : public eng::Pane {
   void upDataCallBack();
   // Lays the resource update layer over the menu.
   void _updataDB();
+  // A level button (tag 0..4): a new board for that level, or the board in progress slid back to ask.
   void _SetDifficulty(eng::Node* sender);
+  // The records (6), rating (7), sound-on (9) and sound-off (10) buttons; other tags only click.
   void _FunctionCallBack(eng::Node* sender);
   // Starts replaying solved record recordIndex on a new or the existing board.
   void selectGameIDForPlay(int recordIndex);
 
+  // False until the first key release has reached the menu.
   bool m_bBackKeyArmed{};
 
  private:

@@ -1,0 +1,91 @@
+// The key texts of every stored value, and the typed reads and writes that go to the settings store.
+#include "datamanager/StoredKeys.h"
+
+#include <cstdio>
+
+#include "engine/core/Log.h"
+#include "engine/core/SettingsStore.h"
+
+namespace {
+
+// Key texts are short; 128 bytes leaves room for any record number and level name.
+constexpr std::size_t kKeyBuffer = 128;
+
+std::string format(const char* pattern, int n) {
+  char buffer[kKeyBuffer];
+  std::snprintf(buffer, sizeof buffer, pattern, n);
+  return buffer;
+}
+
+std::string format(const char* pattern, int a, int b) {
+  char buffer[kKeyBuffer];
+  std::snprintf(buffer, sizeof buffer, pattern, a, b);
+  return buffer;
+}
+
+std::string format(const char* pattern, const std::string& s) {
+  char buffer[kKeyBuffer];
+  std::snprintf(buffer, sizeof buffer, pattern, s.c_str());
+  return buffer;
+}
+
+// The level names are put behind the prefix through their own formats, so each level's key text
+// comes from one place.
+const char* const kPoolFormats[5] = {"%sEasy", "%sNormal", "%sHard", "%sExpert", "%sCrazy"};
+const char* const kPoolPrefix = "SD_Game_";
+
+}  // namespace
+
+std::int32_t IntKey::read() const { return eng::SettingsStore::shared().getInt(name); }
+void IntKey::write(std::int32_t value) const { eng::SettingsStore::shared().setInt(name, value); }
+void IntKey::erase() const { eng::SettingsStore::shared().remove(name); }
+
+std::string StringKey::read() const { return eng::SettingsStore::shared().getString(name); }
+void StringKey::write(const std::string& value) const { eng::SettingsStore::shared().setString(name, value); }
+void StringKey::erase() const { eng::SettingsStore::shared().remove(name); }
+
+bool BoolKey::read() const { return eng::SettingsStore::shared().getBool(name); }
+void BoolKey::write(bool value) const { eng::SettingsStore::shared().setBool(name, value); }
+void BoolKey::erase() const { eng::SettingsStore::shared().remove(name); }
+
+float FloatKey::read() const { return eng::SettingsStore::shared().getFloat(name); }
+void FloatKey::write(float value) const { eng::SettingsStore::shared().setFloat(name, value); }
+void FloatKey::erase() const { eng::SettingsStore::shared().remove(name); }
+
+IntKey StoredKeys::savedGameCount() { return {"SD_malvet_game_count"}; }
+IntKey StoredKeys::savedGameDif(int k) { return {format("%d_SD_malvet_game_dif", k)}; }
+IntKey StoredKeys::savedGameId(int k) { return {format("%d_SD_malvet_game_id", k)}; }
+StringKey StoredKeys::savedGameDate(int k) { return {format("%d_SD_malvet_save_time", k)}; }
+StringKey StoredKeys::savedGameHour(int k) { return {format("%d_SD_malvet_save_hour", k)}; }
+IntKey StoredKeys::savedGameUsedTime(int k) { return {format("%d_SD_malvet_used_time", k)}; }
+IntKey StoredKeys::savedGameProgress(int k) { return {format("%d_SD_malvet_write_count", k)}; }
+StringKey StoredKeys::savedGameRow(int k, int line) { return {format("%d_SD_malvet_write_row_%d", k, line)}; }
+
+IntKey StoredKeys::passCount() { return {"SD_malvet_pass_count"}; }
+IntKey StoredKeys::passDif(int k) { return {format("%d_SD_malvet_pass_dif", k)}; }
+IntKey StoredKeys::passId(int k) { return {format("%d_SD_malvet_pass_id", k)}; }
+StringKey StoredKeys::passDate(int k) { return {format("%d_SD_malvet_pass_time", k)}; }
+StringKey StoredKeys::passHour(int k) { return {format("%d_SD_malvet_pass_hour", k)}; }
+IntKey StoredKeys::passUsedTime(int k) { return {format("%d_SD_malvet_use_for_pass_time", k)}; }
+
+std::string StoredKeys::poolName(int level) {
+  // A level outside 0..4 has no pool; it gets a key of its own that no real level uses rather than
+  // an out-of-range read.
+  if (level < 0 || level > 4) {
+    eng::log("no pool for level %d", level);
+    return std::string(kPoolPrefix) + "Level" + std::to_string(level);
+  }
+  return format(kPoolFormats[level], kPoolPrefix);
+}
+StringKey StoredKeys::pool(int level) { return {poolName(level)}; }
+StringKey StoredKeys::unsolved(int level) { return {format("%s_no_pass", poolName(level))}; }
+IntKey StoredKeys::poolPassCount(int level) { return {format("%s_pass_count", poolName(level))}; }
+IntKey StoredKeys::poolPassPercent(int level) { return {format("%s_pass_int_percent", poolName(level))}; }
+BoolKey StoredKeys::poolMade(int level) { return {format("mv_sd_dif%d_creae", level)}; }
+IntKey StoredKeys::poolRowCount(int level) { return {format("mv_sd_dif%d_count", level)}; }
+
+FloatKey StoredKeys::effectVolume() { return {"mv_sd_effect_hwn"}; }
+BoolKey StoredKeys::isNews() { return {"IsNews"}; }
+BoolKey StoredKeys::databaseInstalled() { return {"v01"}; }
+BoolKey StoredKeys::rated() { return {"mv_kbt_rate"}; }
+IntKey StoredKeys::dialogId() { return {"witchMessage"}; }

@@ -1,0 +1,42 @@
+// The incoming half of the host bridge: dialog answers routed by the stored dialog id, and the rating.
+#include "host/NativeCallbacks.h"
+
+#include "board/GameScene.h"
+#include "datamanager/StoredKeys.h"
+#include "engine/core/Log.h"
+#include "menus/GameLoadNoEnd.h"
+#include "menus/GamePassShow.h"
+
+void goTobackMessage() {
+  // The id is left stored: a second acceptance without a new question repeats the same answer.
+  const int id = StoredKeys::dialogId().read();
+  switch (id) {
+    case 1:
+      if (GameLoadNoEnd* list = GameLoadNoEnd::getInstance()) list->_DialogCallBack();
+      break;
+    case 2:
+      if (GamePassShow* list = GamePassShow::getInstance()) list->_DialogCallBack();
+      break;
+    case 3:
+    case 7:
+      if (GameScene* board = GameScene::getInstance()) board->_DialogChangeDifCallBack();
+      break;
+    case 4:
+      if (GameScene* board = GameScene::getInstance()) board->_DialogNoHigherCallBack();
+      break;
+    case 5:
+      if (GameScene* board = GameScene::getInstance()) board->_DialogIsRestart();
+      break;
+    case 6:
+      if (GameScene* board = GameScene::getInstance()) board->_DialogIsSaveGame();
+      break;
+    case 8:
+      if (GameScene* board = GameScene::getInstance()) board->_DialogCallBack();
+      break;
+    default:
+      eng::log("goTobackMessage: no dialog %d to answer", id);
+      break;
+  }
+}
+
+void rateWithTip3() { StoredKeys::rated().write(true); }

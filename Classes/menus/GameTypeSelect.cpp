@@ -1,0 +1,284 @@
+// The main menu: builds the game's one stage, the level buttons, records, rating, the sound switch,
+// the resource update layer over itself, and the Back key.
+#include "menus/GameTypeSelect.h"
+
+#include "app/AssetsManagerExLoader.h"
+#include "board/GameScene.h"
+#include "datamanager/StoredKeys.h"
+#include "engine/core/AtlasCache.h"
+#include "engine/core/Button.h"
+#include "engine/core/ButtonGroup.h"
+#include "engine/core/Engine.h"
+#include "engine/core/ImageNode.h"
+#include "engine/core/InputRouter.h"
+#include "engine/core/KeyListener.h"
+#include "engine/core/Log.h"
+#include "engine/core/SlideBy.h"
+#include "engine/core/SoundBoard.h"
+#include "engine/core/Stage.h"
+#include "host/MVTools.h"
+#include "host/tools.h"
+#include "menus/GamePassShow.h"
+
+namespace {
+
+constexpr int kMenuTag = 13;
+constexpr int kRecordsTag = 6;
+constexpr int kRateTag = 7;
+constexpr int kSoundOnTag = 9;
+constexpr int kSoundOffTag = 10;
+constexpr int kBoardZ = 5;
+constexpr float kSoundOnVolume = 0.5f;
+const eng::Point2 kAdCirclePosition{0.15f, 0.85f};
+
+const char* const kEffects[] = {"sound/beep.mp3",     "sound/click.mp3",   "sound/clickno.mp3",
+                                "sound/flip.mp3",     "sound/flipall.mp3", "sound/newgame.mp3",
+                                "sound/nodone.mp3",   "sound/rowdone.mp3", "sound/win.mp3"};
+const char* const kLevelFrames[5] = {"btn_game_easy.png", "btn_game_normal.png", "btn_game_hard.png",
+                                     "btn_game_expert.png", "btn_game_crazy.png"};
+const char* const kLevelFiles[5] = {"GameTypeSelect/btn_game_easy.png", "GameTypeSelect/btn_game_normal.png",
+                                    "GameTypeSelect/btn_game_hard.png", "GameTypeSelect/btn_game_expert.png",
+                                    "GameTypeSelect/btn_game_crazy.png"};
+const float kLevelHeights[5] = {0.57f, 0.49f, 0.41f, 0.33f, 0.25f};
+
+void playClick() { eng::SoundBoard::shared().play("sound/click.mp3"); }
+
+// Brings the slid-away board back with its clock running; used when a level or a solved record is
+// chosen while a game is in progress.
+void bringBoardBack(GameScene* board) {
+  const float w = eng::Engine::get().windowSize().width;
+  eng::SlideBy* slide = eng::SlideBy::create(0.5f, {-w, 0});
+  board->setZOrder(kBoardZ);
+  board->schedule("upDateTimeAndShow", [board](float dt) { board->upDateTimeAndShow(dt); }, 1.0f);
+  board->runTween(slide);
+}
+
+}  // namespace
+
+GameTypeSelect* GameTypeSelect::s_instance = nullptr;
+
+GameTypeSelect::~GameTypeSelect() {
+  // A menu destroyed without having been on stage must not stay reachable.
+  if (s_instance == this) s_instance = nullptr;
+}
+
+eng::Stage* GameTypeSelect::createScene() {
+  eng::Stage* stage = eng::Stage::create();
+  if (GameTypeSelect* menu = create()) stage->addChild(menu, 2);
+  return stage;
+}
+
+GameTypeSelect* GameTypeSelect::create() { return eng::makeAutoreleased<GameTypeSelect>(); }
+
+GameTypeSelect* GameTypeSelect::getInstance() {
+  if (s_instance == nullptr) {
+    eng::log("bingmap is null");
+    eng::log("BigMapScene is NULL");
+  }
+  return s_instance;
+}
+
+bool GameTypeSelect::init() {
+  if (!eng::Pane::init()) return false;
+  StoredKeys::isNews().write(false);
+
+  eng::KeyListener* keys = eng::KeyListener::create();
+  keys->onReleased = [this](eng::KeyCode key) { onKeyReleased(key); };
+  eng::InputRouter::shared().addWithNode(keys, this);
+
+  for (const char* effect : kEffects) eng::SoundBoard::shared().preload(effect);
+  eng::AtlasCache::shared().addAtlas("gameFirstScene/gameFirstScene0.plist");
+  eng::AtlasCache::shared().addAtlas("gameDecorate/gameDecorate0.plist");
+
+  s_instance = this;
+
+  const eng::Extent size = eng::Engine::get().visibleSize();
+  const float W = size.width;
+  const float H = size.height;
+
+  eng::ImageNode* background = eng::ImageNode::createFromFile("forshutdown/background.png");
+  background->setPosition(W / 2, H / 2);
+  background->setScaleX(W / 640);
+  addChild(background);
+
+  const std::string language = tools::getLanguage();
+  eng::log("aaa %s", language.c_str());
+  const bool chinese = language == "zh";
+  eng::ImageNode* title = eng::ImageNode::createFromFile(chinese ? "forshutdown/spr_game_title.png"
+                                                                 : "GameTypeSelect/spr_game_title.png");
+  title->setPosition(W / 2, 0.78f * H);
+  addChild(title);
+
+  eng::ImageNode* bar = eng::ImageNode::createFromFrame("bg_top.png");
+  bar->setPosition(W / 2, bar->contentSize().height / 2);
+  bar->setScaleX(W / 640);
+  addChild(bar);
+
+  auto function = [this](eng::Button* sender) { _FunctionCallBack(sender); };
+  eng::Button* records = eng::Button::createFromFrame("btn_data.png", function);
+  records->setPosition(0.7f * records->contentSize().width, records->contentSize().height / 2);
+  records->setTag(kRecordsTag);
+
+  eng::Button* rate = eng::Button::createFromFrame("btn_evaluate.png", function);
+  rate->setPosition(W / 2, rate->contentSize().height / 2);
+  rate->setTag(kRateTag);
+
+  eng::Button* soundOn = eng::Button::createFromFrame("btn_game_sound_on.png", function);
+  soundOn->setPosition(W - 0.7f * soundOn->contentSize().width, soundOn->contentSize().height / 2);
+  soundOn->setTag(kSoundOnTag);
+
+  eng::Button* soundOff = eng::Button::createFromFrame("btn_game_sound_off.png", function);
+  soundOff->setPosition(soundOn->position());
+  soundOff->setTag(kSoundOffTag);
+
+  const float volume = StoredKeys::effectVolume().read();
+  eng::SoundBoard::shared().setVolume(volume);
+  eng::log("init nEffectVolume is %f", volume);
+  if (volume < kSoundOnVolume) {
+    soundOn->setVisible(false);
+  } else {
+    soundOff->setVisible(false);
+  }
+
+  auto level = [this](eng::Button* sender) { _SetDifficulty(sender); };
+  eng::Button* levels[5];
+  for (int i = 0; i < 5; ++i) {
+    levels[i] = chinese ? eng::Button::createFromFrame(kLevelFrames[i], level)
+                        : eng::Button::create(eng::ImageNode::createFromFile(kLevelFiles[i]), nullptr, level);
+    levels[i]->setPosition(W / 2, kLevelHeights[i] * H);
+    levels[i]->setTag(i);
+  }
+
+  eng::ButtonGroup* menu = eng::ButtonGroup::create(
+      {levels[0], levels[1], levels[2], levels[3], levels[4], records, rate, soundOn, soundOff});
+  menu->setPosition(0, 0);
+  addChild(menu, 0, kMenuTag);
+  // Nothing on the menu reacts until the update layer has finished.
+  menu->setEnabled(false);
+
+  _updataDB();
+  MVTools::showSplash();
+  return true;
+}
+
+void GameTypeSelect::onEnterStage() { eng::Pane::onEnterStage(); }
+
+void GameTypeSelect::onLeaveStage() {
+  eng::Pane::onLeaveStage();
+  if (s_instance == this) s_instance = nullptr;
+}
+
+void GameTypeSelect::onKeyReleased(eng::KeyCode key) {
+  eng::log("GameIndex::onKeyReleased is go");
+  // The release of the key that launched the app can reach the new menu; the first one is ignored.
+  if (!m_bBackKeyArmed) {
+    m_bBackKeyArmed = true;
+    return;
+  }
+  if (key == eng::KeyCode::Back) {
+    eng::log("back back back1111");
+    MVTools::goEndGame();
+  } else if (key == eng::KeyCode::Backspace) {
+    eng::log("back back back22222");
+    MVTools::goEndGame();
+  }
+}
+
+void GameTypeSelect::setMenuEnable() {
+  MVTools::setAdCircle(true, kAdCirclePosition, 1.0f);
+  if (auto* menu = static_cast<eng::ButtonGroup*>(childByTag(kMenuTag))) {
+    menu->setEnabled(true);
+    const float volume = eng::SoundBoard::shared().volume();
+    eng::log("setMenuEnable nEffectVolume is %f", volume);
+    const bool on = volume >= kSoundOnVolume;
+    if (eng::Node* soundOn = menu->childByTag(kSoundOnTag)) soundOn->setVisible(on);
+    if (eng::Node* soundOff = menu->childByTag(kSoundOffTag)) soundOff->setVisible(!on);
+  }
+}
+
+void GameTypeSelect::upDataCallBack() { setMenuEnable(); }
+
+void GameTypeSelect::_updataDB() {
+  if (AssetsManagerExLoader* loader = AssetsManagerExLoader::create()) addChild(loader, 2);
+}
+
+void GameTypeSelect::_SetDifficulty(eng::Node* sender) {
+  playClick();
+  const int level = sender->tag();
+  if (eng::Node* menu = childByTag(kMenuTag)) static_cast<eng::ButtonGroup*>(menu)->setEnabled(false);
+  MVTools::setAdCircle(false, kAdCirclePosition, 1.0f);
+
+  if (GameScene* board = GameScene::getInstance()) {
+    // A game is in progress: the board asks whether to abandon it for the chosen level.
+    bringBoardBack(board);
+    board->showPromptDialog(level);
+    board->showBanner();
+    return;
+  }
+  GameScene* board = GameScene::createLayer();
+  if (board == nullptr || parent() == nullptr) {
+    eng::log("_SetDifficulty: no board for level %d", level);
+    setMenuEnable();
+    return;
+  }
+  parent()->addChild(board, kBoardZ);
+  if (GameScene* live = GameScene::getInstance()) live->initNewGame(level);
+}
+
+void GameTypeSelect::_FunctionCallBack(eng::Node* sender) {
+  playClick();
+  auto* menu = static_cast<eng::ButtonGroup*>(childByTag(kMenuTag));
+  switch (sender->tag()) {
+    case kRecordsTag: {
+      if (GamePassShow* list = GamePassShow::getInstance()) {
+        list->setZOrder(kBoardZ);
+        break;
+      }
+      GamePassShow* list = GamePassShow::createLayer();
+      if (list == nullptr || parent() == nullptr) {
+        eng::log("_FunctionCallBack: the solved list could not be opened");
+        break;
+      }
+      if (menu) menu->setEnabled(false);
+      parent()->addChild(list, kBoardZ);
+      break;
+    }
+    case kRateTag:
+      if (!StoredKeys::rated().read()) MVTools::rateWithUrl();
+      break;
+    case kSoundOnTag:
+      sender->setVisible(false);
+      eng::SoundBoard::shared().setVolume(0.0f);
+      StoredKeys::effectVolume().write(0.0f);
+      if (menu) {
+        if (eng::Node* soundOff = menu->childByTag(kSoundOffTag)) soundOff->setVisible(true);
+      }
+      break;
+    case kSoundOffTag:
+      sender->setVisible(false);
+      eng::SoundBoard::shared().setVolume(kSoundOnVolume);
+      StoredKeys::effectVolume().write(kSoundOnVolume);
+      if (menu) {
+        if (eng::Node* soundOn = menu->childByTag(kSoundOnTag)) soundOn->setVisible(true);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void GameTypeSelect::selectGameIDForPlay(int recordIndex) {
+  if (GameScene* board = GameScene::getInstance()) {
+    board->showBanner();
+    bringBoardBack(board);
+    board->initPassGame(recordIndex, false);
+    return;
+  }
+  GameScene* board = GameScene::createLayer();
+  if (board == nullptr || parent() == nullptr) {
+    eng::log("selectGameIDForPlay: no board for record %d", recordIndex);
+    return;
+  }
+  parent()->addChild(board, kBoardZ);
+  if (GameScene* live = GameScene::getInstance()) live->initPassGame(recordIndex, true);
+}

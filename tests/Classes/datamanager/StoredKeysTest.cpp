@@ -1,0 +1,83 @@
+// Every stored key keeps its exact text, and each typed key reads and writes the store under it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "datamanager/StoredKeys.h"
+#include "engine/core/SettingsStore.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+struct KeyCase {
+  const char* accessor;
+  std::function<std::string()> name;
+  const char* expected;
+};
+
+// Saved data of players depends on these texts; a change would lose their games.
+const KeyCase kKeys[] = {
+    {"savedGameCount", [] { return StoredKeys::savedGameCount().name; }, "SD_malvet_game_count"},
+    {"savedGameDif", [] { return StoredKeys::savedGameDif(0).name; }, "0_SD_malvet_game_dif"},
+    {"savedGameId", [] { return StoredKeys::savedGameId(12).name; }, "12_SD_malvet_game_id"},
+    {"savedGameDate", [] { return StoredKeys::savedGameDate(3).name; }, "3_SD_malvet_save_time"},
+    {"savedGameHour", [] { return StoredKeys::savedGameHour(3).name; }, "3_SD_malvet_save_hour"},
+    {"savedGameUsedTime", [] { return StoredKeys::savedGameUsedTime(4).name; }, "4_SD_malvet_used_time"},
+    {"savedGameProgress", [] { return StoredKeys::savedGameProgress(5).name; }, "5_SD_malvet_write_count"},
+    {"savedGameRow", [] { return StoredKeys::savedGameRow(10, 8).name; }, "10_SD_malvet_write_row_8"},
+    {"passCount", [] { return StoredKeys::passCount().name; }, "SD_malvet_pass_count"},
+    {"passDif", [] { return StoredKeys::passDif(1).name; }, "1_SD_malvet_pass_dif"},
+    {"passId", [] { return StoredKeys::passId(1).name; }, "1_SD_malvet_pass_id"},
+    {"passDate", [] { return StoredKeys::passDate(2).name; }, "2_SD_malvet_pass_time"},
+    {"passHour", [] { return StoredKeys::passHour(2).name; }, "2_SD_malvet_pass_hour"},
+    {"passUsedTime", [] { return StoredKeys::passUsedTime(7).name; }, "7_SD_malvet_use_for_pass_time"},
+    {"poolName 0", [] { return StoredKeys::poolName(0); }, "SD_Game_Easy"},
+    {"poolName 1", [] { return StoredKeys::poolName(1); }, "SD_Game_Normal"},
+    {"poolName 2", [] { return StoredKeys::poolName(2); }, "SD_Game_Hard"},
+    {"poolName 3", [] { return StoredKeys::poolName(3); }, "SD_Game_Expert"},
+    {"poolName 4", [] { return StoredKeys::poolName(4); }, "SD_Game_Crazy"},
+    {"pool", [] { return StoredKeys::pool(2).name; }, "SD_Game_Hard"},
+    {"unsolved", [] { return StoredKeys::unsolved(0).name; }, "SD_Game_Easy_no_pass"},
+    {"poolPassCount", [] { return StoredKeys::poolPassCount(4).name; }, "SD_Game_Crazy_pass_count"},
+    {"poolPassPercent", [] { return StoredKeys::poolPassPercent(1).name; }, "SD_Game_Normal_pass_int_percent"},
+    {"poolMade", [] { return StoredKeys::poolMade(3).name; }, "mv_sd_dif3_creae"},
+    {"poolRowCount", [] { return StoredKeys::poolRowCount(4).name; }, "mv_sd_dif4_count"},
+    {"effectVolume", [] { return StoredKeys::effectVolume().name; }, "mv_sd_effect_hwn"},
+    {"isNews", [] { return StoredKeys::isNews().name; }, "IsNews"},
+    {"databaseInstalled", [] { return StoredKeys::databaseInstalled().name; }, "v01"},
+    {"rated", [] { return StoredKeys::rated().name; }, "mv_kbt_rate"},
+    {"dialogId", [] { return StoredKeys::dialogId().name; }, "witchMessage"},
+};
+
+TEST(StoredKeys, EveryKeyHasItsExactText) {
+  for (const KeyCase& c : kKeys) EXPECT_EQ(c.name(), c.expected) << c.accessor;
+}
+
+using StoredKeysStore = EngineFixture;
+
+TEST_F(StoredKeysStore, AbsentKeysReadTheirDefaults) {
+  EXPECT_EQ(StoredKeys::savedGameCount().read(), 0);
+  EXPECT_EQ(StoredKeys::pool(0).read(), "");
+  EXPECT_FALSE(StoredKeys::databaseInstalled().read());
+  EXPECT_EQ(StoredKeys::effectVolume().read(), 0.0f);
+}
+
+TEST_F(StoredKeysStore, TypedKeysWriteTheStoreUnderTheirText) {
+  auto& store = eng::SettingsStore::shared();
+  StoredKeys::dialogId().write(6);
+  StoredKeys::unsolved(3).write("3,9");
+  StoredKeys::rated().write(true);
+  StoredKeys::effectVolume().write(0.6f);
+  EXPECT_EQ(store.getInt("witchMessage"), 6);
+  EXPECT_EQ(store.getString("SD_Game_Expert_no_pass"), "3,9");
+  EXPECT_TRUE(store.getBool("mv_kbt_rate"));
+  EXPECT_EQ(store.getFloat("mv_sd_effect_hwn"), 0.6f);
+
+  StoredKeys::dialogId().erase();
+  StoredKeys::unsolved(3).erase();
+  EXPECT_FALSE(store.contains("witchMessage"));
+  EXPECT_FALSE(store.contains("SD_Game_Expert_no_pass"));
+}
+
+}  // namespace
