@@ -137,6 +137,73 @@ class GameScene : public eng::Pane {
   static GameScene* s_instance;
 
   // Helpers of drawing, the HUD, input, feedback, pencil marks and undo.
+  // prefix + the shape suffix of the cell's place in its box ("center.png" off the corners).
+  std::string cellFrameName(const std::string& prefix, int x, int y);
+  // The cell's player digit label (tag 56), or null for a given or before the digits are drawn.
+  eng::TextNode* playerLabel(int x, int y) const;
+  // The cell's pencil-mark node (tag 57), or null for a given or before the digits are drawn.
+  class SignRecord* signNode(int x, int y) const;
+  // Shows or hides the board's child with this tag (the mode and digit indicators).
+  void setIndicatorVisible(int tag, bool visible);
+  // Scales the cell up and back down, the board's "look here" pulse.
+  void pulseCell(int x, int y);
+  // Highlights the cell's row, column and box and puts the selection frame on it.
+  void selectCell(int x, int y);
+  // Acts on a touched cell according to the tool mode.
+  void actOnCell(int x, int y);
+  // Erases the player digit of a cell, with its undo step, progress and wrong-entry re-test.
+  void eraseDigit(int x, int y);
+  // Writes digit d with its undo step and every check; yellow tints the cell. True when the write
+  // won the game (the clock is stopped and the game end has run).
+  bool writeDigit(int x, int y, int d, bool yellow);
+  // True when another cell of the column, the row or the box (off those lines) shows v.
+  bool seesDigit(int x, int y, int v) const;
+  // Colours red every player digit that differs from the solution.
+  void markWrongEntries();
+  // Closes the settings panel and lets the board run again.
+  void closeSetUpPanel();
+  // The sound buttons of the panel show the state of the effect volume.
+  void syncSoundButtons();
+
+  eng::TouchListener* m_pTouchListener{};
 
   // Helpers of starting, saving and the game end.
+  // The level's name in the current language for the level label; "" for a level outside 0..4.
+  static std::string levelName(int level);
+  // Shows the level's name in the top bar's level label (tag 55); nothing when the label is missing.
+  void showLevelName(int level);
+  // Makes the level's pool and unsolved list on its first game, or extends both when the database
+  // has grown; returns the pool text the deal draws from. Unplayable rows are never put in a list.
+  std::string makeOrExtendPool(int level);
+  // Deals an id of the level with the one random draw r: from the pool (taking the id out), else
+  // from the unsolved list, else any puzzle after asking the level-complete question with dialog
+  // promptId and promptText. An id that is not playable is never dealt: the deal draws again from
+  // the playable ids of the same list. -1 (logged) when the level has no playable puzzle.
+  int dealPuzzleId(int level, const std::string& poolText, unsigned long r, bool fromFreshBoard);
+  // True when id names a playable puzzle of the level (whose rows are read first); logs why not.
+  bool isDealable(int level, int id, const char* what);
+  // Fills the puzzle and solution grids from row id of the level; false (logged, grids untouched)
+  // when that row is not a playable puzzle.
+  bool fillGridsFromRow(int level, int id);
+  // Removes every cell's digit label and pencil marks.
+  void clearCellContents();
+  // Creates the clock label on the top bar, starts the clock and puts the level label beside it.
+  void startClockLabel();
+  // Restarts the clock of an existing board from 00:00.
+  void restartClock();
+  // Gives up a board that has no game to show: logs why, makes the main menu usable again and takes
+  // the board off the stage.
+  void abandonBoard(const char* why);
+  // The star limits of a level in minutes (three stars, two stars) from the star limits file; the
+  // shipped values, with a log line, for a missing file or key.
+  static void starLimits(int level, int& threeStarMinutes, int& twoStarMinutes);
+  // The stars a game of usedSeconds earns: a time exactly on a limit earns the better rating.
+  static int starsFor(int usedSeconds, int threeStarMinutes, int twoStarMinutes);
+  // Books a solve in one batch of the store: the saved game of the puzzle goes, the id leaves the
+  // unsolved list, the level's counters go up and a solved record is added.
+  void bookSolve();
+  // Builds the result panel (nodes tagged 60 to 66) over the finished board.
+  void showResultPanel(int stars);
+  // The local date "year/month/day" and time of day "hour:minute" now.
+  static void nowTexts(std::string& date, std::string& hour);
 };

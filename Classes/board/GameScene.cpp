@@ -1,0 +1,141 @@
+// The board's state and lifecycle: building the layer, entering and leaving the stage, the box of
+// a cell and the progress-and-win recount after every digit.
+#include "board/GameScene.h"
+
+#include <sys/time.h>
+
+#include <cstdlib>
+
+#include "board/CheckGameOver.h"
+#include "engine/core/AtlasCache.h"
+#include "engine/core/Engine.h"
+#include "engine/core/FilledRect.h"
+#include "engine/core/ImageNode.h"
+#include "engine/core/InputRouter.h"
+#include "engine/core/Log.h"
+#include "engine/core/TextNode.h"
+#include "engine/core/TouchListener.h"
+
+GameScene* GameScene::s_instance = nullptr;
+
+namespace {
+const char* const kButtonAtlas = "gameBtn/gameBtn0.plist";
+const char* const kDecorAtlas = "gameDecorate/gameDecorate0.plist";
+}  // namespace
+
+GameScene* GameScene::create() { return eng::makeAutoreleased<GameScene>(); }
+
+GameScene* GameScene::createLayer() { return create(); }
+
+GameScene* GameScene::getInstance() { return s_instance; }
+
+bool GameScene::init() {
+  if (!Pane::init()) return false;
+
+  eng::AtlasCache::shared().addAtlas(kButtonAtlas);
+  eng::AtlasCache::shared().addAtlas(kDecorAtlas);
+  s_instance = this;
+
+  for (auto& column : m_nGameNums) {
+    for (int& v : column) v = 0;
+  }
+  m_bShowBanner = false;
+  m_bTouchDisable = false;
+  m_nToolMode = 0;
+  m_nUsedTime = 0;
+  m_nSelectNum = -1;
+  m_nNeedWriteCount = 0;
+  m_nWriteCount = 0;
+  m_nSelectX = -1;
+  m_nSelectY = -1;
+
+  // Scene-graph priority, so a panel or list drawn over the board gets its touches first.
+  m_pTouchListener = eng::TouchListener::create();
+  m_pTouchListener->swallow = true;
+  m_pTouchListener->onBegan = [this](const eng::Touch& touch) { return onTouchBegan(touch); };
+  eng::InputRouter::shared().addWithNode(m_pTouchListener, this);
+
+  const eng::Extent win = eng::Engine::get().windowSize();
+  const float W = win.width;
+  const float H = win.height;
+  const float padRowOneX[5] = {0.215625f, 0.3625f, 0.503125f, 0.6484375f, 0.7890625f};
+  const float padRowTwoX[4] = {0.290625f, 0.434375f, 0.58125f, 0.7234375f};
+  for (int k = 0; k < 5; ++k) m_ptNumBtn[k] = eng::Point2{W * padRowOneX[k], H * 0.13020833f};
+  for (int k = 0; k < 4; ++k) m_ptNumBtn[5 + k] = eng::Point2{W * padRowTwoX[k], H * 0.042708334f};
+
+  eng::ImageNode* background = eng::ImageNode::createFromFile("forshutdown/background.png");
+  background->setPosition(W * 0.5f, H * 0.5f);
+  background->setScaleX(W / 640);
+  addChild(background, 0);
+
+  m_pTopBar = eng::ImageNode::createFromFrame("bg_top.png");
+  const float topH = m_pTopBar->contentSize().height;
+  m_pTopBar->setPosition(W * 0.5f, H - topH * 0.5f);
+  m_pTopBar->setScaleX(W / 640);
+  addChild(m_pTopBar, 20);
+
+  m_pProgress = eng::FilledRect::create(eng::Rgba{0, 255, 0, 200}, eng::Extent{0, 2});
+  const float barH = m_pProgress->contentSize().height;
+  m_pProgress->setPosition(0, H - topH - barH);
+  m_pProgress->setAnchor(eng::Point2{0, 0});
+  addChild(m_pProgress, 1);
+
+  m_pSetUpPanel = eng::ImageNode::createFromFile("forshutdown/background.png");
+  m_pSetUpPanel->setPosition(W * 0.5f, H * 0.5f);
+  m_pSetUpPanel->setScaleX(W / 640);
+  m_pSetUpPanel->setVisible(false);
+  addChild(m_pSetUpPanel, 15);
+  eng::ImageNode* card = eng::ImageNode::createFromFile("forshutdown/bg_game_end.png");
+  card->setAnchor(eng::Point2{0, 0});
+  card->setPosition(0, H * 0.3f);
+  m_pSetUpPanel->addChild(card, 2, 68);
+
+  eng::TextNode* levelLabel = eng::TextNode::createWithSystemFont("入门级", "Arial", 36);
+  levelLabel->setAnchor(eng::Point2{0, 0.5f});
+  m_pTopBar->addChild(levelLabel, 5, 55);
+
+  drawGameBasic();
+  drawGameBtn();
+  showBanner();
+  return true;
+}
+
+void GameScene::onEnterStage() {
+  Pane::onEnterStage();
+  // The puzzle pool draws from this generator; a new seed each time the board comes on stage.
+  timeval now{};
+  gettimeofday(&now, nullptr);
+  srand48(now.tv_sec);
+}
+
+void GameScene::onLeaveStage() {
+  if (s_instance == this) s_instance = nullptr;
+  eng::AtlasCache::shared().removeAtlas(kButtonAtlas);
+  eng::AtlasCache::shared().removeAtlas(kDecorAtlas);
+  if (m_pTouchListener != nullptr) {
+    eng::InputRouter::shared().remove(m_pTouchListener);
+    m_pTouchListener = nullptr;
+  }
+  Pane::onLeaveStage();
+}
+
+int GameScene::getFrameInWhichNine(int x, int y) { return x / 3 + (y / 3) * 3; }
+
+bool GameScene::checkIsWriteALl() {
+  int empty = 0;
+  for (int x = 0; x < 9; ++x) {
+    for (int y = 0; y < 9; ++y) {
+      if (m_nWriteNum[x][y] == 0) ++empty;
+    }
+  }
+  m_nWriteCount = m_nNeedWriteCount - empty;
+  // A puzzle without blanks has nothing to fill: show no progress rather than divide by zero.
+  const int percent = m_nNeedWriteCount > 0 ? static_cast<int>(m_nWriteCount * 100.0 / m_nNeedWriteCount) : 0;
+  const float W = eng::Engine::get().windowSize().width;
+  if (m_pProgress != nullptr) {
+    m_pProgress->setContentSize(eng::Extent{W * percent / 100, 16});
+    eng::log("2 m_pProgress width is %f", m_pProgress->contentSize().width);
+  }
+  if (empty != 0) return false;
+  return CheckGameOver::getInstance()->checkIsAllRight(m_nGameNums, m_nWriteNum);
+}

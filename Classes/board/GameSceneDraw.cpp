@@ -1,0 +1,199 @@
+// Drawing the grid and its digits, and the colours that highlight rows, columns, boxes and cells.
+#include "board/GameScene.h"
+
+#include <cstdio>
+
+#include "board/SignRecord.h"
+#include "engine/core/Engine.h"
+#include "engine/core/FilledRect.h"
+#include "engine/core/ImageNode.h"
+#include "engine/core/Log.h"
+#include "engine/core/ScaleTo.h"
+#include "engine/core/TextNode.h"
+#include "engine/core/TweenSequence.h"
+
+namespace {
+
+const char* const kDigitFont = "forshutdown/ATILB__.TTF";
+constexpr float kDigitSize = 50;
+const eng::Rgb kGivenColour{38, 76, 132};
+const eng::Rgb kPlayerColour{0, 103, 50};
+
+// Colour codes 0..3 of a cell; code 4 (the box's resting colour) is resolved by the caller.
+const char* const kColourPrefix[4] = {"bg_blue_", "bg_red_", "bg_green_", "bg_yellow_"};
+
+bool onBoard(int v) { return v >= 0 && v <= 8; }
+
+}  // namespace
+
+std::string GameScene::getCornerTurnNum(const std::string& prefix, int x, int y) {
+  // The corners differ because each box has rounded outer corners; y counts from the top.
+  const int cx = x % 3;
+  const int cy = y % 3;
+  if (cx == 0 && cy == 0) return prefix + "corner_2.png";
+  if (cx == 2 && cy == 0) return prefix + "corner_1.png";
+  if (cx == 0 && cy == 2) return prefix + "corner_3.png";
+  if (cx == 2 && cy == 2) return prefix + "corner_4.png";
+  return "";
+}
+
+std::string GameScene::cellFrameName(const std::string& prefix, int x, int y) {
+  if (x % 3 == 1 || y % 3 == 1) return prefix + "center.png";
+  return getCornerTurnNum(prefix, x, y);
+}
+
+eng::TextNode* GameScene::playerLabel(int x, int y) const {
+  if (!onBoard(x) || !onBoard(y) || m_pFrame[x][y] == nullptr) return nullptr;
+  return dynamic_cast<eng::TextNode*>(m_pFrame[x][y]->childByTag(56));
+}
+
+SignRecord* GameScene::signNode(int x, int y) const {
+  if (!onBoard(x) || !onBoard(y) || m_pFrame[x][y] == nullptr) return nullptr;
+  return dynamic_cast<SignRecord*>(m_pFrame[x][y]->childByTag(57));
+}
+
+void GameScene::pulseCell(int x, int y) {
+  if (m_pFrame[x][y] == nullptr) return;
+  m_pFrame[x][y]->runTween(eng::TweenSequence::create({eng::ScaleTo::create(0.2f, 1.2f), eng::ScaleTo::create(0.2f, 1.0f)}));
+}
+
+void GameScene::drawGameBasic() {
+  const eng::Extent win = eng::Engine::get().windowSize();
+  const float topH = m_pTopBar != nullptr ? m_pTopBar->contentSize().height : 0;
+  const float barH = m_pProgress != nullptr ? m_pProgress->contentSize().height : 0;
+  const float top = win.height - topH - barH - 8;
+  for (int x = 0; x < 9; ++x) {
+    for (int y = 0; y < 9; ++y) {
+      eng::ImageNode* cell = eng::ImageNode::createFromFrame(cellFrameName("bg_blue_", x, y));
+      m_pFrame[x][y] = cell;
+      addChild(cell, 0);
+      const float w = cell->contentSize().width;
+      const float h = cell->contentSize().height;
+      // Cells 3 apart, boxes 5 further apart; the middle column centred on the screen.
+      cell->setPosition(win.width * 0.5f + (x - 4) * (w + 3) + (x / 3 - 1) * 5,
+                        top - y * (h + 3) - (y / 3) * 5 - h * 0.5f);
+    }
+  }
+  m_pSelectFrame = eng::ImageNode::createEmpty();
+  m_pSelectFrame->setVisible(false);
+  addChild(m_pSelectFrame, 5);
+  for (int b = 1; b < 9; b += 2) changeFrameColor(b, 2, 1, -1, -1);
+}
+
+void GameScene::drawNumsBasic() {
+  char text[8];
+  for (int x = 0; x < 9; ++x) {
+    for (int y = 0; y < 9; ++y) {
+      eng::ImageNode* cell = m_pFrame[x][y];
+      if (cell == nullptr) continue;
+      const eng::Extent size = cell->contentSize();
+      const int d = m_nGameNums[x][y];
+      if (d != 0) {
+        std::snprintf(text, sizeof text, "%d", d);
+        eng::TextNode* given = eng::TextNode::createWithFontFile(text, kDigitFont, kDigitSize);
+        given->setColor(kGivenColour);
+        given->setPosition(size.width * 0.5f, size.height * 0.5f);
+        cell->addChild(given, 0);
+        m_nWriteNum[x][y] = -1;
+        continue;
+      }
+      ++m_nNeedWriteCount;
+      eng::TextNode* label = eng::TextNode::createWithFontFile("", kDigitFont, kDigitSize);
+      label->setColor(kPlayerColour);
+      label->setPosition(size.width * 0.5f, size.height * 0.5f);
+      cell->addChild(label, 0, 56);
+      m_nWriteNum[x][y] = 0;
+      SignRecord* marks = SignRecord::create();
+      if (marks == nullptr) {
+        eng::log("drawNumsBasic: no pencil marks for %d,%d", x, y);
+        continue;
+      }
+      marks->setPosition(0, 0);
+      cell->addChild(marks, 6, 57);
+    }
+  }
+}
+
+void GameScene::changeFrameColor(int line, int kind, int colour, int selX, int selY) {
+  if (colour < 0 || colour > 2) {
+    eng::log("changeFrameColor: no colour %d", colour);
+    return;
+  }
+  const std::string prefix = kColourPrefix[colour];
+  auto paint = [&](int x, int y) {
+    if (m_pFrame[x][y] != nullptr) m_pFrame[x][y]->setFrame(cellFrameName(prefix, x, y));
+  };
+  switch (kind) {
+    case 0:
+      if (!onBoard(selY)) return;
+      for (int c = 0; c < 9; ++c) {
+        if (c != line) paint(c, selY);
+      }
+      if (selX != -1 && onBoard(selX) && m_pSelectFrame != nullptr) {
+        m_pSelectFrame->setFrame(cellFrameName("bg_select_frame_", selX, selY));
+        m_pSelectFrame->setVisible(true);
+        if (m_pFrame[selX][selY] != nullptr) m_pSelectFrame->setPosition(m_pFrame[selX][selY]->position());
+      }
+      break;
+    case 1:
+      if (!onBoard(selX)) return;
+      for (int r = 0; r < 9; ++r) {
+        if (r != selY) paint(selX, r);
+      }
+      break;
+    case 2:
+      if (!onBoard(line)) return;
+      for (int k = 0; k < 9; ++k) {
+        const int x = 3 * (line % 3) + k / 3;
+        const int y = 3 * (line / 3) + k % 3;
+        if (x != selX || y != selY) paint(x, y);
+      }
+      break;
+    default:
+      eng::log("changeFrameColor: no kind %d", kind);
+      break;
+  }
+}
+
+void GameScene::recoverFrameColor() {
+  for (int b = 0; b < 9; b += 2) changeFrameColor(b, 2, 0, -1, -1);
+  for (int b = 1; b < 9; b += 2) changeFrameColor(b, 2, 1, -1, -1);
+  if (m_pSelectFrame != nullptr) m_pSelectFrame->setVisible(false);
+}
+
+void GameScene::changeSingleFrameColor(int x, int y, int colour) {
+  if (!onBoard(x) || !onBoard(y) || m_pFrame[x][y] == nullptr) return;
+  if (colour < 0 || colour > 4) {
+    eng::log("changeSingleFrameColor: no colour %d", colour);
+    return;
+  }
+  // Code 4 puts the cell back to its box's colour in the checkerboard of boxes.
+  const char* prefix = colour == 4 ? kColourPrefix[getFrameInWhichNine(x, y) % 2] : kColourPrefix[colour];
+  m_pFrame[x][y]->setFrame(cellFrameName(prefix, x, y));
+}
+
+void GameScene::selectCell(int x, int y) {
+  recoverFrameColor();
+  changeFrameColor(x, 0, 2, x, y);
+  changeFrameColor(y, 1, 2, x, y);
+  changeFrameColor(getFrameInWhichNine(x, y), 2, 2, x, y);
+}
+
+void GameScene::showSameNum(int digit) {
+  for (int x = 0; x < 9; ++x) {
+    for (int y = 0; y < 9; ++y) {
+      if (m_nWriteNum[x][y] == digit || m_nGameNums[x][y] == digit) {
+        changeSingleFrameColor(x, y, 3);
+        pulseCell(x, y);
+      }
+    }
+  }
+}
+
+void GameScene::showAllWrite() {
+  for (int x = 0; x < 9; ++x) {
+    for (int y = 0; y < 9; ++y) {
+      if (m_nWriteNum[x][y] != 0 && m_nWriteNum[x][y] != -1) changeSingleFrameColor(x, y, 3);
+    }
+  }
+}

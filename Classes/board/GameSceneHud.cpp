@@ -1,0 +1,339 @@
+// The board's controls: number pad, tools, undo and redo, top bar, the settings panel and the clock.
+#include "board/GameScene.h"
+
+#include <cstdio>
+
+#include "datamanager/StoredKeys.h"
+#include "engine/core/Button.h"
+#include "engine/core/ButtonGroup.h"
+#include "engine/core/CallTween.h"
+#include "engine/core/Engine.h"
+#include "engine/core/ImageNode.h"
+#include "engine/core/Log.h"
+#include "engine/core/SlideBy.h"
+#include "engine/core/SoundBoard.h"
+#include "engine/core/TextNode.h"
+#include "engine/core/TweenSequence.h"
+#include "host/MVTools.h"
+#include "host/tools.h"
+#include "menus/GameTypeSelect.h"
+
+namespace {
+
+const eng::Rgb kTextColour{0, 33, 105};
+// Any volume below this counts as sound off, wherever it was set.
+constexpr float kSoundOnThreshold = 0.5f;
+constexpr float kPanelSoundOnVolume = 0.6f;
+
+bool chinese() { return tools::getLanguage() == "zh"; }
+
+eng::TextNode* panelText(const char* zh, const char* en, float size) {
+  eng::TextNode* label = eng::TextNode::createWithSystemFont(chinese() ? zh : en, "Arial", size);
+  label->setColor(kTextColour);
+  return label;
+}
+
+}  // namespace
+
+void GameScene::drawGameBtn() {
+  const eng::Extent win = eng::Engine::get().windowSize();
+  const float W = win.width;
+  const float H = win.height;
+  const float topH = m_pTopBar->contentSize().height;
+  const float cellH = m_pFrame[0][0] != nullptr ? m_pFrame[0][0]->contentSize().height : 0;
+  const float baseY = H - topH - (cellH + 3) * 9 - 21;
+
+  auto tool = [this](const char* normal, const char* pressed) {
+    return eng::Button::create(eng::ImageNode::createFromFrame(normal), eng::ImageNode::createFromFrame(pressed),
+                               [this](eng::Button* b) { _functionCallBack(b); });
+  };
+  eng::Button* pen = tool("btn_pen_normal.png", "btn_pen_select.png");
+  eng::Button* fillAll = tool("btn_sign_all.png", "btn_sign_all_select.png");
+  eng::Button* clearAll = tool("btn_sign_delete.png", "btn_sign_delete_select.png");
+  eng::Button* eraser = tool("btn_eraser_normal.png", "btn_eraser_select.png");
+  const float toolY = baseY - pen->contentSize().height * 0.5f;
+  pen->setPosition(W * 0.171875f, toolY);
+  fillAll->setPosition(W * 0.390625f, toolY);
+  clearAll->setPosition(W * 0.6171875f, toolY);
+  eraser->setPosition(W * 0.8359375f, toolY);
+
+  eng::ImageNode* penMark = eng::ImageNode::createFromFrame("btn_pen_select.png");
+  penMark->setPosition(pen->position());
+  penMark->setVisible(false);
+  addChild(penMark, 5, 5);
+  eng::ImageNode* eraserMark = eng::ImageNode::createFromFrame("btn_eraser_select.png");
+  eraserMark->setPosition(eraser->position());
+  eraserMark->setVisible(false);
+  addChild(eraserMark, 5, 6);
+
+  eng::ButtonGroup* toolMenu = eng::ButtonGroup::create({pen, fillAll, clearAll, eraser});
+  toolMenu->setPosition(0, 0);
+  addChild(toolMenu, 0, 51);
+  pen->setTag(30);
+  fillAll->setTag(32);
+  clearAll->setTag(31);
+  eraser->setTag(33);
+  eng::ButtonGroup* numMenu = eng::ButtonGroup::create();
+  numMenu->setPosition(0, 0);
+  addChild(numMenu, 0, 52);
+
+  const double separatorY = baseY - eraser->contentSize().height * 1.1;
+  eng::ImageNode* separator = eng::ImageNode::createFromFrame("bg_separate_line.png");
+  separator->setPosition(static_cast<float>(W * 0.5), static_cast<float>(separatorY));
+  addChild(separator, 0);
+
+  eng::Button* undo = eng::Button::createFromFrame("btn_back.png", [this](eng::Button* b) { _playerCallBack(b); });
+  eng::Button* redo = eng::Button::createFromFrame("btn_advance.png", [this](eng::Button* b) { _playerCallBack(b); });
+  const float padStep = undo->contentSize().height;
+
+  float rowTwoY = 0;
+  char normal[32];
+  char pressed[32];
+  for (int k = 0; k < 9; ++k) {
+    const int n = k + 1;
+    std::snprintf(normal, sizeof normal, "btn_num_%d_normal.png", n);
+    std::snprintf(pressed, sizeof pressed, "btn_num_%d_select.png", n);
+    eng::Button* digit = eng::Button::create(eng::ImageNode::createFromFrame(normal), eng::ImageNode::createFromFrame(pressed),
+                                             [this](eng::Button* b) { _numCallBack(b); });
+    // Digits 1-5 on the upper row, 6-9 on the lower one, set between them.
+    const float y = static_cast<float>(separatorY - (k / 5 + 0.65) * padStep);
+    digit->setPosition(m_ptNumBtn[k].x, y);
+    digit->setAnchor(eng::Point2{0.5f, 0.5f});
+    digit->setTag(n + 11);
+    numMenu->addChild(digit, 0, n + 11);
+    eng::ImageNode* latched = eng::ImageNode::createFromFrame(pressed);
+    latched->setPosition(digit->position());
+    latched->setVisible(false);
+    addChild(latched, 5, n + 20);
+    rowTwoY = y;
+  }
+
+  undo->setPosition(W * 0.0734375f, rowTwoY);
+  redo->setPosition(W * 0.9265625f, rowTwoY);
+  eng::ButtonGroup* historyMenu = eng::ButtonGroup::create({undo, redo});
+  historyMenu->setPosition(0, 0);
+  addChild(historyMenu, 0);
+  undo->setTag(34);
+  redo->setTag(35);
+
+  // A banner needs 100 units below the pad.
+  if (static_cast<double>(redo->position().y) - redo->contentSize().height * 0.5 - 100 >= 0) m_bShowBanner = true;
+
+  eng::Button* home = eng::Button::createFromFrame("btn_Home.png", [this](eng::Button* b) { _HomeCallBack(b); });
+  eng::Button* setUp = eng::Button::createFromFrame("btn_setUp.png", [this](eng::Button* b) { _HomeCallBack(b); });
+  home->setPosition(38, home->contentSize().height * 0.5f);
+  setUp->setPosition(606, setUp->contentSize().height * 0.5f);
+  eng::ButtonGroup* topMenu = eng::ButtonGroup::create({home, setUp});
+  topMenu->setPosition(0, 0);
+  home->setTag(36);
+  setUp->setTag(37);
+  m_pTopBar->addChild(topMenu, 0, 53);
+
+  eng::log("language is %s", tools::getLanguage().c_str());
+
+  eng::Node* card = m_pSetUpPanel->childByTag(68);
+  const eng::Extent P = card->contentSize();
+  auto at = [&P](eng::Node* node, float fx, float fy) { node->setPosition(P.width * fx, P.height * fy); };
+  auto panelButton = [this](const char* frame) {
+    eng::ImageNode* pressedImage = eng::ImageNode::createFromFrame(frame);
+    pressedImage->setScale(1.1f);
+    return eng::Button::create(eng::ImageNode::createFromFrame(frame), pressedImage,
+                               [this](eng::Button* b) { _SetUpCallBack(b); });
+  };
+  auto buttonText = [card](eng::Button* button, const char* zh, const char* en) {
+    eng::TextNode* label = panelText(zh, en, 36);
+    label->setPosition(button->position());
+    card->addChild(label, 2);
+  };
+
+  eng::TextNode* title = panelText("设置", "Setting", 58);
+  at(title, 0.5f, 0.93f);
+  card->addChild(title);
+
+  eng::Button* restart = panelButton("btn_end_short.png");
+  at(restart, 0.75f, 0.23f);
+  restart->setTag(47);
+  buttonText(restart, "重开", "Restart");
+
+  eng::TextNode* soundText = panelText("音效", "Sound", 48);
+  soundText->setAnchor(eng::Point2{1, 0.5f});
+  at(soundText, 0.45f, 0.06f);
+  card->addChild(soundText);
+  m_pItemSoundOn = eng::Button::createFromFrame("btn_sound_on.png", [this](eng::Button* b) { _SetUpCallBack(b); });
+  m_pItemSoundOn->setAnchor(eng::Point2{0, 0.5f});
+  m_pItemSoundOn->setPosition(soundText->position().x + 10, P.height * 0.06f);
+  m_pItemSoundOn->setTag(44);
+  m_pItemSoundOff = eng::Button::createFromFrame("btn_sound_off.png", [this](eng::Button* b) { _SetUpCallBack(b); });
+  m_pItemSoundOff->setAnchor(eng::Point2{0, 0.5f});
+  m_pItemSoundOff->setPosition(m_pItemSoundOn->position());
+  m_pItemSoundOff->setTag(45);
+  syncSoundButtons();
+
+  m_pItemContinue = panelButton("btn_end_short.png");
+  at(m_pItemContinue, 0.25f, 0.23f);
+  m_pItemContinue->setTag(46);
+  buttonText(m_pItemContinue, "继续", "Continue");
+  eng::Button* save = panelButton("btn_end_long.png");
+  at(save, 0.5f, 0.78f);
+  save->setTag(48);
+  buttonText(save, "存储", "Save");
+  eng::Button* load = panelButton("btn_end_long.png");
+  at(load, 0.5f, 0.6f);
+  load->setTag(49);
+  buttonText(load, "读取", "Load");
+  eng::Button* check = panelButton("btn_end_long.png");
+  at(check, 0.5f, 0.43f);
+  check->setTag(50);
+  buttonText(check, "检查", "Check");
+
+  eng::ButtonGroup* panelMenu =
+      eng::ButtonGroup::create({restart, m_pItemSoundOn, m_pItemSoundOff, m_pItemContinue, save, load, check});
+  panelMenu->setPosition(0, 0);
+  card->addChild(panelMenu, 0, 54);
+}
+
+void GameScene::syncSoundButtons() {
+  if (m_pItemSoundOn == nullptr || m_pItemSoundOff == nullptr) return;
+  const bool on = eng::SoundBoard::shared().volume() >= kSoundOnThreshold;
+  m_pItemSoundOn->setVisible(on);
+  m_pItemSoundOff->setVisible(!on);
+}
+
+void GameScene::upDateTimeAndShow(float) {
+  const int t = ++m_nUsedTime;
+  const int seconds = t % 60;
+  const int minutes = (t / 60) % 60;
+  const int hours = t / 3600;
+  char text[32];
+  if (hours > 0) {
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", hours, minutes, seconds);
+  } else {
+    std::snprintf(text, sizeof text, "%02d:%02d", minutes, seconds);
+  }
+  if (m_pTimeLabel != nullptr) m_pTimeLabel->setText(text);
+}
+
+void GameScene::_SetUpCallBack(eng::Node* sender) {
+  eng::log("language is %s", tools::getLanguage().c_str());
+  eng::SoundBoard::shared().play("sound/click.mp3");
+  switch (sender->tag()) {
+    case 44:
+      m_pItemSoundOn->setVisible(false);
+      eng::SoundBoard::shared().setVolume(0.0f);
+      StoredKeys::effectVolume().write(0.0f);
+      m_pItemSoundOff->setVisible(true);
+      break;
+    case 45:
+      m_pItemSoundOff->setVisible(false);
+      eng::SoundBoard::shared().setVolume(kPanelSoundOnVolume);
+      StoredKeys::effectVolume().write(kPanelSoundOnVolume);
+      m_pItemSoundOn->setVisible(true);
+      break;
+    case 46:
+      closeSetUpPanel();
+      break;
+    case 47:
+      if (chinese()) {
+        StoredKeys::dialogId().write(5);
+        MVTools::MessageforAndorid("是否确定重新开始");
+      }
+      closeSetUpPanel();
+      break;
+    case 48:
+      if (chinese()) {
+        StoredKeys::dialogId().write(6);
+        MVTools::MessageforAndorid("是否确定存储？");
+      }
+      break;
+    case 49:
+      readNotEndGame();
+      break;
+    case 50:
+      markWrongEntries();
+      closeSetUpPanel();
+      break;
+    default:
+      break;
+  }
+}
+
+void GameScene::markWrongEntries() {
+  for (int x = 0; x < 9; ++x) {
+    for (int y = 0; y < 9; ++y) {
+      const int v = m_nWriteNum[x][y];
+      if (v == 0 || v == -1 || v == m_nAnswerNums[x][y]) continue;
+      if (eng::TextNode* label = playerLabel(x, y)) label->setColor(eng::Rgb{255, 0, 0});
+    }
+  }
+}
+
+void GameScene::closeSetUpPanel() {
+  touchDisable(true);
+  setSetMenuEnable(false);
+  m_pSetUpPanel->setVisible(false);
+  resume();
+  MVTools::setAdCircle(false, eng::Point2{0.15f, 0.85f}, 1.0f);
+}
+
+void GameScene::_HomeCallBack(eng::Node* sender) {
+  eng::SoundBoard::shared().play("sound/click.mp3");
+  switch (sender->tag()) {
+    case 36: {
+      const float W = eng::Engine::get().windowSize().width;
+      eng::SlideBy* away = eng::SlideBy::create(0.5f, eng::Point2{W, 0});
+      if (GameTypeSelect* menu = GameTypeSelect::getInstance()) menu->setMenuEnable();
+      MVTools::hideBannerView();
+      m_bTouchDisable = true;
+      unschedule("upDateTimeAndShow");
+      runTween(eng::TweenSequence::create({away, eng::CallTween::create([this](eng::Node* n) { delayToSetZorder(n); })}));
+      break;
+    }
+    case 37:
+      setSetMenuEnable(true);
+      m_pSetUpPanel->setVisible(true);
+      MVTools::setAdCircle(true, eng::Point2{0.15f, 0.1f}, 1.0f);
+      touchDisable(false);
+      // Pausing the layer stops the clock while the panel is up.
+      pause();
+      break;
+    default:
+      break;
+  }
+}
+
+void GameScene::touchDisable(bool enable) {
+  m_bTouchDisable = !enable;
+  if (auto* menu = dynamic_cast<eng::ButtonGroup*>(childByTag(51))) menu->setEnabled(enable);
+  if (auto* menu = dynamic_cast<eng::ButtonGroup*>(childByTag(52))) menu->setEnabled(enable);
+  if (m_pTopBar != nullptr) {
+    if (auto* menu = dynamic_cast<eng::ButtonGroup*>(m_pTopBar->childByTag(53))) menu->setEnabled(enable);
+  }
+}
+
+void GameScene::setSetMenuEnable(bool enable) {
+  if (m_pSetUpPanel != nullptr) {
+    if (eng::Node* card = m_pSetUpPanel->childByTag(68)) {
+      if (auto* menu = dynamic_cast<eng::ButtonGroup*>(card->childByTag(54))) menu->setEnabled(enable);
+    }
+  }
+  if (m_pTopBar != nullptr) {
+    if (eng::Node* menu = m_pTopBar->childByTag(53)) menu->setVisible(!enable);
+  }
+}
+
+void GameScene::showBanner() {
+  if (m_bShowBanner) MVTools::showBannerView();
+  m_bTouchDisable = false;
+}
+
+void GameScene::showPromptDialog(int level) {
+  eng::log("language is %s", tools::getLanguage().c_str());
+  m_nPromptDif = level;
+  if (chinese()) {
+    StoredKeys::dialogId().write(8);
+    MVTools::MessageforAndorid("您有一个进行中的数独，开始新一个将会结束目前的数独。");
+  }
+  syncSoundButtons();
+}
+
+void GameScene::delayToSetZorder(eng::Node*) { setZOrder(0); }

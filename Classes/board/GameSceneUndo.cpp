@@ -1,0 +1,66 @@
+// Applying one step of the undo history to the board, and the undo and redo buttons.
+#include "board/GameScene.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "board/SignRecord.h"
+#include "board/StepRecord.h"
+#include "engine/core/Log.h"
+#include "engine/core/SoundBoard.h"
+#include "engine/core/TextNode.h"
+
+void GameScene::getStepBackOrGo(int x, int y, int oldNum, int newNum, bool forward) {
+  if (x < 0 || x > 8 || y < 0 || y > 8) {
+    eng::log("getStepBackOrGo: no cell %d,%d", x, y);
+    return;
+  }
+  const bool hadDigit = m_nWriteNum[x][y] != 0;
+  const int v = forward ? newNum : oldNum;
+  m_nWriteNum[x][y] = v;
+  eng::TextNode* label = playerLabel(x, y);
+  SignRecord* marks = signNode(x, y);
+  if (v != 0) {
+    if (label != nullptr) {
+      char text[4];
+      std::snprintf(text, sizeof text, "%d", v);
+      label->setText(text);
+    }
+    if (!hadDigit) updateProgress(1);
+    // A replayed digit is not re-tested, so it never comes back red.
+    if (label != nullptr) label->setColor(eng::Rgb{0, 103, 50});
+    if (marks != nullptr) marks->setVisible(false);
+  } else {
+    if (label != nullptr) label->setText("");
+    updateProgress(-1);
+    m_vecPtErrWrite.erase(std::remove(m_vecPtErrWrite.begin(), m_vecPtErrWrite.end(), myPoint{x, y}),
+                          m_vecPtErrWrite.end());
+    for (std::size_t i = 0; i < m_vecPtErrWrite.size(); ++i) {
+      eng::log("erase m_vecPtErrWrite[%d] is %d,%d", static_cast<int>(i), m_vecPtErrWrite[i].x, m_vecPtErrWrite[i].y);
+    }
+    if (marks != nullptr) marks->setVisible(true);
+  }
+
+  const int latched = m_nSelectNum;
+  if (latched != -1 && v == latched + 1) {
+    changeSingleFrameColor(x, y, 3);
+  } else if (latched != -1 && m_nToolMode != 0) {
+    changeSingleFrameColor(x, y, 4);
+  }
+  // In eraser mode every cell the eraser can clear is yellow.
+  if (m_nToolMode == 3) changeSingleFrameColor(x, y, v != 0 ? 3 : 4);
+}
+
+void GameScene::_playerCallBack(eng::Node* sender) {
+  eng::SoundBoard::shared().play("sound/click.mp3");
+  switch (sender->tag()) {
+    case 34:
+      StepRecord::getInstance()->userBackOneStep();
+      break;
+    case 35:
+      StepRecord::getInstance()->useGoNextStep();
+      break;
+    default:
+      break;
+  }
+}
