@@ -11,6 +11,8 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libqqwing-dev python3 xvfb xauth
   python3-pil sox lame
+  time
+  curl
 )
 
 missing=()

@@ -1,0 +1,112 @@
+// The desktop host's methods and the overlays that answer them.
+#include "DesktopHost.h"
+
+#include "BannerStrip.h"
+#include "InterstitialCard.h"
+#include "MarketNotice.h"
+#include "ModalOverlay.h"
+#include "QuestionDialog.h"
+#include "RatingPrompt.h"
+#include "engine/core/Engine.h"
+#include "engine/core/HostMethods.h"
+#include "engine/core/Log.h"
+#include "engine/core/Stage.h"
+#include "host/MVTools.h"
+#include "host/NativeCallbacks.h"
+
+DesktopHost::DesktopHost() : DesktopHost(Answers{[] { goTobackMessage(); }, [] { rateWithTip3(); }}) {}
+
+DesktopHost::DesktopHost(Answers answers) : answers_(std::move(answers)) {}
+
+DesktopHost::~DesktopHost() {
+  if (eng::HostMethods::provider() == &methods_) eng::HostMethods::setProvider(nullptr);
+}
+
+void DesktopHost::install() {
+  const std::string cls = MVTools::kHostClassPath;
+  methods_.removeAll();
+  methods_.add(cls, "exitGame", "()V", [this](const std::string*) { exitGame(); });
+  methods_.add(cls, "rateWithTip", "()V", [this](const std::string*) { rateWithTip(); });
+  methods_.add(cls, "ShowInterstitial", "()V", [this](const std::string*) { showInterstitial(); });
+  methods_.add(cls, "showBannerAd", "()V", [this](const std::string*) { showBannerAd(); });
+  methods_.add(cls, "hideBannerAd", "()V", [this](const std::string*) { hideBannerAd(); });
+  methods_.add(cls, "openApplicationMarket", "()V", [this](const std::string*) { openApplicationMarket(); });
+  methods_.add(cls, "Messagedd", "(Ljava/lang/String;)V",
+               [this](const std::string* question) { messagedd(question ? *question : std::string()); });
+  eng::HostMethods::setProvider(&methods_);
+}
+
+bool DesktopHost::place(eng::Node* node, int z, const char* what) {
+  eng::Stage* stage = eng::Engine::get().runningStage();
+  if (!stage) {
+    eng::log("host: no running stage to show the %s on", what);
+    return false;
+  }
+  stage->removeChildByTag(z);
+  stage->addChild(node, z, z);
+  return true;
+}
+
+ModalOverlay* DesktopHost::topModal() const {
+  eng::Stage* stage = eng::Engine::get().runningStage();
+  if (!stage) return nullptr;
+  ModalOverlay* top = nullptr;
+  for (eng::Node* child : stage->children()) {
+    auto* modal = dynamic_cast<ModalOverlay*>(child);
+    // Children come in drawing order, so the last modal one is on top.
+    if (modal && modal->visible()) top = modal;
+  }
+  return top;
+}
+
+bool DesktopHost::answer(bool accept) {
+  ModalOverlay* top = topModal();
+  return top && top->answer(accept);
+}
+
+void DesktopHost::exitGame() {
+  eng::log("host: exitGame");
+  eng::Engine::get().requestQuit();
+}
+
+void DesktopHost::rateWithTip() {
+  eng::log("host: rateWithTip shows the rating prompt");
+  place(RatingPrompt::create([this] {
+          eng::log("host: the player rated the game");
+          if (answers_.rated) answers_.rated();
+        }),
+        kRatingZ, "rating prompt");
+}
+
+void DesktopHost::showInterstitial() {
+  eng::log("host: ShowInterstitial");
+  place(InterstitialCard::create(), kInterstitialZ, "interstitial");
+}
+
+void DesktopHost::showBannerAd() {
+  eng::Stage* stage = eng::Engine::get().runningStage();
+  if (stage && stage->childByTag(kBannerZ)) return;  // already showing: the game asks on every new game
+  eng::log("host: showBannerAd");
+  place(BannerStrip::create(), kBannerZ, "banner");
+}
+
+void DesktopHost::hideBannerAd() {
+  eng::log("host: hideBannerAd");
+  if (eng::Stage* stage = eng::Engine::get().runningStage()) stage->removeChildByTag(kBannerZ);
+}
+
+void DesktopHost::openApplicationMarket() {
+  eng::log("host: openApplicationMarket (no store on the desktop)");
+  place(MarketNotice::create(), kNoticeZ, "store notice");
+}
+
+void DesktopHost::messagedd(const std::string& question) {
+  eng::log("host: Messagedd \"%s\"", question.c_str());
+  place(QuestionDialog::create(question,
+                               [this] {
+                                 eng::log("host: the player accepted the dialog");
+                                 if (answers_.accepted) answers_.accepted();
+                               },
+                               [] { eng::log("host: the player cancelled the dialog"); }),
+        kDialogZ, "question dialog");
+}

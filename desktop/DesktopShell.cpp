@@ -1,0 +1,385 @@
+// Setting up the engine on the desktop, the window loop and the headless script loop.
+#include "DesktopShell.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "DesktopHost.h"
+#include "ScriptRunner.h"
+#include "app/AppDelegate.h"
+#include "engine/core/DumpWriter.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Files.h"
+#include "engine/core/InputRouter.h"
+#include "engine/core/Log.h"
+#include "engine/core/SettingsStore.h"
+#include "engine/core/SoundBoard.h"
+#include "engine/core/Stage.h"
+#include "engine/core/View.h"
+#include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/SdlSoundOutput.h"
+#include "engine/sdl/SdlWindowView.h"
+
+namespace {
+
+constexpr float kFixedFrame = 1.0f / 60;
+constexpr int kTouchId = 0;
+
+// The first window: a 2:3 portrait window as tall as most of the screen allows.
+void defaultWindowSize(int& w, int& h) {
+  w = 640;
+  h = 960;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0) return;
+  int height = std::min(960, static_cast<int>(usable.h * 0.9));
+  if (height < 480) return;
+  h = height;
+  w = height * 2 / 3;
+}
+
+eng::KeyCode keyFor(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+      return eng::KeyCode::Back;
+    case SDLK_BACKSPACE:
+      return eng::KeyCode::Backspace;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return eng::KeyCode::Enter;
+    case SDLK_SPACE:
+      return eng::KeyCode::Space;
+    default:
+      return eng::KeyCode::Unknown;
+  }
+}
+
+}  // namespace
+
+DesktopShell::DesktopShell(ShellOptions options, std::chrono::steady_clock::time_point started)
+    : options_(std::move(options)), started_(started) {}
+
+DesktopShell::~DesktopShell() { shutDown(); }
+
+bool DesktopShell::setUp() {
+  if (!options_.logFile.empty() && !eng::Log::setFile(options_.logFile)) {
+    std::fprintf(stderr, "sudoku: cannot write the log to %s; logging to stderr\n", options_.logFile.c_str());
+  }
+  std::string resources = options_.resolvedResourcesDir();
+  std::string data = options_.resolvedDataDir();
+  std::error_code ec;
+  std::filesystem::create_directories(data, ec);
+  if (ec) {
+    std::fprintf(stderr, "sudoku: cannot make the data folder %s: %s\n", data.c_str(), ec.message().c_str());
+    return false;
+  }
+  if (!std::filesystem::is_directory(resources)) {
+    std::fprintf(stderr, "sudoku: no resources folder at %s (use --resources DIR)\n", resources.c_str());
+    return false;
+  }
+  eng::Files::shared().setSearchPaths({resources});
+  eng::Files::shared().setWritableFolder(data);
+  if (!eng::SettingsStore::shared().open(data + "settings.sqlite")) {
+    std::fprintf(stderr, "sudoku: cannot open the settings store in %s\n", data.c_str());
+    return false;
+  }
+  eng::log("desktop: resources %s, data %s", resources.c_str(), data.c_str());
+  return true;
+}
+
+bool DesktopShell::openScreen() {
+  auto& engine = eng::Engine::get();
+  if (options_.headless) {
+    int w = options_.width > 0 ? options_.width : 640;
+    int h = options_.height > 0 ? options_.height : 960;
+    renderer_ = eng::SdlRenderer::createHeadless(w, h);
+    if (!renderer_) return false;
+    sdlStarted_ = true;
+    engine.setView(eng::View::create("Sudoku", eng::Rect{{0, 0}, {float(w), float(h)}}, 1.0f));
+    return true;
+  }
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "sudoku: no display: %s (try --headless)\n", SDL_GetError());
+    return false;
+  }
+  sdlStarted_ = true;
+  int w = options_.width, h = options_.height;
+  if (w <= 0 || h <= 0) defaultWindowSize(w, h);
+  window_ = eng::SdlWindowView::create("Sudoku", w, h);
+  if (!window_) return false;
+  window_->retain();
+  renderer_ = eng::SdlRenderer::createForWindow(window_->window());
+  if (!renderer_) return false;
+  int pw = 0, ph = 0;
+  renderer_->outputSize(pw, ph);
+  if (pw > 0 && ph > 0) window_->setFrameSize({float(pw), float(ph)});
+  eng::log("desktop: window %d x %d, drawing %d x %d with %s", w, h, pw, ph, renderer_->driverName().c_str());
+  engine.setView(window_);
+  eng::SoundBoard::shared().setOutput(eng::SdlSoundOutput::open());
+  return true;
+}
+
+int DesktopShell::run() {
+  if (!setUp()) return 1;
+  app_ = std::make_unique<AppDelegate>();
+  app_->initSurfaceAttributes();
+  if (!openScreen()) return 1;
+  auto& engine = eng::Engine::get();
+  engine.setRenderer(renderer_.get());
+  host_ = std::make_unique<DesktopHost>();
+  host_->install();
+  app_->launched();
+
+  int code = 0;
+  if (!options_.script.empty()) {
+    code = runScript();
+  } else if (options_.headless) {
+    code = runUntilQuit();
+  } else {
+    code = runWindowed();
+  }
+  shutDown();
+  return code;
+}
+
+void DesktopShell::frame(float dt) {
+  auto& engine = eng::Engine::get();
+  engine.frame(dt, options_.alwaysDraw);
+  if (!firstFrameReported_ && engine.framesDrawn() > 0) {
+    firstFrameReported_ = true;
+    if (options_.exitAfterFirstFrame) {
+      double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count();
+      std::printf("first frame after %.1f ms\n", ms);
+      std::fflush(stdout);
+      closed_ = true;
+    }
+  }
+}
+
+void DesktopShell::runFrames(int count) {
+  for (int i = 0; i < count && !closed_; ++i) {
+    if (window_) {
+      // Keep the window responsive while a script drives it; its own input is not played.
+      SDL_Event event;
+      while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) closed_ = true;
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized();
+      }
+    }
+    frame(kFixedFrame);
+  }
+}
+
+int DesktopShell::runUntilQuit() {
+  while (!closed_ && !eng::Engine::get().quitRequested()) frame(kFixedFrame);
+  return 0;
+}
+
+int DesktopShell::runScript() {
+  ScriptRunner runner(*this);
+  // The first frame draws the launched game before any command looks at it.
+  runFrames(1);
+  if (closed_) return 0;
+  if (options_.script == "-") return runner.run(std::cin, std::cerr);
+  std::ifstream in(options_.script);
+  if (!in) {
+    std::fprintf(stderr, "sudoku: cannot read the script %s\n", options_.script.c_str());
+    return 2;
+  }
+  return runner.run(in, std::cerr);
+}
+
+int DesktopShell::runWindowed() {
+  using Clock = std::chrono::steady_clock;
+  auto& engine = eng::Engine::get();
+  auto last = Clock::now();
+  while (!closed_ && !engine.quitRequested()) {
+    auto frameStart = Clock::now();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event);
+    if (closed_) break;
+    auto now = Clock::now();
+    // A long stall (a dragged window, a debugger) must not jump the clock by minutes.
+    float dt = std::min(0.25f, std::chrono::duration<float>(now - last).count());
+    last = now;
+    frame(dt);
+    // Sleep out the rest of the frame interval, waking for input as it comes.
+    auto deadline = frameStart + std::chrono::duration<float>(engine.frameInterval());
+    while (!closed_) {
+      auto left = std::chrono::duration<double, std::milli>(deadline - Clock::now()).count();
+      if (left < 1.0) break;
+      if (SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(left)))) handle(event);
+    }
+  }
+  return 0;
+}
+
+eng::Point2 DesktopShell::mouseToDesign(int x, int y) const {
+  // Mouse positions are in window units; on HiDPI screens the drawing has more pixels than that.
+  eng::Extent units = window_->windowUnits();
+  eng::Extent pixels = window_->frameSize();
+  float sx = units.width > 0 ? pixels.width / units.width : 1;
+  float sy = units.height > 0 ? pixels.height / units.height : 1;
+  return eng::Engine::get().pixelToDesign({x * sx, y * sy});
+}
+
+void DesktopShell::resized() {
+  if (!window_ || !renderer_) return;
+  int pw = 0, ph = 0;
+  renderer_->outputSize(pw, ph);
+  if (pw <= 0 || ph <= 0) return;
+  window_->setFrameSize({float(pw), float(ph)});
+  // The design area keeps the size the game fitted at launch; show-all letterboxes the rest.
+  auto& engine = eng::Engine::get();
+  engine.setDesignResolution(engine.designResolution(), eng::FitPolicy::ShowAll);
+  engine.markDirty();
+}
+
+void DesktopShell::handle(const SDL_Event& event) {
+  auto& router = eng::InputRouter::shared();
+  switch (event.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
+        mouseDown_ = true;
+        router.touchBegan(kTouchId, mouseToDesign(event.button.x, event.button.y));
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (mouseDown_) router.touchMoved(kTouchId, mouseToDesign(event.motion.x, event.motion.y));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+        mouseDown_ = false;
+        router.touchEnded(kTouchId, mouseToDesign(event.button.x, event.button.y));
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (!event.key.repeat && keyFor(event.key.keysym.sym) != eng::KeyCode::Unknown) {
+        router.keyPressed(keyFor(event.key.keysym.sym));
+      }
+      break;
+    case SDL_KEYUP:
+      if (keyFor(event.key.keysym.sym) != eng::KeyCode::Unknown) router.keyReleased(keyFor(event.key.keysym.sym));
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      background();
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      foreground();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          resized();
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          background();
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+          foreground();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          eng::Engine::get().markDirty();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // A touch cannot outlive the window losing the pointer.
+          if (mouseDown_) {
+            mouseDown_ = false;
+            router.touchCancelled(kTouchId);
+          }
+          break;
+        default:
+          break;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void DesktopShell::touchBegan(eng::Point2 design) { eng::InputRouter::shared().touchBegan(kTouchId, design); }
+void DesktopShell::touchMoved(eng::Point2 design) { eng::InputRouter::shared().touchMoved(kTouchId, design); }
+void DesktopShell::touchEnded(eng::Point2 design) { eng::InputRouter::shared().touchEnded(kTouchId, design); }
+
+void DesktopShell::key(eng::KeyCode code) {
+  eng::InputRouter::shared().keyPressed(code);
+  eng::InputRouter::shared().keyReleased(code);
+}
+
+bool DesktopShell::answer(bool accept) { return host_ && host_->answer(accept); }
+
+void DesktopShell::background() {
+  if (backgrounded_ || !app_) return;
+  backgrounded_ = true;
+  eng::log("desktop: the app goes to the background");
+  app_->enteredBackground();
+}
+
+void DesktopShell::foreground() {
+  if (!backgrounded_ || !app_) return;
+  backgrounded_ = false;
+  eng::log("desktop: the app comes back to the foreground");
+  app_->enteredForeground();
+  eng::Engine::get().markDirty();
+}
+
+bool DesktopShell::screenshot(const std::string& path, std::string& error) {
+  if (!renderer_) {
+    error = "nothing draws in this run";
+    return false;
+  }
+  // Headless frames are read straight off the surface, so bring it up to date first.
+  if (renderer_->headless()) eng::Engine::get().draw();
+  if (!renderer_->savePng(path)) {
+    error = "cannot write the screenshot " + path;
+    return false;
+  }
+  return true;
+}
+
+bool DesktopShell::dump(const std::string& path, std::string& error) {
+  eng::Stage* stage = eng::Engine::get().runningStage();
+  if (!stage) {
+    error = "no running stage to dump";
+    return false;
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << eng::dumpTreeJson(*stage) << "\n";
+  if (!out) {
+    error = "cannot write the dump " + path;
+    return false;
+  }
+  return true;
+}
+
+eng::Node* DesktopShell::root() { return eng::Engine::get().runningStage(); }
+
+bool DesktopShell::quitRequested() { return closed_ || eng::Engine::get().quitRequested(); }
+
+void DesktopShell::shutDown() {
+  if (!app_ && !renderer_ && !window_) return;
+  auto& engine = eng::Engine::get();
+  engine.shutdown();
+  eng::SoundBoard::shared().setOutput(nullptr);
+  host_.reset();
+  renderer_.reset();
+  if (window_) {
+    window_->release();
+    window_ = nullptr;
+  }
+  app_.reset();
+  eng::SettingsStore::shared().close();
+  eng::log("desktop: shut down");
+  eng::Log::setFile("");
+  if (sdlStarted_) SDL_Quit();
+  sdlStarted_ = false;
+}

@@ -1,0 +1,26 @@
+// The full-screen house card shown where a phone would show an interstitial.
+#include "InterstitialCard.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/FilledRect.h"
+#include "engine/core/TextNode.h"
+
+InterstitialCard* InterstitialCard::create() { return eng::makeAutoreleased<InterstitialCard>(); }
+
+bool InterstitialCard::init() {
+  if (!ModalOverlay::init()) return false;
+  eng::Extent screen = eng::Engine::get().windowSize();
+  addChild(eng::FilledRect::create(eng::Rgba{24, 60, 110, 255}, screen));
+  eng::TextNode* title = eng::TextNode::createWithSystemFont("数独", "", 96);
+  title->setPosition(screen.width / 2, screen.height * 0.6f);
+  addChild(title, 1);
+  eng::TextNode* hint = eng::TextNode::createWithSystemFont("每天一题，脑力常新\n\n轻触任意处继续", "", 32);
+  hint->setPosition(screen.width / 2, screen.height * 0.35f);
+  addChild(hint, 1);
+  return true;
+}
+
+bool InterstitialCard::answer(bool) {
+  dismiss();
+  return true;
+}

@@ -1,0 +1,33 @@
+// The host's question dialog: the game's question with 确定 and 取消.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "ModalOverlay.h"
+
+// A modal card showing a question in the system font (which covers Chinese), with an accept button
+// "确定" (tag kAcceptTag) and a cancel button "取消" (tag kCancelTag).
+class QuestionDialog : public ModalOverlay {
+ public:
+  static constexpr int kAcceptTag = 1;
+  static constexpr int kCancelTag = 2;
+  static constexpr int kQuestionTag = 3;
+
+  // A dialog that runs accepted or declined once, after it has left the stage; never null.
+  static QuestionDialog* create(const std::string& question, std::function<void()> accepted,
+                                std::function<void()> declined);
+  bool init(const std::string& question, std::function<void()> accepted, std::function<void()> declined);
+  const std::string& question() const { return question_; }
+  bool answer(bool accept) override;
+  const char* kind() const override { return "dialog"; }
+  void describe(eng::DumpWriter& out) const override;
+
+  // The question broken into lines of at most perLine characters (not bytes), keeping its own breaks.
+  static std::string wrap(const std::string& utf8, int perLine);
+
+ private:
+  std::string question_;
+  std::function<void()> accepted_;
+  std::function<void()> declined_;
+};

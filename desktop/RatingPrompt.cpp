@@ -1,0 +1,38 @@
+// The rating prompt the host shows when the game asks for a rating.
+#include "RatingPrompt.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/FilledRect.h"
+#include "engine/core/TextNode.h"
+
+RatingPrompt* RatingPrompt::create(std::function<void()> rated) {
+  return eng::makeAutoreleased<RatingPrompt>(std::move(rated));
+}
+
+bool RatingPrompt::init(std::function<void()> rated) {
+  if (!ModalOverlay::init()) return false;
+  rated_ = std::move(rated);
+  eng::Extent screen = eng::Engine::get().windowSize();
+  eng::Point2 centre{screen.width / 2, screen.height / 2};
+  eng::Extent cardSize{540, 320};
+  eng::FilledRect* card = eng::FilledRect::create(eng::Rgba{255, 250, 235, 255}, cardSize);
+  card->setPosition(centre.x - cardSize.width / 2, centre.y - cardSize.height / 2);
+  addChild(card);
+  eng::TextNode* text = eng::TextNode::createWithSystemFont("喜欢这个数独吗？\n给我们打个分吧！", "", 32);
+  text->setColor(eng::Rgb{0, 33, 105});
+  text->setPosition(centre.x, centre.y + 50);
+  addChild(text, 1);
+  addButton("later", {centre.x - 125, centre.y - 90}, {220, 80}, kLaterTag, [this] { answer(false); });
+  addButton("rate", {centre.x + 125, centre.y - 90}, {220, 80}, kRateTag, [this] { answer(true); });
+  return true;
+}
+
+bool RatingPrompt::answer(bool accept) {
+  retain();
+  dismiss();
+  std::function<void()> rated = rated_;
+  rated_ = nullptr;
+  if (accept && rated) rated();
+  release();
+  return true;
+}

@@ -1,0 +1,23 @@
+// The host's rating prompt with "rate" and "later".
+#pragma once
+
+#include <functional>
+
+#include "ModalOverlay.h"
+
+// A modal card asking the player to rate the game: "rate" (tag kRateTag) runs the rated action,
+// "later" (tag kLaterTag) only closes it.
+class RatingPrompt : public ModalOverlay {
+ public:
+  static constexpr int kRateTag = 1;
+  static constexpr int kLaterTag = 2;
+
+  // A prompt that runs rated once when the player picks "rate"; never null.
+  static RatingPrompt* create(std::function<void()> rated);
+  bool init(std::function<void()> rated);
+  bool answer(bool accept) override;
+  const char* kind() const override { return "rating"; }
+
+ private:
+  std::function<void()> rated_;
+};

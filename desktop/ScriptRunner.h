@@ -1,0 +1,63 @@
+// Reads the shell's command scripts and plays them against the running game.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/KeyCode.h"
+
+class ScriptTarget;
+
+namespace eng {
+class Node;
+}
+
+// Runs a script of one command a line ('#' starts a comment):
+//   tap X Y | drag X1 Y1 X2 Y2 [STEPS] | tap-tag T1/T2/... | key back|backspace|enter|space
+//   wait SECONDS | accept | decline | background | foreground | screenshot FILE | dump FILE | quit
+// Coordinates are design units with the origin bottom-left. Each command is followed by at least
+// one frame of 1/60 s.
+class ScriptRunner {
+ public:
+  struct Command {
+    enum class Kind { Tap, Drag, TapTag, Key, Wait, Accept, Decline, Background, Foreground, Screenshot, Dump, Quit };
+    Kind kind = Kind::Wait;
+    eng::Point2 from;  // tap point, or drag start
+    eng::Point2 to;    // drag end
+    int steps = 8;     // drag moves
+    std::vector<int> tags;
+    eng::KeyCode key = eng::KeyCode::Unknown;
+    float seconds = 0;
+    std::string path;
+  };
+
+  // The outcome of reading one line.
+  enum class Parsed { Command, Blank, Error };
+
+  // Reads one line into out; Blank for empty and comment lines; Error with the reason in error
+  // (an unknown command, a missing, extra or malformed argument).
+  static Parsed parseLine(const std::string& line, Command& out, std::string& error);
+
+  // The frames a wait of this long runs: ceil(seconds * 60), at least one.
+  static int framesFor(float seconds);
+
+  // The node a tag path names under root: the first tag is looked for among root's descendants,
+  // each next one among the descendants of the node found before. The search is depth first with
+  // the topmost-drawn child tried first; hidden subtrees are passed over (nothing there can be
+  // tapped). Null when a tag is not found.
+  static eng::Node* findByTagPath(eng::Node* root, const std::vector<int>& tags);
+
+  explicit ScriptRunner(ScriptTarget& target) : target_(target) {}
+
+  // Runs every line of in until its end, a quit command or the game asking to end: 0. On the first
+  // line that cannot be read or carried out, writes "script line N: <message>" to err and returns 2.
+  int run(std::istream& in, std::ostream& err);
+
+  // Carries out one command; false with the reason in error.
+  bool execute(const Command& command, std::string& error);
+
+ private:
+  ScriptTarget& target_;
+};

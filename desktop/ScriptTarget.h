@@ -1,0 +1,38 @@
+// What a script drives: the screen, the keys, the clock and the stand-in host.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/KeyCode.h"
+
+namespace eng {
+class Node;
+}
+
+// The shell as a script sees it. Every call acts at once; runFrames advances time.
+class ScriptTarget {
+ public:
+  virtual ~ScriptTarget() = default;
+  // Runs count frames of 1/60 s.
+  virtual void runFrames(int count) = 0;
+  // One finger, in design coordinates (origin bottom-left).
+  virtual void touchBegan(eng::Point2 design) = 0;
+  virtual void touchMoved(eng::Point2 design) = 0;
+  virtual void touchEnded(eng::Point2 design) = 0;
+  // A key pressed and released.
+  virtual void key(eng::KeyCode code) = 0;
+  // Answers the host overlay that is showing (true: accept); false when none is showing.
+  virtual bool answer(bool accept) = 0;
+  // The app leaves for the background or comes back.
+  virtual void background() = 0;
+  virtual void foreground() = 0;
+  // Writes the design area as drawn now; false with a reason in error.
+  virtual bool screenshot(const std::string& path, std::string& error) = 0;
+  // Writes the running stage as JSON; false with a reason in error.
+  virtual bool dump(const std::string& path, std::string& error) = 0;
+  // The running stage, or null.
+  virtual eng::Node* root() = 0;
+  // True once the game asked to end (the script stops there).
+  virtual bool quitRequested() = 0;
+};

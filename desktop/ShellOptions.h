@@ -1,0 +1,31 @@
+// The desktop shell's command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the shell was asked to do. Defaults: a window, the source tree's Resources folder, the
+// user's data folder ($XDG_DATA_HOME/sudoku/), the log on stderr.
+struct ShellOptions {
+  bool headless = false;
+  std::string script;        // a file of commands, "-" for stdin, "" for none
+  std::string dataDir;       // "" = the user's data folder
+  std::string resourcesDir;  // "" = the packaged Resources folder of this build
+  std::string logFile;       // "" = stderr
+  int width = 0;             // screen pixels; 0 = the mode's default
+  int height = 0;
+  bool alwaysDraw = false;          // draw every frame (the reference for idle measurements)
+  bool exitAfterFirstFrame = false; // print the time to the first drawn frame and stop
+  bool help = false;
+
+  // Reads the arguments after the program name; false with a message in error on an unknown flag,
+  // a missing value or a malformed size.
+  static bool parse(const std::vector<std::string>& args, ShellOptions& out, std::string& error);
+  // The flags, one per line, for --help and for errors.
+  static const char* usage();
+  // The data folder to use: dataDir when given, else $XDG_DATA_HOME/sudoku/ or
+  // ~/.local/share/sudoku/; always ends with a separator.
+  std::string resolvedDataDir() const;
+  // The resources folder to use, ending with a separator.
+  std::string resolvedResourcesDir() const;
+};

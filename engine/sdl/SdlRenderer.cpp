@@ -1,0 +1,329 @@
+// SDL_Renderer drawing of the stage: images, filled rectangles, clipping, text and PNG capture.
+#include "engine/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Texture.h"
+#include "engine/sdl/FontCache.h"
+
+namespace eng {
+
+namespace {
+
+// What an eng::Texture of this backend points at. Text is rasterised at the screen's pixel scale
+// but reports its size in design units, so pixelScale maps the caller's source rectangle.
+struct TextureHandle {
+  SDL_Texture* texture = nullptr;
+  const SdlRenderer* owner = nullptr;
+  std::shared_ptr<bool> ownerAlive;
+  float pixelScaleX = 1;
+  float pixelScaleY = 1;
+};
+
+void destroyHandle(void* raw) {
+  auto* handle = static_cast<TextureHandle*>(raw);
+  // SDL_DestroyRenderer frees its textures; destroying one again would touch freed memory.
+  if (handle->texture && handle->ownerAlive && *handle->ownerAlive) SDL_DestroyTexture(handle->texture);
+  delete handle;
+}
+
+bool startSdl() {
+  if (SDL_WasInit(SDL_INIT_EVENTS) == 0 && SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+    log("SDL cannot start: %s", SDL_GetError());
+    return false;
+  }
+  static bool imageReady = false;
+  if (!imageReady) {
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    imageReady = true;
+  }
+  // Sprites are scaled to odd screen sizes; nearest-pixel scaling would make them ragged.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  return true;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
+    : renderer_(renderer), surface_(surface), fonts_(std::make_unique<FontCache>()), alive_(std::make_shared<bool>(true)) {
+  outputSize(pixelWidth_, pixelHeight_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int width, int height) {
+  if (width <= 0 || height <= 0) {
+    log("headless screen of %d x %d pixels is empty", width, height);
+    return nullptr;
+  }
+  if (!startSdl()) return nullptr;
+  // ARGB8888 is the software renderer's native format: its blitters are fastest on it.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) {
+    log("headless surface of %d x %d cannot be made: %s", width, height, SDL_GetError());
+    return nullptr;
+  }
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  if (!renderer) {
+    log("software renderer cannot be made: %s", SDL_GetError());
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, surface));
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window) {
+  if (!window || !startSdl()) return nullptr;
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer) {
+    log("no accelerated renderer (%s); drawing in software", SDL_GetError());
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!renderer) {
+    log("no renderer for the window: %s", SDL_GetError());
+    return nullptr;
+  }
+  return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr));
+}
+
+SdlRenderer::~SdlRenderer() {
+  *alive_ = false;
+  fonts_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+std::string SdlRenderer::driverName() const {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return "";
+  return info.name;
+}
+
+void SdlRenderer::outputSize(int& width, int& height) const {
+  if (surface_) {
+    width = surface_->w;
+    height = surface_->h;
+    return;
+  }
+  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) width = height = 0;
+}
+
+Texture* SdlRenderer::loadImage(const std::string& fullPath) {
+  SDL_Surface* image = IMG_Load(fullPath.c_str());
+  if (!image) {
+    log("image %s cannot be decoded: %s", fullPath.c_str(), IMG_GetError());
+    return nullptr;
+  }
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, image);
+  int w = image->w, h = image->h;
+  SDL_FreeSurface(image);
+  if (!texture) {
+    log("image %s cannot be made a texture: %s", fullPath.c_str(), SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  auto* handle = new TextureHandle{texture, this, alive_, 1, 1};
+  return new Texture(handle, w, h, fullPath, destroyHandle);
+}
+
+Texture* SdlRenderer::renderText(const TextStyle& style, const std::string& utf8) {
+  // Rasterise at the screen's own scale so text stays sharp on screens larger than the design.
+  float scale = std::fabs(toPixel_.sy) > 0.01f ? std::fabs(toPixel_.sy) : 1.0f;
+  int pixelSize = static_cast<int>(std::lround(style.size * scale));
+  int lineHeight = 0;
+  SDL_Surface* surface = fonts_->render(style, pixelSize, utf8, lineHeight);
+  if (!surface) {
+    if (lineHeight <= 0) return nullptr;
+    int designHeight = static_cast<int>(std::lround(lineHeight / scale));
+    auto* handle = new TextureHandle{nullptr, this, alive_, 1, scale};
+    return new Texture(handle, 0, designHeight, "text:", destroyHandle);
+  }
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  int pw = surface->w, ph = surface->h;
+  SDL_FreeSurface(surface);
+  if (!texture) {
+    log("text \"%s\" cannot be rendered: %s", utf8.c_str(), SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  int w = std::max(1, static_cast<int>(std::lround(pw / scale)));
+  int h = std::max(1, static_cast<int>(std::lround(ph / scale)));
+  auto* handle = new TextureHandle{texture, this, alive_, static_cast<float>(pw) / w, static_cast<float>(ph) / h};
+  return new Texture(handle, w, h, "text:" + utf8, destroyHandle);
+}
+
+void SdlRenderer::setDesignToPixels(const Affine& designToPixels, int pixelWidth, int pixelHeight) {
+  toPixel_ = designToPixels;
+  pixelWidth_ = pixelWidth;
+  pixelHeight_ = pixelHeight;
+}
+
+SdlRenderer::PixelRect SdlRenderer::toPixels(const Rect& world) const {
+  float x0 = toPixel_.sx * world.minX() + toPixel_.tx;
+  float x1 = toPixel_.sx * world.maxX() + toPixel_.tx;
+  float y0 = toPixel_.sy * world.minY() + toPixel_.ty;
+  float y1 = toPixel_.sy * world.maxY() + toPixel_.ty;
+  if (x1 < x0) std::swap(x0, x1);
+  if (y1 < y0) std::swap(y0, y1);
+  // Rounding both edges (not origin and size) keeps neighbouring rectangles seamless.
+  int left = static_cast<int>(std::lround(x0));
+  int right = static_cast<int>(std::lround(x1));
+  int top = pixelHeight_ - static_cast<int>(std::lround(y1));
+  int bottom = pixelHeight_ - static_cast<int>(std::lround(y0));
+  return {left, top, right - left, bottom - top};
+}
+
+SdlRenderer::PixelRect SdlRenderer::designArea() const {
+  Extent design = Engine::get().designResolution();
+  PixelRect area = toPixels(Rect{{0, 0}, design});
+  int x0 = std::clamp(area.x, 0, pixelWidth_), y0 = std::clamp(area.y, 0, pixelHeight_);
+  int x1 = std::clamp(area.x + area.w, 0, pixelWidth_), y1 = std::clamp(area.y + area.h, 0, pixelHeight_);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void SdlRenderer::begin(Rgba clear) {
+  inFrame_ = true;
+  clips_.clear();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  int w = 0, h = 0;
+  outputSize(w, h);
+  if (w != pixelWidth_ || h != pixelHeight_) {
+    // The window was resized before the engine heard of it: map into what there is.
+    pixelWidth_ = w;
+    pixelHeight_ = h;
+  }
+  PixelRect area = designArea();
+  bool fills = area.x == 0 && area.y == 0 && area.w == w && area.h == h;
+  if (!fills) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_Rect r{area.x, area.y, area.w, area.h};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderFillRect(renderer_, &r);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  } else {
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(renderer_);
+  }
+}
+
+void SdlRenderer::drawImage(const Texture& texture, int sx, int sy, int sw, int sh, const Rect& world,
+                            std::uint8_t opacity) {
+  auto* handle = static_cast<const TextureHandle*>(texture.handle());
+  if (!handle || !handle->texture || opacity == 0 || sw <= 0 || sh <= 0) return;
+  if (handle->owner != this) return;  // a texture of an earlier renderer: nothing to draw it with
+  PixelRect dst = toPixels(world);
+  if (dst.w <= 0 || dst.h <= 0) return;
+  SDL_Rect src{static_cast<int>(std::lround(sx * handle->pixelScaleX)), static_cast<int>(std::lround(sy * handle->pixelScaleY)),
+               static_cast<int>(std::lround(sw * handle->pixelScaleX)), static_cast<int>(std::lround(sh * handle->pixelScaleY))};
+  SDL_Rect out{dst.x, dst.y, dst.w, dst.h};
+  SDL_SetTextureAlphaMod(handle->texture, opacity);
+  SDL_RenderCopy(renderer_, handle->texture, &src, &out);
+}
+
+void SdlRenderer::fillRect(const Rect& world, Rgba color) {
+  if (color.a == 0) return;
+  PixelRect r = toPixels(world);
+  if (r.w <= 0 || r.h <= 0) return;
+  SDL_Rect out{r.x, r.y, r.w, r.h};
+  SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+  SDL_RenderFillRect(renderer_, &out);
+}
+
+void SdlRenderer::pushClip(const Rect& world) {
+  PixelRect r = toPixels(world);
+  if (!clips_.empty()) {
+    const PixelRect& outer = clips_.back();
+    int x0 = std::max(r.x, outer.x), y0 = std::max(r.y, outer.y);
+    int x1 = std::min(r.x + r.w, outer.x + outer.w), y1 = std::min(r.y + r.h, outer.y + outer.h);
+    r = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  }
+  clips_.push_back({r.x, r.y, std::max(0, r.w), std::max(0, r.h)});
+  applyClip();
+}
+
+void SdlRenderer::popClip() {
+  if (!clips_.empty()) clips_.pop_back();
+  applyClip();
+}
+
+void SdlRenderer::applyClip() {
+  if (clips_.empty()) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return;
+  }
+  const PixelRect& c = clips_.back();
+  if (c.w <= 0 || c.h <= 0) {
+    // SDL reads an empty clip rectangle as "no clipping"; a one-pixel clip outside the output
+    // clips everything instead.
+    SDL_Rect outside{-2, -2, 1, 1};
+    SDL_RenderSetClipRect(renderer_, &outside);
+    return;
+  }
+  SDL_Rect r{c.x, c.y, c.w, c.h};
+  SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void SdlRenderer::end() {
+  clips_.clear();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  if (!pendingShot_.empty()) {
+    shotWritten_ = writePng(pendingShot_);
+    pendingShot_.clear();
+  }
+  if (!surface_) SDL_RenderPresent(renderer_);
+  inFrame_ = false;
+}
+
+bool SdlRenderer::readRect(const PixelRect& area, std::vector<std::uint8_t>& rgba) {
+  rgba.assign(static_cast<std::size_t>(area.w) * area.h * 4, 0);
+  if (area.w <= 0 || area.h <= 0) return false;
+  SDL_Rect r{area.x, area.y, area.w, area.h};
+  if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, rgba.data(), area.w * 4) != 0) {
+    log("pixels cannot be read back: %s", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+bool SdlRenderer::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+  outputSize(width, height);
+  return readRect({0, 0, width, height}, rgba);
+}
+
+bool SdlRenderer::writePng(const std::string& path) {
+  PixelRect area = designArea();
+  std::vector<std::uint8_t> rgba;
+  if (!readRect(area, rgba)) return false;
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), area.w, area.h, 32, area.w * 4,
+                                                         SDL_PIXELFORMAT_RGBA32);
+  if (!shot) {
+    log("screenshot surface cannot be made: %s", SDL_GetError());
+    return false;
+  }
+  bool ok = IMG_SavePNG(shot, path.c_str()) == 0;
+  if (!ok) log("screenshot %s cannot be written: %s", path.c_str(), IMG_GetError());
+  SDL_FreeSurface(shot);
+  return ok;
+}
+
+bool SdlRenderer::savePng(const std::string& path) {
+  if (surface_ || inFrame_) return writePng(path);
+  pendingShot_ = path;
+  shotWritten_ = false;
+  Engine::get().draw();
+  if (!pendingShot_.empty()) {
+    // The engine drew nothing (no stage): write what the window holds.
+    pendingShot_.clear();
+    return writePng(path);
+  }
+  return shotWritten_;
+}
+
+}  // namespace eng

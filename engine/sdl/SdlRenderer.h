@@ -1,0 +1,82 @@
+// The SDL2 drawing backend: a software renderer on an off-screen surface, or a window's renderer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace eng {
+
+class FontCache;
+
+// Draws the stage with SDL_Renderer. World design coordinates (origin bottom-left) are mapped to
+// pixels (origin top-left) by the transform the engine sets; textures belong to this renderer and
+// outliving it is harmless (they just stop drawing). The part of the output outside the design
+// area (letterbox bars on a window of another aspect) is cleared to black.
+class SdlRenderer : public Renderer {
+ public:
+  // A software renderer drawing into an RGBA surface of width x height pixels; needs no display.
+  // Null (with a log line) when SDL cannot make the surface or the renderer.
+  static std::unique_ptr<SdlRenderer> createHeadless(int width, int height);
+  // A renderer on a window: accelerated when the platform has one, else software. Null (with a log
+  // line) when neither can be made.
+  static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window);
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  Texture* loadImage(const std::string& fullPath) override;
+  Texture* renderText(const TextStyle& style, const std::string& utf8) override;
+  void setDesignToPixels(const Affine& designToPixels, int pixelWidth, int pixelHeight) override;
+  void begin(Rgba clear) override;
+  void drawImage(const Texture& texture, int sx, int sy, int sw, int sh, const Rect& world,
+                 std::uint8_t opacity) override;
+  void fillRect(const Rect& world, Rgba color) override;
+  void pushClip(const Rect& world) override;
+  void popClip() override;
+  void end() override;
+  // Writes the design area of the last frame (letterbox bars cut off). A window's frame is drawn
+  // again for it, since a presented back buffer cannot be read back reliably.
+  bool savePng(const std::string& path) override;
+
+  // The output size in pixels (a window's drawable size, which HiDPI screens make larger).
+  void outputSize(int& width, int& height) const;
+  // The whole last frame as RGBA bytes, rows from the top; false when it cannot be read.
+  bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
+  // True for the off-screen software renderer.
+  bool headless() const { return surface_ != nullptr; }
+  // The SDL name of the renderer in use ("software", "opengl", ...).
+  std::string driverName() const;
+
+ private:
+  SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
+  struct PixelRect {
+    int x, y, w, h;
+  };
+  PixelRect toPixels(const Rect& world) const;
+  PixelRect designArea() const;
+  void applyClip();
+  bool readRect(const PixelRect& area, std::vector<std::uint8_t>& rgba);
+  bool writePng(const std::string& path);
+
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // the headless frame; null on a window
+  std::unique_ptr<FontCache> fonts_;
+  std::shared_ptr<bool> alive_;     // textures check it before destroying their SDL texture
+  Affine toPixel_;
+  int pixelWidth_ = 0;
+  int pixelHeight_ = 0;
+  std::vector<PixelRect> clips_;
+  std::string pendingShot_;         // a window screenshot taken inside end(), before presenting
+  bool shotWritten_ = false;
+  bool inFrame_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,34 @@
+// A view that is a desktop window.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/View.h"
+
+struct SDL_Window;
+
+namespace eng {
+
+// A resizable SDL window; its frame size is the window's drawable size in pixels. The window is
+// destroyed with the view.
+class SdlWindowView : public View {
+ public:
+  // A shown, resizable window of width x height screen units, autoreleased; null (with a log line)
+  // when SDL has no video device.
+  static SdlWindowView* create(const std::string& title, int width, int height);
+  ~SdlWindowView() override;
+
+  SDL_Window* window() const { return window_; }
+  std::uint32_t windowId() const;
+  // Reads the drawable size again (after a resize) into the frame size; returns it.
+  Extent refreshFrameSize();
+  // The size of the window in screen units (mouse positions are in these).
+  Extent windowUnits() const;
+
+ private:
+  SdlWindowView(const std::string& title, SDL_Window* window, Extent pixels);
+  SDL_Window* window_;
+};
+
+}  // namespace eng

@@ -1,0 +1,159 @@
+// The real sudoku program runs headless under a script: screenshots, dumps, errors and quitting.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ShellRun {
+  int exitCode = -1;
+  std::string err;
+  std::string out;
+};
+
+class HeadlessShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "sudoku-shell-XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    ASSERT_NE(mkdtemp(buf.data()), nullptr);
+    dir_ = buf.data();
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  // Runs the shell with a script (written to a file) and the extra flags.
+  ShellRun runShell(const std::string& script, const std::string& flags = "") {
+    std::ofstream(path("script.txt")) << script;
+    std::string cmd = "'" SUDOKU_BINARY_DIR "/sudoku' --headless --data-dir '" + path("data") + "' --log '" +
+                      path("log.txt") + "' --script '" + path("script.txt") + "' " + flags + " >'" +
+                      path("out.txt") + "' 2>'" + path("err.txt") + "'";
+    int status = std::system(cmd.c_str());
+    ShellRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = read(path("err.txt"));
+    run.out = read(path("out.txt"));
+    return run;
+  }
+
+  static std::string read(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  // Width and height from a PNG's header; false when the file is not a PNG.
+  static bool pngSize(const std::string& file, unsigned& w, unsigned& h) {
+    std::string bytes = read(file);
+    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || bytes.compare(12, 4, "IHDR") != 0) {
+      return false;
+    }
+    auto be32 = [&](std::size_t at) {
+      unsigned v = 0;
+      for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+      return v;
+    };
+    w = be32(16);
+    h = be32(20);
+    return true;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(HeadlessShellTest, ScriptedRunWritesAScreenshotAndADumpOfTheStage) {
+  ShellRun run = runShell("# the main menu, a second in\nwait 1\nscreenshot " + path("menu.png") + "\ndump " +
+                     path("menu.json") + "\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  unsigned w = 0, h = 0;
+  ASSERT_TRUE(pngSize(path("menu.png"), w, h));
+  EXPECT_EQ(w, 640u);
+  EXPECT_EQ(h, 960u);
+
+  nlohmann::json tree = nlohmann::json::parse(read(path("menu.json")), nullptr, false);
+  ASSERT_FALSE(tree.is_discarded()) << "the dump is not JSON";
+  EXPECT_EQ(tree["kind"], "stage");
+  EXPECT_EQ(tree["rect"]["w"], 640.0);
+  EXPECT_EQ(tree["rect"]["h"], 960.0);
+  EXPECT_FALSE(tree["children"].empty()) << "the game put nothing on the stage";
+  // The run ended cleanly: the store was opened in the data folder and closed again.
+  EXPECT_TRUE(fs::exists(path("data/settings.sqlite")));
+  EXPECT_NE(read(path("log.txt")).find("desktop: shut down"), std::string::npos);
+}
+
+TEST_F(HeadlessShellTest, SizeFlagFitsTheDesignToTheScreen) {
+  ShellRun run = runShell("dump " + path("tablet.json") + "\nscreenshot " + path("tablet.png") + "\n", "--size 768x1024");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  nlohmann::json tree = nlohmann::json::parse(read(path("tablet.json")), nullptr, false);
+  ASSERT_FALSE(tree.is_discarded());
+  EXPECT_EQ(tree["rect"]["w"], 720.0);
+  EXPECT_EQ(tree["rect"]["h"], 960.0);
+  unsigned w = 0, h = 0;
+  ASSERT_TRUE(pngSize(path("tablet.png"), w, h));
+  EXPECT_EQ(w, 768u);
+  EXPECT_EQ(h, 1024u);
+}
+
+TEST_F(HeadlessShellTest, FaultyScriptLineStopsTheRunWithItsNumber) {
+  struct Case {
+    std::string script;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"wait 0.1\nfly away\ndump " + path("never.json") + "\n", "script line 2: unknown command \"fly\""},
+      {"# nothing is asked yet\naccept\n", "script line 2: no host dialog is showing"},
+      {"tap-tag 424242\n", "script line 1: no visible node at tag path 424242"},
+  };
+  for (const Case& c : cases) {
+    ShellRun run = runShell(c.script);
+    EXPECT_EQ(run.exitCode, 2) << c.script;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(path("never.json")));
+  }
+}
+
+TEST_F(HeadlessShellTest, BackKeyTwiceEndsTheGameThroughTheHost) {
+  // The menu ignores the first key release after it is built; the second asks the host to exit.
+  ShellRun run = runShell("wait 0.5\nkey back\nkey back\nwait 1\ndump " + path("after.json") + "\n");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_FALSE(fs::exists(path("after.json"))) << "the script went on after the game ended";
+  EXPECT_NE(read(path("log.txt")).find("host: exitGame"), std::string::npos);
+}
+
+TEST_F(HeadlessShellTest, BadFlagIsRefusedWithUsage) {
+  int status = std::system(("'" SUDOKU_BINARY_DIR "/sudoku' --size big 2>'" + path("err.txt") + "'").c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  std::string err = read(path("err.txt"));
+  EXPECT_NE(err.find("--size wants WxH in pixels, got \"big\""), std::string::npos) << err;
+  EXPECT_NE(err.find("usage: sudoku"), std::string::npos) << err;
+}
+
+TEST_F(HeadlessShellTest, ExitAfterFirstFrameReportsTheStartUpTime) {
+  std::string cmd = "'" SUDOKU_BINARY_DIR "/sudoku' --headless --exit-after-first-frame --data-dir '" +
+                    path("data") + "' --log '" + path("log.txt") + "' >'" + path("out.txt") + "'";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  double ms = -1;
+  EXPECT_EQ(std::sscanf(read(path("out.txt")).c_str(), "first frame after %lf ms", &ms), 1);
+  EXPECT_GT(ms, 0);
+}
+
+}  // namespace

@@ -1,0 +1,301 @@
+// Script lines are read strictly, played in order with a frame after each, and stop at the first fault.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ScriptRunner.h"
+#include "ScriptTarget.h"
+#include "engine/core/Node.h"
+#include "engine/core/Stage.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using Kind = ScriptRunner::Command::Kind;
+
+// Writes down what the script asked for, one entry per call.
+class RecordingTarget : public ScriptTarget {
+ public:
+  std::vector<std::string> calls;
+  bool hasDialog = true;
+  bool quitAfterKey = false;
+  eng::Node* tree = nullptr;
+  int frames = 0;
+
+  void runFrames(int count) override {
+    frames += count;
+    calls.push_back("frames " + std::to_string(count));
+  }
+  void touchBegan(eng::Point2 p) override { calls.push_back("began " + text(p)); }
+  void touchMoved(eng::Point2 p) override { calls.push_back("moved " + text(p)); }
+  void touchEnded(eng::Point2 p) override { calls.push_back("ended " + text(p)); }
+  void key(eng::KeyCode code) override {
+    calls.push_back("key " + std::to_string(static_cast<int>(code)));
+    if (quitAfterKey) quit_ = true;
+  }
+  bool answer(bool accept) override {
+    calls.push_back(accept ? "accept" : "decline");
+    return hasDialog;
+  }
+  void background() override { calls.push_back("background"); }
+  void foreground() override { calls.push_back("foreground"); }
+  bool screenshot(const std::string& path, std::string&) override {
+    calls.push_back("screenshot " + path);
+    return true;
+  }
+  bool dump(const std::string& path, std::string& error) override {
+    calls.push_back("dump " + path);
+    error = "disk full";
+    return path != "full.json";
+  }
+  eng::Node* root() override { return tree; }
+  bool quitRequested() override { return quit_; }
+
+ private:
+  static std::string text(eng::Point2 p) {
+    std::ostringstream o;
+    o << p.x << "," << p.y;
+    return o.str();
+  }
+  bool quit_ = false;
+};
+
+TEST(ScriptRunnerTest, GoodLinesReadIntoTheirCommands) {
+  struct Case {
+    const char* line;
+    Kind kind;
+    eng::Point2 from, to;
+    int steps;
+    std::vector<int> tags;
+    eng::KeyCode key;
+    float seconds;
+    const char* path;
+  };
+  const eng::KeyCode none = eng::KeyCode::Unknown;
+  const Case cases[] = {
+      {"tap 100 200", Kind::Tap, {100, 200}, {}, 8, {}, none, 0, ""},
+      {"  tap 1.5 -2   # a comment", Kind::Tap, {1.5f, -2}, {}, 8, {}, none, 0, ""},
+      {"drag 0 0 100 50", Kind::Drag, {0, 0}, {100, 50}, 8, {}, none, 0, ""},
+      {"drag 10 20 30 40 3", Kind::Drag, {10, 20}, {30, 40}, 3, {}, none, 0, ""},
+      {"tap-tag 13/2", Kind::TapTag, {}, {}, 8, {13, 2}, none, 0, ""},
+      {"tap-tag 10004/1", Kind::TapTag, {}, {}, 8, {10004, 1}, none, 0, ""},
+      {"key back", Kind::Key, {}, {}, 8, {}, eng::KeyCode::Back, 0, ""},
+      {"key backspace", Kind::Key, {}, {}, 8, {}, eng::KeyCode::Backspace, 0, ""},
+      {"wait 0.5", Kind::Wait, {}, {}, 8, {}, none, 0.5f, ""},
+      {"wait 0", Kind::Wait, {}, {}, 8, {}, none, 0, ""},
+      {"accept", Kind::Accept, {}, {}, 8, {}, none, 0, ""},
+      {"decline", Kind::Decline, {}, {}, 8, {}, none, 0, ""},
+      {"background", Kind::Background, {}, {}, 8, {}, none, 0, ""},
+      {"foreground", Kind::Foreground, {}, {}, 8, {}, none, 0, ""},
+      {"quit", Kind::Quit, {}, {}, 8, {}, none, 0, ""},
+      {"screenshot out/main menu.png", Kind::Screenshot, {}, {}, 8, {}, none, 0, "out/main menu.png"},
+      {"dump\ttree.json  ", Kind::Dump, {}, {}, 8, {}, none, 0, "tree.json"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ScriptRunner::Command got;
+    std::string error;
+    ASSERT_EQ(ScriptRunner::parseLine(c.line, got, error), ScriptRunner::Parsed::Command) << error;
+    EXPECT_EQ(got.kind, c.kind);
+    EXPECT_EQ(got.from, c.from);
+    EXPECT_EQ(got.to, c.to);
+    EXPECT_EQ(got.steps, c.steps);
+    EXPECT_EQ(got.tags, c.tags);
+    EXPECT_EQ(got.key, c.key);
+    EXPECT_EQ(got.seconds, c.seconds);
+    EXPECT_EQ(got.path, c.path);
+  }
+}
+
+TEST(ScriptRunnerTest, BlankAndCommentLinesAreNotCommands) {
+  for (const char* line : {"", "   ", "\t", "# only a comment", "   # indented comment"}) {
+    ScriptRunner::Command got;
+    std::string error;
+    EXPECT_EQ(ScriptRunner::parseLine(line, got, error), ScriptRunner::Parsed::Blank) << "\"" << line << "\"";
+  }
+}
+
+TEST(ScriptRunnerTest, BadLinesAreRefusedWithTheReason) {
+  struct Case {
+    const char* line;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"jump 1 2", "unknown command \"jump\""},
+      {"Tap 1 2", "unknown command \"Tap\""},
+      {"tap 100", "tap needs X Y"},
+      {"tap 1 2 3", "tap needs X Y"},
+      {"tap x 2", "tap: \"x\" is not a number"},
+      {"tap 12px 2", "tap: \"12px\" is not a number"},
+      {"tap 1e99 2", "tap: \"1e99\" is not a number"},
+      {"tap nan 2", "tap: \"nan\" is not a number"},
+      {"drag 0 0 1", "drag needs X1 Y1 X2 Y2 [STEPS]"},
+      {"drag 0 0 1 1 0", "drag: STEPS must be a whole number from 1 to 10000, got \"0\""},
+      {"drag 0 0 1 1 2.5", "drag: STEPS must be a whole number from 1 to 10000, got \"2.5\""},
+      {"tap-tag", "tap-tag needs one tag path T1/T2/..."},
+      {"tap-tag 1 2", "tap-tag needs one tag path T1/T2/..."},
+      {"tap-tag 13//2", "tap-tag: \"\" in \"13//2\" is not a tag"},
+      {"tap-tag menu/2", "tap-tag: \"menu\" in \"menu/2\" is not a tag"},
+      {"tap-tag 13/", "tap-tag: \"\" in \"13/\" is not a tag"},
+      {"key", "key needs one key name (back, backspace, enter, space)"},
+      {"key home", "key: unknown key \"home\""},
+      {"wait", "wait needs SECONDS"},
+      {"wait -1", "wait: SECONDS must not be negative"},
+      {"wait soon", "wait: \"soon\" is not a number"},
+      {"wait 86400", "wait: at most 3600 seconds"},
+      {"accept now", "accept takes no argument"},
+      {"quit 0", "quit takes no argument"},
+      {"screenshot", "screenshot needs a file name"},
+      {"dump   # no file", "dump needs a file name"},
+  };
+  for (const Case& c : cases) {
+    ScriptRunner::Command got;
+    std::string error;
+    EXPECT_EQ(ScriptRunner::parseLine(c.line, got, error), ScriptRunner::Parsed::Error) << c.line;
+    EXPECT_EQ(error, c.error) << c.line;
+  }
+}
+
+TEST(ScriptRunnerTest, WaitRunsWholeFramesOfASixtiethAndAtLeastOne) {
+  struct Case {
+    float seconds;
+    int frames;
+  };
+  const Case cases[] = {{0, 1}, {1.0f / 60, 1}, {0.1f, 6}, {0.5f, 30}, {1, 60}, {1.01f, 61}, {2.5f, 150}};
+  for (const Case& c : cases) EXPECT_EQ(ScriptRunner::framesFor(c.seconds), c.frames) << c.seconds;
+}
+
+TEST(ScriptRunnerTest, EachCommandActsThenRunsAFrame) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"tap 10 20", {"began 10,20", "ended 10,20", "frames 1"}},
+      {"drag 0 0 30 0 3",
+       {"began 0,0", "moved 10,0", "frames 1", "moved 20,0", "frames 1", "moved 30,0", "frames 1", "ended 30,0",
+        "frames 1"}},
+      {"key back", {"key 6", "frames 1"}},
+      {"key backspace", {"key 7", "frames 1"}},
+      {"wait 0.25", {"frames 15"}},
+      {"accept", {"accept", "frames 1"}},
+      {"decline", {"decline", "frames 1"}},
+      {"background", {"background", "frames 1"}},
+      {"foreground", {"foreground", "frames 1"}},
+      {"screenshot a.png", {"screenshot a.png", "frames 1"}},
+      {"dump a.json", {"dump a.json", "frames 1"}},
+  };
+  for (const Case& c : cases) {
+    RecordingTarget target;
+    ScriptRunner runner(target);
+    std::istringstream in(c.line);
+    std::ostringstream err;
+    EXPECT_EQ(runner.run(in, err), 0) << c.line << ": " << err.str();
+    EXPECT_EQ(target.calls, c.calls) << c.line;
+  }
+}
+
+TEST(ScriptRunnerTest, ScriptStopsAtTheFirstFaultyLineAndNamesIt) {
+  struct Case {
+    const char* script;
+    const char* message;
+    std::vector<std::string> calls;  // what ran before the fault
+  };
+  const Case cases[] = {
+      {"# start\n\ntap 1 2\njump\ntap 3 4\n", "script line 4: unknown command \"jump\"\n",
+       {"began 1,2", "ended 1,2", "frames 1"}},
+      {"wait 0\ndump full.json\nwait 0\n", "script line 2: disk full\n", {"frames 1", "dump full.json"}},
+      {"tap-tag 5/6\n", "script line 1: no visible node at tag path 5/6\n", {}},
+  };
+  for (const Case& c : cases) {
+    RecordingTarget target;
+    ScriptRunner runner(target);
+    std::istringstream in(c.script);
+    std::ostringstream err;
+    EXPECT_EQ(runner.run(in, err), 2) << c.script;
+    EXPECT_EQ(err.str(), c.message);
+    EXPECT_EQ(target.calls, c.calls) << c.script;
+  }
+}
+
+TEST(ScriptRunnerTest, AnswerWithNoDialogShowingFailsTheScript) {
+  RecordingTarget target;
+  target.hasDialog = false;
+  ScriptRunner runner(target);
+  std::istringstream in("wait 0.1\naccept\n");
+  std::ostringstream err;
+  EXPECT_EQ(runner.run(in, err), 2);
+  EXPECT_EQ(err.str(), "script line 2: no host dialog is showing\n");
+}
+
+TEST(ScriptRunnerTest, QuitAndTheGameEndingStopTheScriptCleanly) {
+  {
+    RecordingTarget target;
+    ScriptRunner runner(target);
+    std::istringstream in("quit\ntap 1 2\n");
+    std::ostringstream err;
+    EXPECT_EQ(runner.run(in, err), 0);
+    EXPECT_TRUE(target.calls.empty());
+  }
+  {
+    RecordingTarget target;
+    target.quitAfterKey = true;
+    ScriptRunner runner(target);
+    std::istringstream in("key back\ntap 1 2\nnonsense\n");
+    std::ostringstream err;
+    EXPECT_EQ(runner.run(in, err), 0);
+    EXPECT_EQ(target.calls, (std::vector<std::string>{"key 6", "frames 1"}));
+    EXPECT_TRUE(err.str().empty());
+  }
+}
+
+// Tag paths are looked up in a real tree.
+class TagPathTest : public EngineFixture {
+ protected:
+  eng::Node* add(eng::Node* parent, int z, int tag, eng::Point2 at = {}, eng::Extent size = {10, 10}) {
+    eng::Node* n = eng::Node::create();
+    n->setContentSize(size);
+    n->setPosition(at);
+    parent->addChild(n, z, tag);
+    return n;
+  }
+};
+
+TEST_F(TagPathTest, TagPathFindsTheTopmostMatchAndSkipsUntaggedAndHiddenNodes) {
+  eng::Node* lowMenu = add(stage(), 0, 13);
+  eng::Node* lowButton = add(lowMenu, 0, 2);
+  eng::Node* highMenu = add(stage(), 5, 13);
+  eng::Node* highButton = add(highMenu, 0, 2);
+  eng::Node* wrapper = add(stage(), 1, eng::Node::kNoTag);
+  eng::Node* panel = add(wrapper, 0, 40);
+  eng::Node* inner = add(panel, 0, eng::Node::kNoTag);
+  eng::Node* deep = add(inner, 0, 7);
+
+  EXPECT_EQ(ScriptRunner::findByTagPath(stage(), {13, 2}), highButton);
+  EXPECT_EQ(ScriptRunner::findByTagPath(stage(), {2}), highButton);
+  EXPECT_EQ(ScriptRunner::findByTagPath(stage(), {40, 7}), deep);
+  EXPECT_EQ(ScriptRunner::findByTagPath(stage(), {7}), deep);
+  EXPECT_EQ(ScriptRunner::findByTagPath(stage(), {13, 7}), nullptr);
+  EXPECT_EQ(ScriptRunner::findByTagPath(stage(), {99}), nullptr);
+  EXPECT_EQ(ScriptRunner::findByTagPath(stage(), {}), nullptr);
+
+  highMenu->setVisible(false);
+  EXPECT_EQ(ScriptRunner::findByTagPath(stage(), {13, 2}), lowButton);
+}
+
+TEST_F(TagPathTest, TapTagTouchesTheCentreOfTheNodeInWorldCoordinates) {
+  eng::Node* menu = add(stage(), 0, 13, {100, 50});
+  menu->setScale(2);
+  add(menu, 0, 3, {20, 10}, {40, 30});  // in world: x 140..220, y 70..130
+  RecordingTarget target;
+  target.tree = stage();
+  ScriptRunner runner(target);
+  std::istringstream in("tap-tag 13/3\n");
+  std::ostringstream err;
+  ASSERT_EQ(runner.run(in, err), 0) << err.str();
+  EXPECT_EQ(target.calls, (std::vector<std::string>{"began 180,100", "ended 180,100", "frames 1"}));
+}
+
+}  // namespace

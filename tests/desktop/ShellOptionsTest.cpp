@@ -1,0 +1,101 @@
+// The shell's command line: flags, sizes and the default folders.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ShellOptions.h"
+
+namespace {
+
+TEST(ShellOptionsTest, GoodCommandLinesSetWhatTheyName) {
+  ShellOptions o;
+  std::string error;
+  ASSERT_TRUE(ShellOptions::parse({"--headless", "--script", "-", "--size", "768x1024", "--data-dir", "/tmp/d",
+                                   "--resources", "/r", "--log", "/tmp/l.txt", "--always-draw",
+                                   "--exit-after-first-frame"},
+                                  o, error))
+      << error;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.script, "-");
+  EXPECT_EQ(o.width, 768);
+  EXPECT_EQ(o.height, 1024);
+  EXPECT_EQ(o.resolvedDataDir(), "/tmp/d/");
+  EXPECT_EQ(o.resolvedResourcesDir(), "/r/");
+  EXPECT_EQ(o.logFile, "/tmp/l.txt");
+  EXPECT_TRUE(o.alwaysDraw);
+  EXPECT_TRUE(o.exitAfterFirstFrame);
+
+  ASSERT_TRUE(ShellOptions::parse({}, o, error));
+  EXPECT_FALSE(o.headless);
+  EXPECT_EQ(o.width, 0);
+  EXPECT_TRUE(o.script.empty());
+}
+
+TEST(ShellOptionsTest, BadCommandLinesAreRefusedWithTheReason) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--size", "768"}, "--size wants WxH in pixels, got \"768\""},
+      {{"--size", "0x10"}, "--size wants WxH in pixels, got \"0x10\""},
+      {{"--size", "10x-5"}, "--size wants WxH in pixels, got \"10x-5\""},
+      {{"--size", "x10"}, "--size wants WxH in pixels, got \"x10\""},
+      {{"--size", "99999x10"}, "--size wants WxH in pixels, got \"99999x10\""},
+      {{"--data-dir"}, "--data-dir needs a value"},
+      {{"--headless", "--script"}, "--script needs a value"},
+      {{"--fullscreen"}, "unknown flag \"--fullscreen\""},
+      {{"headless"}, "unknown flag \"headless\""},
+  };
+  for (const Case& c : cases) {
+    ShellOptions o;
+    std::string error;
+    EXPECT_FALSE(ShellOptions::parse(c.args, o, error)) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+class DataDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    save("XDG_DATA_HOME", xdg_, hadXdg_);
+    save("HOME", home_, hadHome_);
+  }
+  void TearDown() override {
+    restore("XDG_DATA_HOME", xdg_, hadXdg_);
+    restore("HOME", home_, hadHome_);
+  }
+
+ private:
+  static void save(const char* name, std::string& value, bool& had) {
+    const char* v = std::getenv(name);
+    had = v != nullptr;
+    value = v ? v : "";
+  }
+  static void restore(const char* name, const std::string& value, bool had) {
+    if (had) {
+      setenv(name, value.c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  std::string xdg_, home_;
+  bool hadXdg_ = false, hadHome_ = false;
+};
+
+TEST_F(DataDirTest, DataFolderComesFromTheFlagThenXdgThenHome) {
+  ShellOptions o;
+  setenv("XDG_DATA_HOME", "/xdg", 1);
+  setenv("HOME", "/home/player", 1);
+  EXPECT_EQ(o.resolvedDataDir(), "/xdg/sudoku/");
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(o.resolvedDataDir(), "/home/player/.local/share/sudoku/");
+  setenv("XDG_DATA_HOME", "", 1);
+  EXPECT_EQ(o.resolvedDataDir(), "/home/player/.local/share/sudoku/");
+  o.dataDir = "/saves";
+  EXPECT_EQ(o.resolvedDataDir(), "/saves/");
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+// The SDL renderer puts rectangles, images and clips on the right pixels at every screen size.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/FilledRect.h"
+#include "engine/core/Stage.h"
+#include "engine/core/Texture.h"
+#include "engine/sdl/SdlRenderer.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+struct Pixel {
+  int r, g, b;
+};
+
+// Reads the whole frame and answers colours at design points.
+class Frame {
+ public:
+  explicit Frame(eng::SdlRenderer& renderer) { ok = renderer.readPixels(rgba_, width_, height_); }
+  bool ok = false;
+  int width() const { return width_; }
+  int height() const { return height_; }
+  Pixel at(int x, int y) const {
+    std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
+    return {rgba_[i], rgba_[i + 1], rgba_[i + 2]};
+  }
+  // The pixel under a design point (design origin bottom-left, pixels top-left).
+  Pixel atDesign(eng::Point2 d) const {
+    eng::Point2 p = eng::Engine::get().designToPixels().apply(d);
+    return at(static_cast<int>(p.x), height_ - 1 - static_cast<int>(p.y));
+  }
+
+ private:
+  std::vector<std::uint8_t> rgba_;
+  int width_ = 0, height_ = 0;
+};
+
+bool isRed(Pixel p) { return p.r > 200 && p.g < 50 && p.b < 50; }
+bool isBlue(Pixel p) { return p.r < 50 && p.g < 50 && p.b > 200; }
+bool isBlack(Pixel p) { return p.r < 20 && p.g < 20 && p.b < 20; }
+
+eng::SdlRenderer& renderer() { return *static_cast<eng::SdlRenderer*>(eng::Engine::get().renderer()); }
+
+struct Screen {
+  int w, h;
+};
+
+class RendererOnScreen : public EngineFixture, public ::testing::WithParamInterface<Screen> {
+ protected:
+  RendererOnScreen() {
+    pixelWidth_ = GetParam().w;
+    pixelHeight_ = GetParam().h;
+  }
+};
+
+TEST_P(RendererOnScreen, FilledRectLandsWhereTheDesignPutsItWithYUp) {
+  // Near the bottom-left corner, so a y axis left pointing down would put it at the top.
+  auto* rect = eng::FilledRect::create(eng::Rgba{255, 0, 0, 255}, {100, 60});
+  rect->setPosition(40, 30);
+  stage()->addChild(rect);
+  step(1.0f / 60);
+
+  Frame frame(renderer());
+  ASSERT_TRUE(frame.ok);
+  ASSERT_EQ(frame.width(), GetParam().w);
+  ASSERT_EQ(frame.height(), GetParam().h);
+  float top = eng::Engine::get().windowSize().height;
+  EXPECT_TRUE(isRed(frame.atDesign({90, 60})));
+  EXPECT_TRUE(isRed(frame.atDesign({42, 32})));
+  EXPECT_TRUE(isRed(frame.atDesign({138, 88})));
+  for (eng::Point2 outside : {eng::Point2{30, 60}, eng::Point2{150, 60}, eng::Point2{90, 20}, eng::Point2{90, 100},
+                              eng::Point2{90, top - 60}}) {
+    EXPECT_TRUE(isBlack(frame.atDesign(outside))) << "at " << outside.x << "," << outside.y;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, RendererOnScreen,
+                         ::testing::Values(Screen{640, 960}, Screen{1280, 1920}, Screen{768, 1024}, Screen{1080, 1920},
+                                           Screen{1920, 1080}, Screen{320, 480}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
+
+using SdlRendererTest = EngineFixture;
+
+TEST_F(SdlRendererTest, ClipsNestAsIntersectionsAndPopBack) {
+  struct Case {
+    const char* name;
+    std::vector<eng::Rect> clips;
+    eng::Point2 inside;   // expected red (or none when nothing may be drawn)
+    bool anyDrawn;
+    eng::Point2 outside;  // expected untouched
+  };
+  const Case cases[] = {
+      {"one clip", {{{100, 100}, {50, 50}}}, {125, 125}, true, {175, 125}},
+      {"nested clips intersect", {{{100, 100}, {100, 100}}, {{150, 150}, {100, 100}}}, {175, 175}, true, {125, 125}},
+      {"disjoint clips draw nothing", {{{0, 0}, {50, 50}}, {{300, 300}, {50, 50}}}, {25, 25}, false, {325, 325}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& r = renderer();
+    r.begin(eng::Rgba{0, 0, 0, 255});
+    for (const eng::Rect& clip : c.clips) r.pushClip(clip);
+    r.fillRect({{0, 0}, {640, 960}}, eng::Rgba{255, 0, 0, 255});
+    for (std::size_t i = 0; i < c.clips.size(); ++i) r.popClip();
+    // With every clip popped, drawing reaches the whole screen again.
+    r.fillRect({{600, 900}, {40, 60}}, eng::Rgba{0, 0, 255, 255});
+    r.end();
+    Frame frame(r);
+    ASSERT_TRUE(frame.ok);
+    EXPECT_EQ(isRed(frame.atDesign(c.inside)), c.anyDrawn);
+    EXPECT_TRUE(isBlack(frame.atDesign(c.outside)));
+    EXPECT_TRUE(isBlue(frame.atDesign({620, 930})));
+  }
+}
+
+TEST_F(SdlRendererTest, DrawImageScalesTheSourceRectangleIntoTheDestination) {
+  // A 20 x 10 image, red on the left half and blue on the right, made and saved by a second renderer.
+  std::string path = dataDir() + "halves.png";
+  {
+    auto maker = eng::SdlRenderer::createHeadless(20, 10);
+    ASSERT_TRUE(maker);
+    maker->setDesignToPixels(eng::Affine{}, 20, 10);
+    maker->begin(eng::Rgba{0, 0, 0, 255});
+    maker->fillRect({{0, 0}, {10, 10}}, eng::Rgba{255, 0, 0, 255});
+    maker->fillRect({{10, 0}, {10, 10}}, eng::Rgba{0, 0, 255, 255});
+    maker->end();
+    ASSERT_TRUE(maker->savePng(path));
+  }
+  eng::Texture* image = renderer().loadImage(path);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->width(), 20);
+  EXPECT_EQ(image->height(), 10);
+
+  struct Case {
+    const char* name;
+    int sx;
+    std::uint8_t opacity;
+    Pixel expected;
+  };
+  const Case cases[] = {
+      {"left half", 0, 255, {255, 0, 0}},
+      {"right half", 10, 255, {0, 0, 255}},
+      {"half opacity over white", 10, 128, {127, 127, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& r = renderer();
+    r.begin(eng::Rgba{0, 0, 0, 255});
+    r.fillRect({{0, 0}, {640, 960}}, eng::Rgba{255, 255, 255, 255});
+    r.drawImage(*image, c.sx, 0, 10, 10, {{100, 100}, {200, 200}}, c.opacity);
+    r.end();
+    Frame frame(r);
+    ASSERT_TRUE(frame.ok);
+    // The 10 x 10 source fills the whole 200 x 200 square, edge to edge.
+    for (eng::Point2 p : {eng::Point2{200, 200}, eng::Point2{105, 105}, eng::Point2{295, 295}}) {
+      Pixel got = frame.atDesign(p);
+      EXPECT_NEAR(got.r, c.expected.r, 6) << "at " << p.x << "," << p.y;
+      EXPECT_NEAR(got.g, c.expected.g, 6) << "at " << p.x << "," << p.y;
+      EXPECT_NEAR(got.b, c.expected.b, 6) << "at " << p.x << "," << p.y;
+    }
+    Pixel beside = frame.atDesign({310, 200});
+    EXPECT_EQ(beside.r + beside.g + beside.b, 3 * 255);
+  }
+  image->release();
+}
+
+class LetterboxedScreen : public EngineFixture {
+ protected:
+  LetterboxedScreen() {
+    pixelWidth_ = 800;
+    pixelHeight_ = 960;
+  }
+};
+
+TEST_F(LetterboxedScreen, ScreenshotHoldsTheDesignAreaWithoutTheBars) {
+  // A window wider than the design (the shell keeps the design on resize): bars left and right.
+  eng::Engine::get().setDesignResolution({640, 960}, eng::FitPolicy::ShowAll);
+  stage()->addChild(eng::FilledRect::create(eng::Rgba{255, 255, 255, 255}, {640, 960}));
+  step(1.0f / 60);
+
+  Frame frame(renderer());
+  ASSERT_TRUE(frame.ok);
+  EXPECT_TRUE(isBlack(frame.at(40, 480)));
+  EXPECT_TRUE(isBlack(frame.at(760, 480)));
+  EXPECT_EQ(frame.at(400, 480).r, 255);
+
+  std::string path = dataDir() + "shot.png";
+  ASSERT_TRUE(renderer().savePng(path));
+  eng::Texture* shot = renderer().loadImage(path);
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->width(), 640);
+  EXPECT_EQ(shot->height(), 960);
+  shot->release();
+}
+
+}  // namespace
