@@ -31,16 +31,18 @@ namespace {
 constexpr float kFixedFrame = 1.0f / 60;
 constexpr int kTouchId = 0;
 
-// The first window: a 2:3 portrait window as tall as most of the screen allows.
+// The first window: a 9:16 portrait window, the shape of most phones, as tall as most of the screen
+// allows. On a 2:3 screen the house banner would cover the lower row of the number pad, since the
+// board asks for a banner whether or not it has room for one.
 void defaultWindowSize(int& w, int& h) {
-  w = 640;
+  w = 540;
   h = 960;
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0) return;
-  int height = std::min(960, static_cast<int>(usable.h * 0.9));
+  int height = std::min(1280, static_cast<int>(usable.h * 0.9));
   if (height < 480) return;
   h = height;
-  w = height * 2 / 3;
+  w = height * 9 / 16;
 }
 
 eng::KeyCode keyFor(SDL_Keycode sym) {
