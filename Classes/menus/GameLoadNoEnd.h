@@ -1,15 +1,38 @@
 // The list of saved unfinished games.
 #pragma once
 
-#include "engine/core/Pane.h"
+#include "menus/RecordListLayer.h"
 
-// The saved-games list, opened from the board's settings panel.
-class GameLoadNoEnd : public eng::Pane {
+namespace eng {
+class Node;
+}
+
+// The saved-games list, opened from the board's settings panel. Its confirmed choice (dialog 1,
+// answered through the inherited _DialogCallBack) loads the record on the board and closes the list.
+class GameLoadNoEnd : public RecordListLayer {
  public:
+  // A new list of the stored saved games, built and autoreleased; null when building fails.
   static GameLoadNoEnd* create();
+  // The same as create(); what the board calls.
   static GameLoadNoEnd* createLayer();
   // The open list, or null.
   static GameLoadNoEnd* getInstance();
-  // The player confirmed loading the chosen record: loads it on the board and closes the list.
-  void _DialogCallBack();
+
+  // The row of saved game index: level, time spent, progress, date and hour of saving.
+  eng::Node* createSaveShow(int index) override;
+
+ protected:
+  void setLive(bool live) override;
+  float buttonsY() const override { return 0.92f; }
+  int storedCount() const override;
+  const char* countLogFormat() const override { return "nSaveCount is %d"; }
+  const char* touchLogFormat() const override { return "touchfirst is go,x is %f,y is %f"; }
+  void removeStoredRecord(int k) override;
+  int choiceDialogId() const override { return 1; }
+  const char* choiceQuestion() const override { return "这个操作将结束正在进行中的游戏，是否确定?"; }
+  void goBack() override;
+  void confirmChoice(int index) override;
+
+ private:
+  static GameLoadNoEnd* s_instance;
 };

@@ -1,15 +1,41 @@
 // The list of solved puzzles.
 #pragma once
 
-#include "engine/core/Pane.h"
+#include "menus/RecordListLayer.h"
 
-// The solved-puzzles list, opened from the main menu.
-class GamePassShow : public eng::Pane {
+namespace eng {
+class Node;
+}
+
+// The solved-puzzles list, opened from the main menu. Its confirmed choice (dialog 2, answered
+// through the inherited _DialogCallBack) hands the record to the main menu for a replay and closes
+// the list.
+class GamePassShow : public RecordListLayer {
  public:
+  // A new list of the stored solved puzzles, built and autoreleased; null when building fails.
   static GamePassShow* create();
+  // The same as create(); what the main menu calls.
   static GamePassShow* createLayer();
   // The open list, or null.
   static GamePassShow* getInstance();
-  // The player confirmed replaying the chosen record: hands it to the main menu and closes the list.
-  void _DialogCallBack();
+
+  // The row of solved record index: level, time taken, date and hour of solving.
+  eng::Node* createSaveShow(int index) override;
+
+ protected:
+  void setLive(bool live) override;
+  void prepareArt() override;
+  void addTitle() override;
+  float buttonsY() const override { return 0.89f; }
+  int storedCount() const override;
+  const char* countLogFormat() const override { return "nPassCount is %d"; }
+  const char* touchLogFormat() const override { return "touch is go,x is %f,y is %f"; }
+  void removeStoredRecord(int k) override;
+  int choiceDialogId() const override { return 2; }
+  const char* choiceQuestion() const override { return "是否重新开始这个游戏"; }
+  void goBack() override;
+  void confirmChoice(int index) override;
+
+ private:
+  static GamePassShow* s_instance;
 };

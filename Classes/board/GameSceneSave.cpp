@@ -1,0 +1,209 @@
+// Saving and resuming unfinished games, restarting, replaying solved puzzles and booking solves.
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "board/GameScene.h"
+#include "board/StepRecord.h"
+#include "datamanager/CDateManager.h"
+#include "datamanager/RecordLists.h"
+#include "datamanager/Split.h"
+#include "datamanager/StoredKeys.h"
+#include "engine/core/Engine.h"
+#include "engine/core/FilledRect.h"
+#include "engine/core/ImageNode.h"
+#include "engine/core/Log.h"
+#include "engine/core/SlideBy.h"
+#include "engine/core/SoundBoard.h"
+#include "engine/core/TextNode.h"
+#include "host/MVTools.h"
+#include "host/tools.h"
+#include "menus/GameLoadNoEnd.h"
+
+namespace {
+
+// The number-pad markers of a latched digit are the board's children 21 .. 29.
+constexpr int kLatchedMarkerTag = 21;
+
+}  // namespace
+
+void GameScene::nowTexts(std::string& date, std::string& hour) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::snprintf(text, sizeof text, "%d/%d/%d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  date = text;
+  std::snprintf(text, sizeof text, "%d:%d", local.tm_hour, local.tm_min);
+  hour = text;
+}
+
+void GameScene::saveNotEndGame() {
+  TSavedGame game;
+  game.nDif = m_nGameDif;
+  game.nId = m_nGameId;
+  nowTexts(game.date, game.hour);
+  game.nUsedTime = m_nUsedTime;
+  // A puzzle without blank cells has no progress to speak of; never divide by its zero.
+  game.nProgress = m_nNeedWriteCount > 0 ? m_nWriteCount * 100 / m_nNeedWriteCount : 0;
+  char line[64];
+  for (int j = 0; j < 9; ++j) {
+    const int* v = m_nWriteNum[j];
+    std::snprintf(line, sizeof line, "%d,%d,%d,%d,%d,%d,%d,%d,%d", v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
+    game.rows[j] = line;
+  }
+  // One batch: a kill during the save leaves the old record or the new one, never a mix.
+  RecordLists::saveGame(game);
+}
+
+void GameScene::_DialogIsSaveGame() { saveNotEndGame(); }
+
+void GameScene::readNotEndGame() {
+  eng::log("readNotEndGame is go");
+  eng::Node* host = parent();
+  if (host == nullptr) {
+    eng::log("readNotEndGame: the board is not on the stage");
+    return;
+  }
+  const float W = eng::Engine::get().windowSize().width;
+  GameLoadNoEnd* list = GameLoadNoEnd::getInstance();
+  if (list == nullptr) {
+    list = GameLoadNoEnd::createLayer();
+    if (list == nullptr) {
+      eng::log("readNotEndGame: the saved-games list could not be built");
+      return;
+    }
+    host->addChild(list, 20);
+  }
+  // It waits just right of the screen and slides in from there, also when it was left open.
+  list->stopAllTweens();
+  list->setAnchor(eng::Point2{0, 0});
+  list->setPosition(W, 0);
+  list->runTween(eng::SlideBy::create(0.5f, eng::Point2{-W, 0}));
+  MVTools::setAdCircle(false, eng::Point2{0.15f, 0.85f}, 1.0f);
+  setSetMenuEnable(false);
+}
+
+void GameScene::loadGameForSelect(int recordIndex) {
+  const int count = StoredKeys::savedGameCount().read();
+  if (recordIndex < 0 || recordIndex >= count) {
+    eng::log("loadGameForSelect: no saved game %d of %d", recordIndex, count);
+    setSetMenuEnable(true);
+    return;
+  }
+  const TSavedGame saved = RecordLists::readSavedGame(recordIndex);
+  if (!isDealable(saved.nDif, saved.nId, "loadGameForSelect")) {
+    // The board keeps its game; its settings panel works again as after Back on the list.
+    setSetMenuEnable(true);
+    return;
+  }
+
+  m_pSetUpPanel->setVisible(false);
+  touchDisable(true);
+  setSetMenuEnable(false);
+  clearCellContents();
+  clearGameData();
+  m_nGameDif = saved.nDif;
+  m_nGameId = saved.nId;
+  m_nUsedTime = saved.nUsedTime;
+  fillGridsFromRow(m_nGameDif, m_nGameId);
+  drawNumsBasic();
+
+  char text[8];
+  for (int j = 0; j < 9; ++j) {
+    eng::log("load string is %s", saved.rows[j].c_str());
+    const std::vector<int> values = split(saved.rows[j], ",");
+    for (int k = 0; k < 9; ++k) {
+      // A short line reads its missing numbers as empty cells.
+      const int v = k < static_cast<int>(values.size()) ? values[k] : 0;
+      // The givens come from the database: a stored value never makes a given or unmakes one, and
+      // nothing outside -1..9 reaches the grid.
+      const bool given = m_nWriteNum[j][k] == -1;
+      if (given) {
+        if (v != -1) eng::log("load: %d at %d,%d would overwrite a given, not applied", v, j, k);
+        continue;
+      }
+      if (v < 0 || v > 9) {
+        eng::log("load: %d at %d,%d is not a digit of an open cell, not applied", v, j, k);
+        continue;
+      }
+      m_nWriteNum[j][k] = v;
+      eng::log("m_nWriteNum[%d][%d] is %d", j, k, v);
+      if (v != 0) {
+        if (eng::TextNode* label = playerLabel(j, k)) {
+          std::snprintf(text, sizeof text, "%d", v);
+          label->setText(text);
+          eng::log("%d,%d is set value", j, k);
+        }
+      }
+    }
+  }
+  checkIsWriteALl();
+  showLevelName(m_nGameDif);
+  resume();
+}
+
+void GameScene::clearGameData() {
+  recoverFrameColor();
+  if (m_nSelectNum != -1) {
+    if (eng::Node* marker = childByTag(kLatchedMarkerTag + m_nSelectNum)) marker->setVisible(false);
+    m_nSelectNum = -1;
+  }
+  m_nNeedWriteCount = 0;
+  m_nWriteCount = 0;
+  m_nSelectX = -1;
+  m_nSelectY = -1;
+  m_nToolMode = 0;
+  m_vecPtErrWrite.clear();
+  eng::log("m_vecPtErrWrite is clear by game data");
+  StepRecord::getInstance()->clearUserStep();
+  if (m_pProgress != nullptr) m_pProgress->setContentSize(eng::Extent{0, 12});
+}
+
+void GameScene::_DialogIsRestart() {
+  if (!isDealable(m_nGameDif, m_nGameId, "_DialogIsRestart")) return;
+  clearCellContents();
+  clearGameData();
+  fillGridsFromRow(m_nGameDif, m_nGameId);
+  drawNumsBasic();
+  restartClock();
+  updateProgress(0);
+  touchDisable(true);
+  m_pSetUpPanel->setVisible(false);
+}
+
+void GameScene::initPassGame(int recordIndex, bool freshBoard) {
+  const int count = StoredKeys::passCount().read();
+  const TPassRecord record = RecordLists::readPassRecord(recordIndex);
+  if (recordIndex < 0 || recordIndex >= count || !isDealable(record.nDif, record.nId, "initPassGame")) {
+    eng::log("initPassGame: solved record %d of %d cannot be replayed", recordIndex, count);
+    // A board made for this replay has nothing to show; a reused one keeps its game.
+    if (freshBoard) abandonBoard("the solved puzzle cannot be replayed");
+    return;
+  }
+  m_nGameDif = record.nDif;
+  m_nGameId = record.nId;
+  if (!freshBoard) {
+    showLevelName(m_nGameDif);
+    _DialogIsRestart();
+    return;
+  }
+  CDateManager::ShareDataManager()->ReadMapNumsPoint(m_nGameDif);
+  eng::SoundBoard::shared().play("sound/newgame.mp3");
+  eng::log("language is %s", tools::getLanguage().c_str());
+  m_bTouchDisable = false;
+  showLevelName(m_nGameDif);
+  fillGridsFromRow(m_nGameDif, m_nGameId);
+  drawNumsBasic();
+  startClockLabel();
+}
+
+void GameScene::savePassGame() {
+  TPassRecord record;
+  record.nDif = m_nGameDif;
+  record.nId = m_nGameId;
+  nowTexts(record.date, record.hour);
+  record.nUsedTime = m_nUsedTime;
+  RecordLists::addPassRecord(record);
+}

@@ -1,0 +1,68 @@
+// The solved-puzzles list: its art, rows, store operations and what Back and a confirmed replay do.
+#include "menus/GamePassShow.h"
+
+#include "datamanager/RecordLists.h"
+#include "datamanager/StoredKeys.h"
+#include "engine/core/AtlasCache.h"
+#include "engine/core/Engine.h"
+#include "engine/core/ImageNode.h"
+#include "engine/core/TextNode.h"
+#include "host/MVTools.h"
+#include "host/tools.h"
+#include "menus/GameTypeSelect.h"
+
+GamePassShow* GamePassShow::s_instance = nullptr;
+
+GamePassShow* GamePassShow::create() { return eng::makeAutoreleased<GamePassShow>(); }
+
+GamePassShow* GamePassShow::createLayer() { return create(); }
+
+GamePassShow* GamePassShow::getInstance() { return s_instance; }
+
+void GamePassShow::setLive(bool live) {
+  if (live) {
+    s_instance = this;
+  } else if (s_instance == this) {
+    s_instance = nullptr;
+  }
+}
+
+void GamePassShow::prepareArt() {
+  // Opened from the main menu, where no board may have loaded the buttons and decorations.
+  eng::AtlasCache::shared().addAtlas("gameBtn/gameBtn0.plist");
+  eng::AtlasCache::shared().addAtlas("gameDecorate/gameDecorate0.plist");
+}
+
+void GamePassShow::addTitle() {
+  const eng::Extent win = eng::Engine::get().visibleSize();
+  eng::ImageNode* title = tools::getLanguage() == "zh"
+                              ? eng::ImageNode::createFromFrame("spr_prompt_pass_record_cn.png")
+                              : eng::ImageNode::createFromFile("forshutdown/spr_prompt_pass_record_en.png");
+  title->setPosition(win.width / 2, 0.96f * win.height);
+  addChild(title);
+}
+
+int GamePassShow::storedCount() const { return StoredKeys::passCount().read(); }
+
+eng::Node* GamePassShow::createSaveShow(int index) {
+  const TPassRecord record = RecordLists::readPassRecord(index);
+  const float sx = eng::Engine::get().visibleSize().width / 640;
+  eng::Node* row = makeRow();
+  addRowText(row, levelName(record.nDif), 36, 95 * sx, 40);
+  addRowText(row, formatSeconds(record.nUsedTime), 36, 250 * sx, 40);
+  eng::TextNode* date = addRowText(row, record.date, 30, 440 * sx, 0.66f * kRowHeight);
+  addRowText(row, record.hour, 30, 440 * sx, 0.33f * kRowHeight);
+  addDeleteButton(row, date);
+  return row;
+}
+
+void GamePassShow::removeStoredRecord(int k) { RecordLists::removePassRecord(k); }
+
+void GamePassShow::goBack() {
+  if (GameTypeSelect* menu = GameTypeSelect::getInstance()) menu->setMenuEnable();
+}
+
+void GamePassShow::confirmChoice(int index) {
+  if (GameTypeSelect* menu = GameTypeSelect::getInstance()) menu->selectGameIDForPlay(index);
+  MVTools::setAdCircle(false, eng::Point2{0, 0}, 1.0f);
+}

@@ -1,0 +1,356 @@
+// The shared record list: building the rows, the two touch listeners, taps, edit mode and deletion.
+#include "menus/RecordListLayer.h"
+
+#include <cstdio>
+
+#include "datamanager/StoredKeys.h"
+#include "engine/core/Button.h"
+#include "engine/core/ButtonGroup.h"
+#include "engine/core/Engine.h"
+#include "engine/core/ImageNode.h"
+#include "engine/core/InputRouter.h"
+#include "engine/core/Log.h"
+#include "engine/core/ScrollPane.h"
+#include "engine/core/SoundBoard.h"
+#include "engine/core/TextNode.h"
+#include "engine/core/TouchListener.h"
+#include "host/MVTools.h"
+#include "host/tools.h"
+
+namespace {
+
+const eng::Rgb kTextColour{0, 33, 105};
+
+enum Tag {
+  kBackButton = 2,
+  kEditButton = 3,
+  kEditLabel = 0,
+  kCompletedLabel = 1,
+  kPressHighlight = 1,
+  kDeleteButton = 4,
+  kDeleteMenu = 5,
+};
+
+bool chinese() { return tools::getLanguage() == "zh"; }
+
+eng::TextNode* listText(const std::string& text, float size) {
+  eng::TextNode* label = eng::TextNode::createWithSystemFont(text, "Arial", size);
+  label->setColor(kTextColour);
+  return label;
+}
+
+eng::Node* deleteButtonOf(eng::Node* row) {
+  eng::Node* menu = row != nullptr ? row->childByTag(kDeleteMenu) : nullptr;
+  return menu != nullptr ? menu->childByTag(kDeleteButton) : nullptr;
+}
+
+}  // namespace
+
+std::string RecordListLayer::levelName(int level) {
+  static const char* const kZh[5] = {"入门级", "进阶级", "困难级", "专家级", "疯狂级"};
+  static const char* const kEn[5] = {"EASY", "NORMAL", "HARD", "EXPERT", "CRAZY"};
+  if (level < 0 || level > 4) return "";
+  return chinese() ? kZh[level] : kEn[level];
+}
+
+std::string RecordListLayer::formatSeconds(int seconds) {
+  const int s = seconds % 60;
+  const int m = (seconds / 60) % 60;
+  const int h = seconds / 3600;
+  char text[32];
+  if (h < 1) {
+    std::snprintf(text, sizeof text, "%02d:%02d", m, s);
+  } else {
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", h, m, s);
+  }
+  return text;
+}
+
+eng::TouchListener* RecordListLayer::makeListener(bool swallow, int owner) {
+  eng::TouchListener* listener = eng::TouchListener::create();
+  listener->swallow = swallow;
+  listener->onBegan = [this, owner](const eng::Touch& touch) {
+    // The other listener already took this touch: claim it too (so nothing under the list gets
+    // it) but do not handle it twice.
+    if (m_nTouchOwner != 0 && m_nTouchOwner != owner) return true;
+    m_nTouchOwner = owner;
+    return onTouchBegan(touch);
+  };
+  listener->onMoved = [this, owner](const eng::Touch& touch) {
+    if (m_nTouchOwner == owner) onTouchMoved(touch);
+  };
+  listener->onEnded = [this, owner](const eng::Touch& touch) {
+    if (m_nTouchOwner != owner) return;
+    m_nTouchOwner = 0;
+    onTouchEnded(touch);
+  };
+  listener->onCancelled = [this, owner](const eng::Touch&) {
+    if (m_nTouchOwner != owner) return;
+    m_nTouchOwner = 0;
+    if (m_nPressedIndex != -1) {
+      if (eng::Node* row = m_pRowLayer->childByTag(m_nPressedIndex)) {
+        if (eng::Node* highlight = row->childByTag(kPressHighlight)) highlight->setVisible(false);
+      }
+      m_nPressedIndex = -1;
+    }
+  };
+  return listener;
+}
+
+bool RecordListLayer::init() {
+  if (!Pane::init()) return false;
+  setLive(true);
+  m_nPressedIndex = -1;
+  const eng::Extent win = eng::Engine::get().visibleSize();
+  const float W = win.width;
+  const float H = win.height;
+  const float sx = W / 640;
+  prepareArt();
+  eng::log("language is %s", tools::getLanguage().c_str());
+  const bool zh = chinese();
+
+  // Listener A keeps touches from reaching the board under the list.
+  m_pSwallowListener = makeListener(true, 1);
+  eng::InputRouter::shared().addWithNode(m_pSwallowListener, this);
+
+  eng::ImageNode* background = eng::ImageNode::createFromFile("forshutdown/background.png");
+  background->setPosition(W / 2, H / 2);
+  background->setScaleX(sx);
+  addChild(background);
+  addTitle();
+
+  eng::Button* back = eng::Button::createFromFrame("btn_end_short.png", [this](eng::Button* b) { _GoBackCallBack(b); });
+  back->setPosition(0.3f * W, buttonsY() * H);
+  back->setTag(kBackButton);
+  eng::TextNode* backText = listText(zh ? "返回" : "Back", 40);
+  backText->setPosition(back->contentSize().width / 2, back->contentSize().height / 2);
+  back->addChild(backText);
+
+  eng::Button* edit = eng::Button::createFromFrame("btn_end_short.png", [this](eng::Button* b) { _GoBackCallBack(b); });
+  edit->setPosition(0.7f * W, buttonsY() * H);
+  edit->setTag(kEditButton);
+  const eng::Point2 editCentre{edit->contentSize().width / 2, edit->contentSize().height / 2};
+  eng::TextNode* editText = listText(zh ? "编辑" : "Edit", 40);
+  editText->setPosition(editCentre);
+  edit->addChild(editText, 1, kEditLabel);
+  m_pCompletedLabel = listText(zh ? "完成" : "Completed", 40);
+  m_pCompletedLabel->setPosition(editCentre);
+  m_pCompletedLabel->setVisible(false);
+  edit->addChild(m_pCompletedLabel, 1, kCompletedLabel);
+
+  eng::ButtonGroup* buttons = eng::ButtonGroup::create({back, edit});
+  buttons->setPosition(0, 0);
+  addChild(buttons);
+
+  eng::ImageNode* panel = eng::ImageNode::createFromFile("forshutdown/bg_load_game.png");
+  panel->setPosition(W / 2, H / 2);
+  panel->setScaleX(sx);
+  addChild(panel);
+  const float ph = panel->contentSize().height;
+  eng::ImageNode* separator = eng::ImageNode::createFromFrame("spr_line.png");
+  separator->setPosition(W / 2, ph / 2);
+  panel->addChild(separator);
+  struct Header {
+    const char* zh;
+    const char* en;
+    float x;
+  };
+  const Header headers[3] = {{"级别", "Level", 95}, {"耗时", "Spend Time", 275}, {"时间", "Time", 440}};
+  for (const Header& header : headers) {
+    eng::TextNode* label = listText(zh ? header.zh : header.en, 36);
+    label->setPosition(header.x * sx, 0.92f * ph);
+    panel->addChild(label);
+  }
+
+  m_pScrollView = eng::ScrollPane::create(eng::Extent{W, kWindowHeight});
+  m_pRowLayer = eng::Node::create();
+  m_pRowLayer->setAnchor(eng::Point2{0, 0});
+  addChild(m_pScrollView, 2);
+
+  m_nRecordCount = storedCount();
+  if (m_nRecordCount < 0) m_nRecordCount = 0;
+  eng::log(countLogFormat(), m_nRecordCount);
+  m_pRowLayer->setContentSize(eng::Extent{W, kRowHeight * m_nRecordCount});
+  m_pScrollView->setContent(m_pRowLayer);
+  m_pScrollView->setAnchor(eng::Point2{0, 0});
+  const float panelBottom = panel->position().y - ph / 2;
+  m_pScrollView->setPosition(0, 26 * (H / 960) + panelBottom);
+  // The top edge of the content at the top of the window: the highest record shows first, and a
+  // short list hangs from the top.
+  m_pScrollView->setContentOffsetY(kWindowHeight - kRowHeight * m_nRecordCount);
+
+  for (int i = 0; i < m_nRecordCount; ++i) {
+    eng::Node* row = createSaveShow(i);
+    if (row == nullptr) continue;
+    row->setPosition(0, kRowHeight * i);
+    m_pRowLayer->addChild(row, 1, i);
+  }
+  return true;
+}
+
+void RecordListLayer::onEnterStage() {
+  Pane::onEnterStage();
+  m_pTouchListener = makeListener(false, 2);
+  eng::InputRouter::shared().addWithPriority(m_pTouchListener, -128);
+}
+
+void RecordListLayer::onLeaveStage() {
+  setLive(false);
+  Pane::onLeaveStage();
+  if (m_pTouchListener != nullptr) {
+    eng::InputRouter::shared().remove(m_pTouchListener);
+    m_pTouchListener = nullptr;
+  }
+  m_nTouchOwner = 0;
+}
+
+int RecordListLayer::rowAt(eng::Point2 world) const {
+  // Rows scrolled out of the window are clipped away; a touch over the title or the buttons must
+  // not pick them.
+  const eng::Rect window = m_pScrollView->worldTransform().applyRect(eng::Rect{{0, 0}, m_pScrollView->viewSize()});
+  if (!window.contains(world)) return -1;
+  const eng::Point2 local = m_pRowLayer->toNodeSpace(world);
+  for (int i = 0; i < m_nRecordCount; ++i) {
+    eng::Node* row = m_pRowLayer->childByTag(i);
+    if (row != nullptr && row->boundingBox().contains(local)) return i;
+  }
+  return -1;
+}
+
+bool RecordListLayer::onTouchBegan(const eng::Touch& touch) {
+  m_ptTouchBegin = touch.location;
+  eng::log(touchLogFormat(), m_ptTouchBegin.x, m_ptTouchBegin.y);
+  const int i = rowAt(touch.location);
+  if (i >= 0) {
+    if (eng::Node* highlight = m_pRowLayer->childByTag(i)->childByTag(kPressHighlight)) highlight->setVisible(true);
+    m_nPressedIndex = i;
+  }
+  return true;
+}
+
+void RecordListLayer::onTouchMoved(const eng::Touch&) {}
+
+void RecordListLayer::onTouchEnded(const eng::Touch& touch) {
+  if (m_nPressedIndex != -1) {
+    if (eng::Node* row = m_pRowLayer->childByTag(m_nPressedIndex)) {
+      if (eng::Node* highlight = row->childByTag(kPressHighlight)) highlight->setVisible(false);
+    }
+    m_nPressedIndex = -1;
+  }
+  const eng::Point2 end = touch.location;
+  if (end.y - m_ptTouchBegin.y > kDragThreshold) return;
+
+  const int i = rowAt(end);
+  if (i < 0) return;
+  if (eng::Node* button = deleteButtonOf(m_pRowLayer->childByTag(i))) {
+    const eng::Rect box = button->boundingBox();
+    eng::log("pBtnDelete.x is %f,y is %f,width is %f,height is %f", box.origin.x, box.origin.y, box.size.width,
+             box.size.height);
+    // Visible or not: outside edit mode that part of a row does nothing.
+    if (box.contains(eng::Point2{end.x, 40})) {
+      eng::log("is touch btn pBtnDelete");
+      return;
+    }
+  }
+  eng::log("language is %s", tools::getLanguage().c_str());
+  m_nChosenIndex = i;
+  if (chinese()) {
+    StoredKeys::dialogId().write(choiceDialogId());
+    MVTools::MessageforAndorid(choiceQuestion());
+  }
+}
+
+void RecordListLayer::_GoBackCallBack(eng::Node* sender) {
+  eng::SoundBoard::shared().play("sound/click.mp3");
+  if (sender == nullptr) return;
+  if (sender->tag() == kBackButton) {
+    goBack();
+    closeList();
+    return;
+  }
+  if (sender->tag() != kEditButton) return;
+  eng::Node* editText = sender->childByTag(kEditLabel);
+  if (editText == nullptr) return;
+  const bool entering = editText->visible();
+  editText->setVisible(!entering);
+  m_pCompletedLabel->setVisible(entering);
+  const int count = storedCount();
+  for (int i = 0; i < count; ++i) {
+    if (eng::Node* button = deleteButtonOf(m_pRowLayer->childByTag(i))) button->setVisible(entering);
+  }
+}
+
+void RecordListLayer::_DeleteCallBack(eng::Node* sender) {
+  eng::SoundBoard::shared().play("sound/click.mp3");
+  eng::Node* menu = sender != nullptr ? sender->parent() : nullptr;
+  eng::Node* row = menu != nullptr ? menu->parent() : nullptr;
+  if (row == nullptr || row->parent() != m_pRowLayer) {
+    eng::log("_DeleteCallBack: the button is not on a row of this list");
+    return;
+  }
+  const int k = row->tag();
+  // A row scrolled out of the window is clipped, but its button would still take a tap over the
+  // headers or the Edit button: only a delete button the player can see deletes.
+  const eng::Rect window = m_pScrollView->worldTransform().applyRect(eng::Rect{{0, 0}, m_pScrollView->viewSize()});
+  const eng::Rect button = sender->worldTransform().applyRect(eng::Rect{{0, 0}, sender->contentSize()});
+  if (!window.contains(eng::Point2{button.midX(), button.midY()})) {
+    eng::log("_DeleteCallBack: row %d is scrolled out of view", k);
+    return;
+  }
+  const int n = storedCount();
+  if (k < 0 || k >= n) {
+    eng::log("_DeleteCallBack: row %d is not a record of %d", k, n);
+    return;
+  }
+  row->removeFromParent(true);
+  removeStoredRecord(k);
+  for (int j = k; j < n - 1; ++j) {
+    if (eng::Node* later = m_pRowLayer->childByTag(j + 1)) later->setTag(j);
+  }
+  m_nRecordCount = n - 1;
+  // The rows below close the gap; those above stay, so the strip at the bottom is left empty.
+  for (eng::Node* other : m_pRowLayer->children()) {
+    if (other->tag() < k) other->setPosition(other->position().x, other->position().y + kRowHeight);
+  }
+  if (m_nPressedIndex >= m_nRecordCount) m_nPressedIndex = -1;
+}
+
+void RecordListLayer::_DialogCallBack() {
+  confirmChoice(m_nChosenIndex);
+  closeList();
+}
+
+eng::Node* RecordListLayer::makeRow() {
+  const float W = eng::Engine::get().visibleSize().width;
+  eng::Node* row = eng::Node::create();
+  row->setAnchor(eng::Point2{0, 0});
+  row->setContentSize(eng::Extent{W, kRowHeight});
+  eng::ImageNode* highlight = eng::ImageNode::createFromFrame("spr_select_prompt.png");
+  highlight->setAnchor(eng::Point2{0, 0});
+  highlight->setPosition(0, 3);
+  highlight->setVisible(false);
+  row->addChild(highlight, 1, kPressHighlight);
+  return row;
+}
+
+eng::TextNode* RecordListLayer::addRowText(eng::Node* row, const std::string& text, float size, float x, float y) {
+  eng::TextNode* label = listText(text, size);
+  label->setPosition(x, y);
+  row->addChild(label);
+  return label;
+}
+
+void RecordListLayer::addDeleteButton(eng::Node* row, eng::TextNode* dateLabel) {
+  eng::Button* button = eng::Button::createFromFrame("btn_del.png", [this](eng::Button* b) { _DeleteCallBack(b); });
+  button->setPosition(dateLabel->position().x + 0.8f * dateLabel->contentSize().width, 40);
+  button->setVisible(false);
+  button->setTag(kDeleteButton);
+  eng::ButtonGroup* menu = eng::ButtonGroup::create({button});
+  menu->setPosition(0, 0);
+  row->addChild(menu, 0, kDeleteMenu);
+}
+
+void RecordListLayer::closeList() {
+  removeAllChildren(true);
+  removeFromParent(true);
+}

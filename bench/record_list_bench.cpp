@@ -1,0 +1,188 @@
+// Opening the saved-games and solved-puzzles lists with 1,000 records and deleting record 0 of
+// 1,000, each beside the same number of plain settings-store reads in the same run.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "datamanager/RecordLists.h"
+#include "datamanager/StoredKeys.h"
+#include "engine/core/AtlasCache.h"
+#include "engine/core/Button.h"
+#include "engine/core/Counted.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/core/ScrollPane.h"
+#include "engine/core/SettingsStore.h"
+#include "engine/core/Stage.h"
+#include "engine/core/View.h"
+#include "engine/sdl/SdlRenderer.h"
+#include "menus/GameLoadNoEnd.h"
+#include "menus/GamePassShow.h"
+
+namespace {
+
+constexpr int kRecords = 1000;
+// Keys read per record when a row is built: the saved game's 6 fields (its 9 lines are not shown)
+// and the solved record's 5.
+constexpr int kSavedFieldsShown = 6;
+constexpr int kPassFields = 5;
+// Keys read and written per record moved by a deletion: every field of a saved game.
+constexpr int kSavedFields = 15;
+
+// The engine as the tests run it headless: resources of the source tree, a temporary writable
+// folder with its store, a software renderer and a running stage.
+struct HeadlessGame {
+  HeadlessGame() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "record-list-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::perror("record_list_bench: mkdtemp");
+    folder = pattern + "/";
+    eng::Log::setQuiet(true);
+    eng::Files::shared().setSearchPaths({SUDOKU_SOURCE_DIR "/Resources/"});
+    eng::Files::shared().setWritableFolder(folder);
+    eng::SettingsStore::shared().open(folder + "settings.sqlite");
+    auto& engine = eng::Engine::get();
+    renderer = eng::SdlRenderer::createHeadless(640, 960);
+    engine.setRenderer(renderer.get());
+    engine.setView(eng::View::create("Sudoku", eng::Rect{{0, 0}, {640, 960}}, 1.0f));
+    engine.setDesignResolution(eng::Extent{640, 960}, eng::FitPolicy::ShowAll);
+    renderer->setDesignToPixels(engine.designToPixels(), 640, 960);
+    engine.runStage(eng::Stage::create());
+    eng::AtlasCache::shared().addAtlas("gameBtn/gameBtn0.plist");
+    eng::AtlasCache::shared().addAtlas("gameDecorate/gameDecorate0.plist");
+  }
+  ~HeadlessGame() {
+    auto& engine = eng::Engine::get();
+    engine.shutdown();
+    engine.setRenderer(nullptr);
+    engine.setView(nullptr);
+    renderer.reset();
+    eng::SettingsStore::shared().close();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+  std::string folder;
+  std::unique_ptr<eng::SdlRenderer> renderer;
+};
+
+// Set up on first use and torn down at the end of main, before the engine's own statics go.
+std::unique_ptr<HeadlessGame>& gameHolder() {
+  static std::unique_ptr<HeadlessGame> g;
+  return g;
+}
+
+HeadlessGame& game() {
+  if (!gameHolder()) gameHolder() = std::make_unique<HeadlessGame>();
+  return *gameHolder();
+}
+
+TSavedGame savedRecord(int i) {
+  TSavedGame g;
+  g.nDif = i % 5;
+  g.nId = i;
+  g.date = "2024/5/17";
+  g.hour = "21:4";
+  g.nUsedTime = 3 * i;
+  g.nProgress = i % 101;
+  for (auto& row : g.rows) row = "-1,0,3,0,-1,0,7,0,-1";
+  return g;
+}
+
+// Stores exactly kRecords saved games and kRecords solved records.
+void fillStore() {
+  game();
+  eng::SettingsStore::Batch batch;
+  while (StoredKeys::savedGameCount().read() > 0) RecordLists::removeSavedGame(StoredKeys::savedGameCount().read() - 1);
+  while (StoredKeys::passCount().read() > 0) RecordLists::removePassRecord(StoredKeys::passCount().read() - 1);
+  for (int i = 0; i < kRecords; ++i) {
+    RecordLists::saveGame(savedRecord(i));
+    RecordLists::addPassRecord(TPassRecord{i % 5, i, "2024/5/17", "21:4", 5 * i});
+  }
+}
+
+// Opens the list on the stage, lets one frame draw it, and closes it again.
+template <typename List>
+void openAndClose() {
+  List* list = List::createLayer();
+  eng::Engine::get().runningStage()->addChild(list, 20);
+  eng::Engine::get().frame(1.0f / 60, true);
+  list->removeFromParent();
+  eng::Engine::get().frame(1.0f / 60);
+}
+
+template <typename List>
+void BM_OpenList(benchmark::State& state) {
+  fillStore();
+  for (auto _ : state) openAndClose<List>();
+  state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+void BM_OpenSavedGamesList(benchmark::State& state) { BM_OpenList<GameLoadNoEnd>(state); }
+void BM_OpenSolvedPuzzlesList(benchmark::State& state) { BM_OpenList<GamePassShow>(state); }
+
+// Deleting row 0 through its delete button: every later record moves down by one in one batch.
+template <typename List>
+void BM_DeleteFirstRecord(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    fillStore();
+    List* list = List::createLayer();
+    eng::Engine::get().runningStage()->addChild(list, 20);
+    // Row 0 is at the bottom of the content: scrolled into view as the player would.
+    list->m_pScrollView->setContentOffsetY(0);
+    auto* button = static_cast<eng::Button*>(list->m_pRowLayer->childByTag(0)->childByTag(5)->childByTag(4));
+    state.ResumeTiming();
+    button->activate();
+    state.PauseTiming();
+    list->removeFromParent();
+    eng::Engine::get().frame(1.0f / 60);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * (kRecords - 1));
+}
+
+void BM_DeleteFirstSavedGame(benchmark::State& state) { BM_DeleteFirstRecord<GameLoadNoEnd>(state); }
+void BM_DeleteFirstSolvedRecord(benchmark::State& state) { BM_DeleteFirstRecord<GamePassShow>(state); }
+
+// The reference: the same number of plain reads of existing keys of the same store.
+void BM_PlainStoreReads(benchmark::State& state) {
+  fillStore();
+  const int reads = static_cast<int>(state.range(0));
+  std::vector<std::string> keys;
+  for (int i = 0; static_cast<int>(keys.size()) < reads; ++i) {
+    keys.push_back(StoredKeys::savedGameUsedTime(i % kRecords).name);
+  }
+  auto& store = eng::SettingsStore::shared();
+  for (auto _ : state) {
+    long sum = 0;
+    for (const std::string& key : keys) sum += store.getInt(key);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * reads);
+}
+
+}  // namespace
+
+BENCHMARK(BM_OpenSavedGamesList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSolvedPuzzlesList)->Unit(benchmark::kMillisecond);
+// Reads made by opening a list: the count and the shown fields of every record.
+BENCHMARK(BM_PlainStoreReads)->Arg(1 + kRecords * kSavedFieldsShown)->Arg(1 + kRecords * kPassFields)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteFirstSavedGame)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_DeleteFirstSolvedRecord)->Unit(benchmark::kMillisecond)->Iterations(10);
+// Reads made by deleting record 0 of 1,000 (each moved record is read once before it is written).
+BENCHMARK(BM_PlainStoreReads)->Arg((kRecords - 1) * kSavedFields)->Arg((kRecords - 1) * kPassFields)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  gameHolder().reset();
+  return 0;
+}

@@ -1,0 +1,737 @@
+// The real program, driven headless line by line: solving, the result panel, new game, saving,
+// quitting, loading, deleting a saved game and replaying solved puzzles, with the store read back.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// ---- the program under a line-by-line script ---------------------------------------------------
+
+// One run of the program with its script on a pipe, so each step can look at the game first.
+class Shell {
+ public:
+  Shell(const fs::path& dir, int run) : dir_(dir), run_(run) {
+    int in[2];
+    if (pipe(in) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], 0);
+      close(in[0]);
+      close(in[1]);
+      const std::string out = (dir / ("out" + std::to_string(run) + ".txt")).string();
+      const std::string err = (dir / ("err" + std::to_string(run) + ".txt")).string();
+      freopen(out.c_str(), "w", stdout);
+      freopen(err.c_str(), "w", stderr);
+      const std::string data = (dir / "data").string();
+      const std::string log = (dir / ("log" + std::to_string(run) + ".txt")).string();
+      execl(SUDOKU_BINARY_DIR "/sudoku", "sudoku", "--headless", "--data-dir", data.c_str(), "--log", log.c_str(),
+            "--script", "-", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(in[0]);
+    script_ = fdopen(in[1], "w");
+  }
+
+  ~Shell() {
+    if (script_) std::fclose(script_);
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  bool started() const { return pid_ > 0 && script_ != nullptr; }
+
+  void send(const std::string& line) {
+    std::fputs((line + "\n").c_str(), script_);
+    std::fflush(script_);
+  }
+
+  // The stage as JSON once every line sent so far has run; null when the program stopped.
+  json dump() {
+    const std::string name = "dump" + std::to_string(run_) + "_" + std::to_string(++dumps_);
+    const fs::path file = dir_ / (name + ".json");
+    const fs::path marker = dir_ / (name + ".done");
+    send("dump " + file.string());
+    // The second dump is written only after the first is complete.
+    send("dump " + marker.string());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(marker)) {
+      if (std::chrono::steady_clock::now() > deadline || stopped()) return nullptr;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::ifstream in(file);
+    return json::parse(in, nullptr, false);
+  }
+
+  // Sends quit and returns the exit code (-1 when the program did not end by itself).
+  int quit() {
+    send("quit");
+    std::fclose(script_);
+    script_ = nullptr;
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    exited_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string errors() const {
+    std::ifstream in(dir_ / ("err" + std::to_string(run_) + ".txt"));
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+ private:
+  bool stopped() {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      exited_ = true;
+      return true;
+    }
+    return false;
+  }
+
+  fs::path dir_;
+  int run_;
+  pid_t pid_ = -1;
+  FILE* script_ = nullptr;
+  int dumps_ = 0;
+  bool exited_ = false;
+};
+
+// ---- reading the stage dump ----------------------------------------------------------------------
+
+struct Box {
+  double x = 0, y = 0, w = 0, h = 0;
+  double midX() const { return x + w / 2; }
+  double midY() const { return y + h / 2; }
+};
+
+Box boxOf(const json& node) {
+  const json& r = node["rect"];
+  return {r["x"].get<double>(), r["y"].get<double>(), r["w"].get<double>(), r["h"].get<double>()};
+}
+
+std::string tapAt(const Box& b) {
+  char line[64];
+  std::snprintf(line, sizeof line, "tap %.1f %.1f", b.midX(), b.midY());
+  return line;
+}
+
+const json* childWithTag(const json& node, int tag) {
+  for (const json& c : node["children"]) {
+    if (c["tag"] == tag) return &c;
+  }
+  return nullptr;
+}
+
+void collect(const json& node, const std::string& kind, std::vector<const json*>& out) {
+  if (node["kind"] == kind) out.push_back(&node);
+  for (const json& c : node["children"]) collect(c, kind, out);
+}
+
+std::vector<std::string> labelTexts(const json& node) {
+  std::vector<std::string> texts;
+  for (const json& c : node["children"]) {
+    if (c["kind"] == "label") texts.push_back(c["text"]);
+  }
+  return texts;
+}
+
+// One cell of the board: where it is, its given digit (0 for an open cell) and the digit shown.
+struct Cell {
+  Box box;
+  int given = 0;
+  std::string written;
+};
+
+struct Board {
+  const json* node = nullptr;
+  Cell cells[9][9];  // [x][y], y from the top
+  std::string level;
+  std::string clock;
+  std::set<int> tags;  // the tags of the board's own children
+};
+
+const char* const kDigitFont = "forshutdown/ATILB__.TTF";
+
+// The board layer on the stage (the pane holding 81 cells), read into columns and rows.
+std::optional<Board> readBoard(const json& stage) {
+  for (const json& pane : stage["children"]) {
+    if (pane["kind"] != "pane") continue;
+    std::vector<std::pair<const json*, Cell>> found;
+    for (const json& child : pane["children"]) {
+      if (child["kind"] != "sprite") continue;
+      Cell cell;
+      bool isCell = false;
+      for (const json& label : child["children"]) {
+        if (label["kind"] != "label" || label["font"] != kDigitFont) continue;
+        isCell = true;
+        if (label["tag"] == 56) {
+          cell.written = label["text"];
+        } else {
+          cell.given = std::atoi(label["text"].get<std::string>().c_str());
+        }
+      }
+      if (!isCell) continue;
+      cell.box = boxOf(child);
+      found.emplace_back(&child, cell);
+    }
+    if (found.size() != 81) continue;
+    Board board;
+    board.node = &pane;
+    std::vector<double> xs, ys;
+    for (auto& f : found) {
+      xs.push_back(std::round(f.second.box.midX()));
+      ys.push_back(std::round(f.second.box.midY()));
+    }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    std::sort(ys.begin(), ys.end(), std::greater<>());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    if (xs.size() != 9 || ys.size() != 9) return std::nullopt;
+    for (auto& f : found) {
+      const int x = std::find(xs.begin(), xs.end(), std::round(f.second.box.midX())) - xs.begin();
+      const int y = std::find(ys.begin(), ys.end(), std::round(f.second.box.midY())) - ys.begin();
+      board.cells[x][y] = f.second;
+    }
+    for (const json& child : pane["children"]) {
+      board.tags.insert(child["tag"].get<int>());
+      if (child["image"] != "bg_top.png") continue;
+      for (const json& label : child["children"]) {
+        if (label["kind"] != "label") continue;
+        const std::string text = label["text"];
+        if (label["tag"] == 55) {
+          board.level = text;
+        } else if (std::regex_match(text, std::regex("[0-9]{2}:[0-9]{2}(:[0-9]{2})?"))) {
+          board.clock = text;
+        }
+      }
+    }
+    return board;
+  }
+  return std::nullopt;
+}
+
+int clockSeconds(const std::string& clock) {
+  int m = 0, s = 0;
+  std::sscanf(clock.c_str(), "%d:%d", &m, &s);
+  return m * 60 + s;
+}
+
+// The open record list: its scroll content's rows by record number, and its Back and Edit buttons.
+struct List {
+  std::map<int, const json*> rows;
+  Box back, edit;
+};
+
+std::optional<List> readList(const json& stage) {
+  std::vector<const json*> scrolls;
+  collect(stage, "scrollview", scrolls);
+  if (scrolls.empty()) return std::nullopt;
+  List list;
+  for (const json& row : (*scrolls.front())["children"][0]["children"]) list.rows[row["tag"]] = &row;
+  std::vector<const json*> buttons;
+  collect(stage, "button", buttons);
+  for (const json* b : buttons) {
+    const std::vector<std::string> texts = labelTexts(*b);
+    if (std::find(texts.begin(), texts.end(), "返回") != texts.end()) list.back = boxOf(*b);
+    if (std::find(texts.begin(), texts.end(), "编辑") != texts.end()) list.edit = boxOf(*b);
+  }
+  return list;
+}
+
+// ---- reading the store and the working database ---------------------------------------------------
+
+struct Stored {
+  std::string type;
+  std::string value;
+};
+
+class Files {
+ public:
+  explicit Files(const fs::path& data) : data_(data) {}
+
+  std::optional<Stored> stored(const std::string& key) const {
+    sqlite3* db = nullptr;
+    std::optional<Stored> out;
+    if (sqlite3_open_v2((data_ / "settings.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v2(db, "SELECT type, value FROM settings WHERE key = ?", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW) {
+          const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+          const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+          out = Stored{type ? type : "", value ? value : ""};
+        }
+      }
+      sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+  }
+
+  // The value of a key that must be there with this type.
+  std::string value(const std::string& key, const std::string& type) const {
+    const std::optional<Stored> s = stored(key);
+    EXPECT_TRUE(s.has_value()) << key << " is not stored";
+    if (!s) return "";
+    EXPECT_EQ(s->type, type) << key;
+    return s->value;
+  }
+  int number(const std::string& key) const { return std::atoi(value(key, "int").c_str()); }
+
+  // Every key whose name starts with the record number prefix "k_SD_malvet_".
+  int keysOfRecord(int k, const std::string& family) const {
+    sqlite3* db = nullptr;
+    int n = -1;
+    if (sqlite3_open_v2((data_ / "settings.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* st = nullptr;
+      const std::string sql = "SELECT COUNT(*) FROM settings WHERE key LIKE '" + std::to_string(k) + "\\_SD\\_malvet\\_" +
+                              family + "%' ESCAPE '\\'";
+      if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+        n = sqlite3_column_int(st, 0);
+      }
+      sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return n;
+  }
+
+  // Line k (0..8) of the puzzle (solution: true for the solution) of Easy puzzle id, as nine numbers.
+  std::vector<int> line(int id, int k, bool solution) const {
+    std::vector<int> numbers;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((data_ / "mvsd_data.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v2(db, "SELECT * FROM stage_0 LIMIT 1 OFFSET ?", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_int(st, 1, id);
+        if (sqlite3_step(st) == SQLITE_ROW) {
+          std::stringstream text(reinterpret_cast<const char*>(sqlite3_column_text(st, 1 + k + (solution ? 9 : 0))));
+          std::string field;
+          while (std::getline(text, field, ',')) numbers.push_back(std::atoi(field.c_str()));
+        }
+      }
+      sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return numbers;
+  }
+
+  int easyRows() const {
+    sqlite3* db = nullptr;
+    int n = 0;
+    if (sqlite3_open_v2((data_ / "mvsd_data.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM stage_0", -1, &st, nullptr) == SQLITE_OK &&
+          sqlite3_step(st) == SQLITE_ROW) {
+        n = sqlite3_column_int(st, 0);
+      }
+      sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return n;
+  }
+
+ private:
+  fs::path data_;
+};
+
+std::vector<int> ids(const std::string& list) {
+  std::vector<int> out;
+  std::stringstream text(list);
+  std::string field;
+  while (std::getline(text, field, ',')) out.push_back(std::atoi(field.c_str()));
+  return out;
+}
+
+std::string joined(const std::vector<int>& numbers) {
+  std::string text;
+  for (int n : numbers) text += (text.empty() ? "" : ",") + std::to_string(n);
+  return text;
+}
+
+// The one id of `before` that `after` lacks, or -1.
+int dealtFrom(const std::string& before, const std::string& after) {
+  std::vector<int> a = ids(before), b = ids(after);
+  std::vector<int> missing;
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(missing));
+  return missing.size() == 1 ? missing.front() : -1;
+}
+
+const std::regex kDate("[0-9]{4}/([1-9]|1[0-2])/([1-9]|[12][0-9]|3[01])");
+const std::regex kHour("([0-9]|1[0-9]|2[0-3]):([0-9]|[1-5][0-9])");
+
+std::string mmss(int seconds) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60 % 60, seconds % 60);
+  return text;
+}
+
+// ---- the test -------------------------------------------------------------------------------------
+
+class GameFlowEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "sudoku-flow-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  // Writes the puzzle's solution into the open cells of the board (all of them, or the first
+  // `count` in grid order) by tapping each cell and then the digit.
+  void fill(Shell& shell, const Board& board, int id, int count = 81) {
+    int written = 0;
+    for (int x = 0; x < 9 && written < count; ++x) {
+      const std::vector<int> answer = files().line(id, x, true);
+      ASSERT_EQ(answer.size(), 9u);
+      for (int y = 0; y < 9 && written < count; ++y) {
+        if (board.cells[x][y].given != 0) continue;
+        shell.send(tapAt(board.cells[x][y].box));
+        shell.send("tap-tag 52/" + std::to_string(answer[y] + 11));
+        ++written;
+      }
+    }
+  }
+
+  // The board shows puzzle id: its givens where the database has them, nothing elsewhere unless
+  // written holds the cells the player filled.
+  void expectShows(const Board& board, int id, const std::set<std::pair<int, int>>& written = {}) {
+    for (int x = 0; x < 9; ++x) {
+      const std::vector<int> given = files().line(id, x, false);
+      const std::vector<int> answer = files().line(id, x, true);
+      ASSERT_EQ(given.size(), 9u);
+      for (int y = 0; y < 9; ++y) {
+        ASSERT_EQ(board.cells[x][y].given, given[y]) << "cell " << x << "," << y;
+        const bool filled = written.count({x, y}) > 0;
+        ASSERT_EQ(board.cells[x][y].written, filled ? std::to_string(answer[y]) : "") << "cell " << x << "," << y;
+      }
+    }
+  }
+
+  // The open cells of puzzle id (grid order), the first `count` of them.
+  std::set<std::pair<int, int>> firstOpenCells(int id, int count) {
+    std::set<std::pair<int, int>> cells;
+    for (int x = 0; x < 9 && static_cast<int>(cells.size()) < count; ++x) {
+      const std::vector<int> given = files().line(id, x, false);
+      for (int y = 0; y < 9 && static_cast<int>(cells.size()) < count; ++y) {
+        if (given[y] == 0) cells.insert({x, y});
+      }
+    }
+    return cells;
+  }
+
+  int givenCount(int id) {
+    int n = 0;
+    for (int x = 0; x < 9; ++x) {
+      for (int v : files().line(id, x, false)) n += v != 0;
+    }
+    return n;
+  }
+
+  // The saved game k in the store, checked against the key formats.
+  void expectSavedGame(int k, int id, int seconds, int progress, const std::vector<std::string>& lines) {
+    const std::string p = std::to_string(k) + "_SD_malvet_";
+    EXPECT_EQ(files().number(p + "game_dif"), 0);
+    EXPECT_EQ(files().number(p + "game_id"), id);
+    EXPECT_TRUE(std::regex_match(files().value(p + "save_time", "string"), kDate));
+    EXPECT_TRUE(std::regex_match(files().value(p + "save_hour", "string"), kHour));
+    EXPECT_EQ(files().number(p + "used_time"), seconds);
+    EXPECT_EQ(files().number(p + "write_count"), progress);
+    for (int j = 0; j < 9; ++j) EXPECT_EQ(files().value(p + "write_row_" + std::to_string(j), "string"), lines[j]);
+  }
+
+  // The stored lines of a puzzle with these cells filled with the solution.
+  std::vector<std::string> savedLines(int id, const std::set<std::pair<int, int>>& written) {
+    std::vector<std::string> lines;
+    for (int x = 0; x < 9; ++x) {
+      const std::vector<int> given = files().line(id, x, false);
+      const std::vector<int> answer = files().line(id, x, true);
+      std::vector<int> layer;
+      for (int y = 0; y < 9; ++y) layer.push_back(given[y] ? -1 : (written.count({x, y}) ? answer[y] : 0));
+      lines.push_back(joined(layer));
+    }
+    return lines;
+  }
+
+  Files files() const { return Files(dir_ / "data"); }
+
+  fs::path dir_;
+};
+
+TEST_F(GameFlowEndToEndTest, SolveSaveQuitLoadDeleteAndReplayAcrossLaunches) {
+  int solvedId = -1;
+  int savedId = -1;
+  int savedSeconds = 0;
+  std::set<std::pair<int, int>> savedCells;
+  int passSeconds = 0;
+
+  {
+    SCOPED_TRACE("first launch");
+    Shell shell(dir_, 1);
+    ASSERT_TRUE(shell.started());
+    shell.send("wait 1");
+    shell.send("tap-tag 13/0");
+    shell.send("wait 0.6");
+    json stage = shell.dump();
+    ASSERT_FALSE(stage.is_null()) << shell.errors();
+    const int rows = files().easyRows();
+    ASSERT_GT(rows, 1);
+    const std::string all = joined([&] {
+      std::vector<int> v;
+      for (int i = 0; i < rows; ++i) v.push_back(i);
+      return v;
+    }());
+    EXPECT_EQ(files().value("mv_sd_dif0_creae", "bool"), "1");
+    EXPECT_EQ(files().number("mv_sd_dif0_count"), rows);
+    EXPECT_EQ(files().value("SD_Game_Easy_no_pass", "string"), all);
+    solvedId = dealtFrom(all, files().value("SD_Game_Easy", "string"));
+    ASSERT_GE(solvedId, 0);
+    std::optional<Board> board = readBoard(stage);
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->level, "入门级");
+    expectShows(*board, solvedId);
+
+    // Solving it through the number pad.
+    fill(shell, *board, solvedId);
+    shell.send("wait 0.3");
+    stage = shell.dump();
+    board = readBoard(stage);
+    ASSERT_TRUE(board);
+    for (int tag = 60; tag <= 66; ++tag) EXPECT_TRUE(board->tags.count(tag)) << "result panel node " << tag;
+    const json* panelMenu = childWithTag(*board->node, 66);
+    ASSERT_NE(panelMenu, nullptr);
+    passSeconds = clockSeconds(board->clock);
+    for (int tag = 61; tag <= 63; ++tag) EXPECT_EQ((*childWithTag(*board->node, tag))["image"], "spr_start_full.png");
+    EXPECT_EQ((*childWithTag(*board->node, 64))["text"], "入门级");
+    EXPECT_EQ((*childWithTag(*board->node, 65))["text"], "时间：    " + board->clock);
+    EXPECT_EQ(files().value("SD_Game_Easy_no_pass", "string"),
+              joined([&] {
+                std::vector<int> v;
+                for (int i = 0; i < rows; ++i) {
+                  if (i != solvedId) v.push_back(i);
+                }
+                return v;
+              }()));
+    EXPECT_EQ(files().number("SD_Game_Easy_pass_count"), 1);
+    EXPECT_EQ(files().number("SD_Game_Easy_pass_int_percent"), static_cast<int>(1.0f / rows * 1000));
+    EXPECT_EQ(files().number("SD_malvet_pass_count"), 1);
+    EXPECT_EQ(files().number("0_SD_malvet_pass_dif"), 0);
+    EXPECT_EQ(files().number("0_SD_malvet_pass_id"), solvedId);
+    EXPECT_EQ(files().number("0_SD_malvet_use_for_pass_time"), passSeconds);
+    EXPECT_TRUE(std::regex_match(files().value("0_SD_malvet_pass_time", "string"), kDate));
+    EXPECT_TRUE(std::regex_match(files().value("0_SD_malvet_pass_hour", "string"), kHour));
+
+    // The host's rating prompt came with the win; the player declines it, then asks for a new game.
+    shell.send("decline");
+    const std::string poolBefore = files().value("SD_Game_Easy", "string");
+    shell.send("tap-tag 66/39");
+    shell.send("wait 0.3");
+    stage = shell.dump();
+    board = readBoard(stage);
+    ASSERT_TRUE(board);
+    for (int tag = 60; tag <= 66; ++tag) EXPECT_FALSE(board->tags.count(tag)) << "result panel node " << tag;
+    savedId = dealtFrom(poolBefore, files().value("SD_Game_Easy", "string"));
+    ASSERT_GE(savedId, 0);
+    EXPECT_NE(savedId, solvedId);
+    expectShows(*board, savedId);
+
+    // Half a game, then Save from the settings panel.
+    savedCells = firstOpenCells(savedId, 10);
+    fill(shell, *board, savedId, 10);
+    shell.send("wait 2");
+    shell.send("tap-tag 53/37");
+    shell.send("tap-tag 54/48");
+    shell.send("accept");
+    stage = shell.dump();
+    board = readBoard(stage);
+    ASSERT_TRUE(board);
+    expectShows(*board, savedId, savedCells);
+    savedSeconds = clockSeconds(board->clock);
+    EXPECT_GE(savedSeconds, 2);
+    EXPECT_EQ(files().number("SD_malvet_game_count"), 1);
+    const int blanks = 81 - givenCount(savedId);
+    expectSavedGame(0, savedId, savedSeconds, 10 * 100 / blanks, savedLines(savedId, savedCells));
+    EXPECT_EQ(shell.quit(), 0) << shell.errors();
+  }
+
+  int otherId = -1;
+  std::set<std::pair<int, int>> otherCells;
+  {
+    SCOPED_TRACE("second launch");
+    Shell shell(dir_, 2);
+    ASSERT_TRUE(shell.started());
+    shell.send("wait 1");
+    const std::string poolBefore = files().value("SD_Game_Easy", "string");
+    shell.send("tap-tag 13/0");
+    shell.send("wait 0.6");
+    json stage = shell.dump();
+    ASSERT_FALSE(stage.is_null()) << shell.errors();
+    otherId = dealtFrom(poolBefore, files().value("SD_Game_Easy", "string"));
+    ASSERT_GE(otherId, 0);
+    std::optional<Board> board = readBoard(stage);
+    ASSERT_TRUE(board);
+    expectShows(*board, otherId);
+
+    // A second saved game, then the saved-games list from the same panel.
+    otherCells = firstOpenCells(otherId, 2);
+    fill(shell, *board, otherId, 2);
+    shell.send("tap-tag 53/37");
+    shell.send("tap-tag 54/48");
+    shell.send("accept");
+    shell.send("tap-tag 54/49");
+    shell.send("wait 0.6");
+    stage = shell.dump();
+    board = readBoard(stage);
+    ASSERT_TRUE(board);
+    const int otherSeconds = clockSeconds(board->clock);
+    EXPECT_EQ(files().number("SD_malvet_game_count"), 2);
+    const int otherProgress = 2 * 100 / (81 - givenCount(otherId));
+    expectSavedGame(1, otherId, otherSeconds, otherProgress, savedLines(otherId, otherCells));
+    std::optional<List> list = readList(stage);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->rows.size(), 2u);
+    const std::vector<std::string> firstRow = labelTexts(*list->rows[0]);
+    ASSERT_EQ(firstRow.size(), 5u);
+    EXPECT_EQ(firstRow[0], "入门级");
+    EXPECT_EQ(firstRow[1], mmss(savedSeconds));
+    EXPECT_EQ(firstRow[2], std::to_string(10 * 100 / (81 - givenCount(savedId))) + "%");
+    EXPECT_EQ(firstRow[3], files().value("0_SD_malvet_save_time", "string"));
+    EXPECT_EQ(firstRow[4], files().value("0_SD_malvet_save_hour", "string"));
+
+    // Loading the first launch's game: its digits, time and level come back.
+    Box row0 = boxOf(*list->rows[0]);
+    row0.w = 200;
+    shell.send(tapAt(row0));
+    shell.send("accept");
+    shell.send("wait 1.05");
+    stage = shell.dump();
+    board = readBoard(stage);
+    ASSERT_TRUE(board);
+    EXPECT_FALSE(readList(stage)) << "the list stayed open";
+    expectShows(*board, savedId, savedCells);
+    EXPECT_EQ(board->level, "入门级");
+    EXPECT_GE(clockSeconds(board->clock), savedSeconds + 1);
+    EXPECT_LE(clockSeconds(board->clock), savedSeconds + 2);
+    EXPECT_EQ(files().number("SD_malvet_game_count"), 2);
+
+    // Deleting the first saved game in edit mode: the other keeps every field under number 0.
+    shell.send("tap-tag 53/37");
+    shell.send("tap-tag 54/49");
+    shell.send("wait 0.6");
+    stage = shell.dump();
+    list = readList(stage);
+    ASSERT_TRUE(list);
+    shell.send(tapAt(list->edit));
+    stage = shell.dump();
+    list = readList(stage);
+    ASSERT_TRUE(list);
+    const json* deleteMenu = childWithTag(*list->rows[0], 5);
+    ASSERT_NE(deleteMenu, nullptr);
+    const json* deleteButton = childWithTag(*deleteMenu, 4);
+    ASSERT_NE(deleteButton, nullptr);
+    EXPECT_EQ((*deleteButton)["visible"], true);
+    shell.send(tapAt(boxOf(*deleteButton)));
+    stage = shell.dump();
+    list = readList(stage);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->rows.size(), 1u);
+    EXPECT_EQ(labelTexts(*list->rows[0])[1], mmss(otherSeconds));
+    EXPECT_EQ(files().number("SD_malvet_game_count"), 1);
+    expectSavedGame(0, otherId, otherSeconds, otherProgress, savedLines(otherId, otherCells));
+    EXPECT_EQ(files().keysOfRecord(1, ""), 0);
+
+    // Back to the board, then home, and a replay from the solved-puzzles list on the same board.
+    shell.send(tapAt(list->back));
+    shell.send("tap-tag 54/46");
+    shell.send("tap-tag 53/36");
+    shell.send("wait 0.6");
+    const std::string pool = files().value("SD_Game_Easy", "string");
+    const std::string unsolved = files().value("SD_Game_Easy_no_pass", "string");
+    shell.send("tap-tag 13/6");
+    stage = shell.dump();
+    list = readList(stage);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->rows.size(), 1u);
+    const std::vector<std::string> solvedRow = labelTexts(*list->rows[0]);
+    ASSERT_EQ(solvedRow.size(), 4u);
+    EXPECT_EQ(solvedRow[0], "入门级");
+    EXPECT_EQ(solvedRow[1], mmss(passSeconds));
+    EXPECT_EQ(solvedRow[2], files().value("0_SD_malvet_pass_time", "string"));
+    EXPECT_EQ(solvedRow[3], files().value("0_SD_malvet_pass_hour", "string"));
+    Box solved0 = boxOf(*list->rows[0]);
+    solved0.w = 200;
+    shell.send(tapAt(solved0));
+    shell.send("accept");
+    shell.send("wait 0.6");
+    stage = shell.dump();
+    board = readBoard(stage);
+    ASSERT_TRUE(board);
+    expectShows(*board, solvedId);
+    EXPECT_EQ(board->level, "入门级");
+    EXPECT_LE(clockSeconds(board->clock), 1);
+    EXPECT_EQ(files().value("SD_Game_Easy", "string"), pool);
+    EXPECT_EQ(files().value("SD_Game_Easy_no_pass", "string"), unsolved);
+    EXPECT_EQ(shell.quit(), 0) << shell.errors();
+  }
+
+  {
+    SCOPED_TRACE("third launch");
+    Shell shell(dir_, 3);
+    ASSERT_TRUE(shell.started());
+    shell.send("wait 1");
+    const std::string pool = files().value("SD_Game_Easy", "string");
+    shell.send("tap-tag 13/6");
+    json stage = shell.dump();
+    ASSERT_FALSE(stage.is_null()) << shell.errors();
+    EXPECT_FALSE(readBoard(stage)) << "a board before any game";
+    std::optional<List> list = readList(stage);
+    ASSERT_TRUE(list);
+    Box solved0 = boxOf(*list->rows[0]);
+    solved0.w = 200;
+    shell.send(tapAt(solved0));
+    shell.send("accept");
+    shell.send("wait 0.6");
+    stage = shell.dump();
+    std::optional<Board> board = readBoard(stage);
+    ASSERT_TRUE(board) << "no board for the replay";
+    expectShows(*board, solvedId);
+    EXPECT_EQ(board->level, "入门级");
+    EXPECT_LE(clockSeconds(board->clock), 1);
+    EXPECT_EQ(files().value("SD_Game_Easy", "string"), pool);
+    EXPECT_EQ(files().number("SD_malvet_pass_count"), 1);
+    EXPECT_EQ(files().number("SD_malvet_game_count"), 1);
+    EXPECT_EQ(shell.quit(), 0) << shell.errors();
+  }
+}
+
+}  // namespace
