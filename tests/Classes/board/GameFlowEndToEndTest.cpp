@@ -220,7 +220,7 @@ std::optional<Board> readBoard(const json& stage) {
     }
     for (const json& child : pane["children"]) {
       board.tags.insert(child["tag"].get<int>());
-      if (child["image"] != "bg_top.png") continue;
+      if (child.value("image", std::string()) != "bg_top.png") continue;
       for (const json& label : child["children"]) {
         if (label["kind"] != "label") continue;
         const std::string text = label["text"];
