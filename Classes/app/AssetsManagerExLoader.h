@@ -36,9 +36,13 @@ class AssetsManagerExLoader : public eng::Pane {
   // The failures counted across every layer (the fifth in a row ends the update).
   static int failCount();
 
+  // The inner layer holding the progress text (a child); null once the update has ended.
   eng::Pane* m_pProgressLayer{};
+  // The asset updater, retained from the build until the layer leaves the stage.
   eng::AssetUpdater* m_pAssetsManager{};
+  // The progress text (a child of the progress layer); null once the update has ended.
   eng::TextNode* m_pProgressLabel{};
+  // The listener for the updater's events while it is registered; null before and after.
   eng::SignalListener* m_pUpdateListener{};
 
  private:

@@ -23,11 +23,12 @@ class GameTypeSelect : public eng::Pane {
 
   // Builds the menu (disabled, under the update layer); false only when the layer itself fails.
   bool init() override;
+  // Runs the engine's own handling only.
   void onEnterStage() override;
   // Clears the live instance once the menu has left the stage.
   void onLeaveStage() override;
-  // The only key handler of the game: the second and later Back or Backspace releases ask the host
-  // to end the game.
+  // The only key handler of the game: the first key release is ignored whatever the key; after it,
+  // every Back or Backspace release asks the host to end the game and other keys do nothing.
   void onKeyReleased(eng::KeyCode key);
 
   // Makes the menu usable again after another screen covered it.
