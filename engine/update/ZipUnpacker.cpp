@@ -1,0 +1,136 @@
+// Zip archives read with libzip; entry names come from the server and are checked like asset paths.
+#include "engine/update/ZipUnpacker.h"
+
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+namespace eng {
+
+namespace {
+
+struct Staged {
+  std::string temp;
+  std::string full;
+};
+
+void discard(const std::vector<Staged>& staged) {
+  for (const Staged& s : staged) std::remove(s.temp.c_str());
+}
+
+bool isLinkEntry(zip_t* archive, zip_uint64_t index) {
+  zip_uint8_t opsys = 0;
+  zip_uint32_t attributes = 0;
+  if (zip_file_get_external_attributes(archive, index, 0, &opsys, &attributes) != 0) return false;
+  if (opsys != ZIP_OPSYS_UNIX) return false;
+  return S_ISLNK(attributes >> 16);
+}
+
+}  // namespace
+
+ZipUnpacker::Outcome ZipUnpacker::unpack(const std::string& archivePath, const StorageFolder& storage,
+                                         const std::string& folder, std::string* message,
+                                         std::uint64_t maxTotalBytes) {
+  int err = 0;
+  zip_t* archive = zip_open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+  if (!archive) {
+    zip_error_t ze;
+    zip_error_init_with_code(&ze, err);
+    *message = std::string("not a readable zip archive: ") + zip_error_strerror(&ze);
+    zip_error_fini(&ze);
+    return Outcome::BadArchive;
+  }
+
+  std::vector<Staged> staged;
+  std::uint64_t total = 0;
+  auto failWith = [&](Outcome outcome, const std::string& why) {
+    discard(staged);
+    zip_discard(archive);
+    *message = why;
+    return outcome;
+  };
+
+  // Every name is checked before anything is created, so a refused archive leaves no folders.
+  struct Entry {
+    zip_uint64_t index;
+    std::string name;
+    std::string rel;
+  };
+  std::vector<Entry> files;
+  zip_int64_t count = zip_get_num_entries(archive, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    auto index = static_cast<zip_uint64_t>(i);
+    const char* rawName = zip_get_name(archive, index, ZIP_FL_ENC_GUESS);
+    if (!rawName) return failWith(Outcome::BadArchive, "an entry without a name");
+    std::string name = rawName;
+    bool isFolder = !name.empty() && name.back() == '/';
+    if (isFolder) name.pop_back();
+    std::string rel = StorageFolder::join(folder, name);
+    if (!StorageFolder::isSafeRelative(rel)) {
+      return failWith(Outcome::UnsafeEntry, "unsafe entry \"" + std::string(rawName) + "\"");
+    }
+    if (isLinkEntry(archive, index)) {
+      return failWith(Outcome::UnsafeEntry, "entry \"" + name + "\" is a symbolic link");
+    }
+    // Folders appear by themselves when their files are placed.
+    if (!isFolder) files.push_back({index, name, rel});
+  }
+
+  for (const Entry& file : files) {
+    const zip_uint64_t index = file.index;
+    const std::string& name = file.name;
+    const std::string& rel = file.rel;
+    std::string why;
+    std::string full = storage.prepare(rel, &why);
+    if (full.empty()) return failWith(Outcome::UnsafeEntry, why);
+
+    zip_file_t* entry = zip_fopen_index(archive, index, 0);
+    if (!entry) {
+      return failWith(Outcome::BadArchive,
+                      "cannot open entry \"" + name + "\": " + zip_strerror(archive));
+    }
+    std::string temp = StorageFolder::temporaryFor(full);
+    std::FILE* out = std::fopen(temp.c_str(), "wb");
+    if (!out) {
+      zip_fclose(entry);
+      return failWith(Outcome::WriteFailed, "cannot write \"" + rel + "\"");
+    }
+    staged.push_back({temp, full});
+    char buf[65536];
+    zip_int64_t n;
+    bool written = true;
+    while ((n = zip_fread(entry, buf, sizeof buf)) > 0) {
+      total += static_cast<std::uint64_t>(n);
+      if (total > maxTotalBytes) break;
+      if (std::fwrite(buf, 1, static_cast<std::size_t>(n), out) != static_cast<std::size_t>(n)) {
+        written = false;
+        break;
+      }
+    }
+    std::string readError = n < 0 ? zip_file_strerror(entry) : "";
+    zip_fclose(entry);
+    if (std::fclose(out) != 0) written = false;
+    if (total > maxTotalBytes) {
+      return failWith(Outcome::BadArchive,
+                      "unpacks to more than " + std::to_string(maxTotalBytes) + " bytes");
+    }
+    if (n < 0) return failWith(Outcome::BadArchive, "entry \"" + name + "\": " + readError);
+    if (!written) return failWith(Outcome::WriteFailed, "cannot write \"" + rel + "\"");
+  }
+  zip_discard(archive);
+
+  for (std::size_t i = 0; i < staged.size(); ++i) {
+    std::string why;
+    if (!StorageFolder::commit(staged[i].temp, staged[i].full, &why)) {
+      discard(std::vector<Staged>(staged.begin() + static_cast<long>(i) + 1, staged.end()));
+      *message = why;
+      return Outcome::WriteFailed;
+    }
+  }
+  return Outcome::Ok;
+}
+
+}  // namespace eng
