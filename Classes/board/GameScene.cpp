@@ -58,10 +58,16 @@ bool GameScene::init() {
   const eng::Extent win = eng::Engine::get().windowSize();
   const float W = win.width;
   const float H = win.height;
-  const float padRowOneX[5] = {0.215625f, 0.3625f, 0.503125f, 0.6484375f, 0.7890625f};
-  const float padRowTwoX[4] = {0.290625f, 0.434375f, 0.58125f, 0.7234375f};
-  for (int k = 0; k < 5; ++k) m_ptNumBtn[k] = eng::Point2{W * padRowOneX[k], H * 0.13020833f};
-  for (int k = 0; k < 4; ++k) m_ptNumBtn[5 + k] = eng::Point2{W * padRowTwoX[k], H * 0.042708334f};
+  // The fractions are taken in double and only the products rounded to float: in float,
+  // 960 * 0.13020833 lands one step below the pad's row at 125.
+  const double padRowOneX[5] = {0.215625, 0.3625, 0.503125, 0.6484375, 0.7890625};
+  const double padRowTwoX[4] = {0.290625, 0.434375, 0.58125, 0.7234375};
+  for (int k = 0; k < 5; ++k) {
+    m_ptNumBtn[k] = eng::Point2{static_cast<float>(W * padRowOneX[k]), static_cast<float>(H * 0.13020833)};
+  }
+  for (int k = 0; k < 4; ++k) {
+    m_ptNumBtn[5 + k] = eng::Point2{static_cast<float>(W * padRowTwoX[k]), static_cast<float>(H * 0.042708334)};
+  }
 
   eng::ImageNode* background = eng::ImageNode::createFromFile("forshutdown/background.png");
   background->setPosition(W * 0.5f, H * 0.5f);

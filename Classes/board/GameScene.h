@@ -167,6 +167,17 @@ class GameScene : public eng::Pane {
 
   eng::TouchListener* m_pTouchListener{};
 
+  // A board can be built and dropped without ever reaching the stage, so leaving the stage is not
+  // its only way out: this member clears the instance pointer when its board is destroyed, and
+  // getInstance() never hands out a freed board.
+  struct InstanceReset {
+    GameScene* board;
+    ~InstanceReset() {
+      if (GameScene::s_instance == board) GameScene::s_instance = nullptr;
+    }
+  };
+  InstanceReset m_instanceReset{this};
+
   // Helpers of starting, saving and the game end.
   // The level's name in the current language for the level label; "" for a level outside 0..4.
   static std::string levelName(int level);

@@ -20,6 +20,12 @@ TEST_F(BoardStateTest, InstanceIsNullBeforeTheFirstBoardAndAfterItLeavesTheStage
   EXPECT_EQ(GameScene::getInstance(), nullptr);
 }
 
+TEST_F(BoardStateTest, ABoardDroppedBeforeReachingTheStageLeavesNoInstanceBehind) {
+  ASSERT_NE(GameScene::createLayer(), nullptr);
+  step(0.02f);  // the frame's release pool frees the board nobody took
+  EXPECT_EQ(GameScene::getInstance(), nullptr);
+}
+
 TEST_F(BoardStateTest, LeavingTheStageDropsTheBoardAtlases) {
   GameScene* board = GameScene::createLayer();
   stage()->addChild(board, 5);
@@ -68,8 +74,8 @@ TEST_F(BoardStateTest, NumberPadPositionsOnA640By960Window) {
   const Expected pad[9] = {{138, 125}, {232, 125}, {322, 125}, {415, 125}, {505, 125},
                            {186, 41},  {278, 41},  {372, 41},  {463, 41}};
   for (int k = 0; k < 9; ++k) {
-    EXPECT_NEAR(board->m_ptNumBtn[k].x, pad[k].x, 0.01f) << "digit " << k + 1;
-    EXPECT_NEAR(board->m_ptNumBtn[k].y, pad[k].y, 0.01f) << "digit " << k + 1;
+    EXPECT_EQ(board->m_ptNumBtn[k].x, pad[k].x) << "digit " << k + 1;
+    EXPECT_EQ(board->m_ptNumBtn[k].y, pad[k].y) << "digit " << k + 1;
   }
 }
 
