@@ -97,8 +97,12 @@ TEST_F(DesktopHostTest, OnlyAcceptingTheQuestionReportsBackToTheGame) {
     std::string how = c.how;
     if (how == "tap 确定") tapChild(dialog(), QuestionDialog::kAcceptTag);
     if (how == "tap 取消") tapChild(dialog(), QuestionDialog::kCancelTag);
-    if (how == "script accept") EXPECT_TRUE(host_->accept());
-    if (how == "script decline") EXPECT_TRUE(host_->decline());
+    if (how == "script accept") {
+      EXPECT_TRUE(host_->accept());
+    }
+    if (how == "script decline") {
+      EXPECT_TRUE(host_->decline());
+    }
     step(0.1f);
     EXPECT_EQ(accepted_, c.accepted);
     EXPECT_EQ(dialog(), nullptr);
@@ -183,8 +187,12 @@ TEST_F(DesktopHostTest, RatingPromptReportsARatingOnlyForRate) {
     std::string how = c.how;
     if (how == "tap rate") tapChild(prompt, RatingPrompt::kRateTag);
     if (how == "tap later") tapChild(prompt, RatingPrompt::kLaterTag);
-    if (how == "script accept") EXPECT_TRUE(host_->accept());
-    if (how == "script decline") EXPECT_TRUE(host_->decline());
+    if (how == "script accept") {
+      EXPECT_TRUE(host_->accept());
+    }
+    if (how == "script decline") {
+      EXPECT_TRUE(host_->decline());
+    }
     step(0.1f);
     EXPECT_EQ(rated_, c.rated);
     EXPECT_EQ(overlay(DesktopHost::kRatingZ), nullptr);
