@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "HeadlessEngine.h"
 #include "board/GameScene.h"
 #include "board/StepRecord.h"
 #include "engine/core/Counted.h"
@@ -34,41 +35,16 @@ const char* const kPuzzle[9] = {
 
 // The engine as the tests run it headless, with a board on the stage showing the puzzle above.
 struct HeadlessBoard {
+  HeadlessEngine engine{"board-bench"};
   HeadlessBoard() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "board-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::perror("board_bench: mkdtemp");
-    folder = pattern + "/";
-    eng::Log::setQuiet(true);
-    eng::Files::shared().setSearchPaths({SUDOKU_SOURCE_DIR "/Resources/"});
-    eng::Files::shared().setWritableFolder(folder);
-    eng::SettingsStore::shared().open(folder + "settings.sqlite");
-    auto& engine = eng::Engine::get();
-    renderer = eng::SdlRenderer::createHeadless(640, 960);
-    engine.setRenderer(renderer.get());
-    engine.setView(eng::View::create("Sudoku", eng::Rect{{0, 0}, {640, 960}}, 1.0f));
-    engine.setDesignResolution(eng::Extent{640, 960}, eng::FitPolicy::ShowAll);
-    renderer->setDesignToPixels(engine.designToPixels(), 640, 960);
-    engine.runStage(eng::Stage::create());
-
     board = GameScene::createLayer();
-    engine.runningStage()->addChild(board, 5);
+    eng::Engine::get().runningStage()->addChild(board, 5);
     for (int x = 0; x < 9; ++x) {
       for (int y = 0; y < 9; ++y) board->m_nGameNums[x][y] = kPuzzle[y][x] - '0';
     }
     board->drawNumsBasic();
-    engine.frame(1.0f / 60);
+    eng::Engine::get().frame(1.0f / 60);
   }
-  ~HeadlessBoard() {
-    auto& engine = eng::Engine::get();
-    engine.shutdown();
-    engine.setRenderer(nullptr);
-    engine.setView(nullptr);
-    renderer.reset();
-    eng::SettingsStore::shared().close();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
-
   // What a frame does after the handlers: drop what they released, forget the played sounds.
   void settle() {
     eng::ReleasePool::shared().drain();
@@ -85,8 +61,6 @@ struct HeadlessBoard {
   }
   eng::Node* button(int menuTag, int tag) const { return board->childByTag(menuTag)->childByTag(tag); }
 
-  std::string folder;
-  std::unique_ptr<eng::SdlRenderer> renderer;
   GameScene* board = nullptr;
 };
 

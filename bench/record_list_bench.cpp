@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "HeadlessEngine.h"
 #include "datamanager/RecordLists.h"
 #include "datamanager/StoredKeys.h"
 #include "engine/core/AtlasCache.h"
@@ -36,39 +37,13 @@ constexpr int kPassFields = 5;
 // Keys read and written per record moved by a deletion: every field of a saved game.
 constexpr int kSavedFields = 15;
 
-// The engine as the tests run it headless: resources of the source tree, a temporary writable
-// folder with its store, a software renderer and a running stage.
+// The engine headless, with the atlases the lists draw from.
 struct HeadlessGame {
   HeadlessGame() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "record-list-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::perror("record_list_bench: mkdtemp");
-    folder = pattern + "/";
-    eng::Log::setQuiet(true);
-    eng::Files::shared().setSearchPaths({SUDOKU_SOURCE_DIR "/Resources/"});
-    eng::Files::shared().setWritableFolder(folder);
-    eng::SettingsStore::shared().open(folder + "settings.sqlite");
-    auto& engine = eng::Engine::get();
-    renderer = eng::SdlRenderer::createHeadless(640, 960);
-    engine.setRenderer(renderer.get());
-    engine.setView(eng::View::create("Sudoku", eng::Rect{{0, 0}, {640, 960}}, 1.0f));
-    engine.setDesignResolution(eng::Extent{640, 960}, eng::FitPolicy::ShowAll);
-    renderer->setDesignToPixels(engine.designToPixels(), 640, 960);
-    engine.runStage(eng::Stage::create());
     eng::AtlasCache::shared().addAtlas("gameBtn/gameBtn0.plist");
     eng::AtlasCache::shared().addAtlas("gameDecorate/gameDecorate0.plist");
   }
-  ~HeadlessGame() {
-    auto& engine = eng::Engine::get();
-    engine.shutdown();
-    engine.setRenderer(nullptr);
-    engine.setView(nullptr);
-    renderer.reset();
-    eng::SettingsStore::shared().close();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
-  std::string folder;
-  std::unique_ptr<eng::SdlRenderer> renderer;
+  HeadlessEngine engine{"record-list-bench"};
 };
 
 // Set up on first use and torn down at the end of main, before the engine's own statics go.
