@@ -115,8 +115,10 @@ void GameScene::showResultPanel(int stars) {
   const eng::Extent win = eng::Engine::get().windowSize();
   const float W = win.width;
   const float H = win.height;
-  // Design heights of the panel's 960-unit layout, lifted onto the panel whose bottom is at 0.3 H.
-  auto y = [H](double design) { return static_cast<float>(H * (design / 960) + H * 0.3); };
+  // The panel's bottom edge sits at 0.3 H, taken in double precision; a design height of the
+  // 960-unit layout is a single-precision share of H lifted by that same double.
+  const double lift = H * 0.3;
+  auto y = [H, lift](float design) { return static_cast<float>(H * (design / 960.0f) + lift); };
 
   eng::ImageNode* backdrop = eng::ImageNode::createFromFile("forshutdown/background.png");
   backdrop->setScaleX(W / 640);
@@ -124,7 +126,7 @@ void GameScene::showResultPanel(int stars) {
   addChild(backdrop, 21, kBackdrop);
   eng::ImageNode* panel = eng::ImageNode::createFromFile("forshutdown/bg_game_end.png");
   panel->setAnchor(eng::Point2{0.5f, 0});
-  panel->setPosition(backdrop->contentSize().width * 0.5f, H * 0.3f);
+  panel->setPosition(backdrop->contentSize().width * 0.5f, static_cast<float>(lift));
   backdrop->addChild(panel);
 
   const float starX[3] = {W * 0.5f - 128, W * 0.5f, W * 0.5f + 128};

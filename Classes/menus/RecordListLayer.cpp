@@ -241,8 +241,8 @@ void RecordListLayer::onTouchEnded(const eng::Touch& touch) {
   if (end.y - m_ptTouchBegin.y > kDragThreshold) return;
 
   const int i = rowAt(end);
-  if (i < 0) return;
-  if (eng::Node* button = deleteButtonOf(m_pRowLayer->childByTag(i))) {
+  eng::Node* button = i >= 0 ? deleteButtonOf(m_pRowLayer->childByTag(i)) : nullptr;
+  if (button != nullptr) {
     const eng::Rect box = button->boundingBox();
     eng::log("pBtnDelete.x is %f,y is %f,width is %f,height is %f", box.origin.x, box.origin.y, box.size.width,
              box.size.height);
@@ -252,7 +252,9 @@ void RecordListLayer::onTouchEnded(const eng::Touch& touch) {
       return;
     }
   }
+  // Every tap reports the language, also one that then finds no row to ask about.
   eng::log("language is %s", tools::getLanguage().c_str());
+  if (i < 0) return;
   m_nChosenIndex = i;
   if (chinese()) {
     StoredKeys::dialogId().write(choiceDialogId());

@@ -146,6 +146,37 @@ TEST_F(GameEndTest, ResultPanelShowsLevelAndTimeWithTheFourButtons) {
   EXPECT_EQ(std::vector<std::string>(host_->calls.end() - 2, host_->calls.end()), expectedCalls);
 }
 
+// A phone screen longer than the design area: 640 x 1136 design units.
+class GameEndOnALongScreenTest : public GameEndTest {
+ protected:
+  GameEndOnALongScreenTest() { pixelHeight_ = 1136; }
+};
+
+TEST_F(GameEndOnALongScreenTest, ResultPanelNodesSitOnTheirDesignHeights) {
+  GameScene* board = winAfter(1, 30);
+  ASSERT_EQ(eng::Engine::get().windowSize().height, 1136);
+  eng::Node* panel = nullptr;
+  for (eng::Node* child : board->childByTag(60)->children()) {
+    auto* image = dynamic_cast<eng::ImageNode*>(child);
+    if (image != nullptr && image->imageName() == "forshutdown/bg_game_end.png") panel = child;
+  }
+  ASSERT_NE(panel, nullptr);
+  // The bottom edge is 0.3 H in double precision: 340.8, where 0.3f would give 340.800018.
+  EXPECT_EQ(panel->position().y, 340.8f);
+  // A design height d adds H x (d / 960) in single precision to that lift, so the level label sits
+  // at 885.133301 rather than at 885.133362, the float nearest the exact height.
+  const struct {
+    const char* what;
+    eng::Node* node;
+    float y;
+  } nodes[] = {{"level", board->childByTag(64), 885.133301f}, {"time", board->childByTag(65), 820.05f},
+               {"new game", panelButton(board, 39), 695.8f}, {"rate", panelButton(board, 41), 447.3f}};
+  for (const auto& n : nodes) {
+    ASSERT_NE(n.node, nullptr) << n.what;
+    EXPECT_EQ(n.node->position().y, n.y) << n.what;
+  }
+}
+
 TEST_F(GameEndTest, SolvingRemovesTheSavedGameOfThePuzzleAndLaterRecordsMoveDown) {
   GameScene* board = dealBoard(0);
   const int id = board->m_nGameId;

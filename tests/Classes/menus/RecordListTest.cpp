@@ -329,15 +329,16 @@ TEST_F(RecordListTest, ATapAsksAboutTheRowUnderTheReleaseAndAnUpwardDragNeverAsk
     eng::Point2 from;
     eng::Point2 to;
     int asked;  // the record asked about, or -1
+    bool tap;   // counted as a tap, which logs the language whether or not it finds a row
   };
   // Three rows hang from the top: row 2 spans 626..706, row 1 546..626, row 0 466..546.
   const Case cases[] = {
-      {"tap", {150, 586}, {150, 586}, 1},
-      {"20 up", {150, 560}, {150, 580}, -1},
-      {"15 up", {150, 560}, {150, 575}, 1},
-      {"20 down", {150, 560}, {150, 540}, 0},
-      {"below the rows", {150, 300}, {150, 300}, -1},
-      {"over the title", {150, 800}, {150, 800}, -1},
+      {"tap", {150, 586}, {150, 586}, 1, true},
+      {"20 up", {150, 560}, {150, 580}, -1, false},
+      {"15 up", {150, 560}, {150, 575}, 1, true},
+      {"20 down", {150, 560}, {150, 540}, 0, true},
+      {"below the rows", {150, 300}, {150, 300}, -1, true},
+      {"over the title", {150, 800}, {150, 800}, -1, true},
   };
   for (Kind kind : {Kind::Saved, Kind::Solved}) {
     clearRecords();
@@ -348,11 +349,13 @@ TEST_F(RecordListTest, ATapAsksAboutTheRowUnderTheReleaseAndAnUpwardDragNeverAsk
       host_->calls.clear();
       StoredKeys::dialogId().write(0);
       list->m_nChosenIndex = -1;
+      eng::Log::startCapture();
       if (c.from == c.to) {
         tap(c.from);
       } else {
         drag(c.from, c.to);
       }
+      EXPECT_EQ(logged("language is zh"), c.tap);
       if (c.asked < 0) {
         EXPECT_EQ(questionsAsked(), 0);
         EXPECT_EQ(StoredKeys::dialogId().read(), 0);
