@@ -224,7 +224,9 @@ TEST_F(SaveLoadTest, RestartKeepsThePuzzleAndEmptiesThePlayerLayerClockAndProgre
   EXPECT_EQ(board->m_nGameDif, 3);
   for (int k = 0; k < 9; ++k) {
     for (int i = 0; i < 9; ++i) {
-      if (board->m_nWriteNum[k][i] != -1) ASSERT_EQ(board->m_nWriteNum[k][i], 0);
+      if (board->m_nWriteNum[k][i] != -1) {
+        ASSERT_EQ(board->m_nWriteNum[k][i], 0);
+      }
     }
   }
   EXPECT_EQ(board->m_nUsedTime, 0);
