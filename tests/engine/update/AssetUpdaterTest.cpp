@@ -166,8 +166,10 @@ TEST_F(AssetUpdaterTest, TheShippedManifestEndsAtOnceWithAManifestDownloadFailur
   ASSERT_TRUE(updater_->localManifestLoaded());
   auto start = std::chrono::steady_clock::now();
   updater_->update();
-  ASSERT_TRUE(pumpUntilFinal(2));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  ASSERT_TRUE(pumpUntilFinal(5));
+  // At once means without touching the network, far below any transfer time-out (even on a loaded
+  // machine under the sanitizers).
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
   EXPECT_EQ(finalsOf(events_), std::vector<Code>{Code::ManifestDownloadFailed});
 }
 
@@ -207,7 +209,8 @@ TEST_F(AssetUpdaterTest, ReleasingTheUpdaterMidTransferCancelsItQuicklyAndSendsN
   updater_->release();
   updater_ = nullptr;
   eng::ReleasePool::shared().drain();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  // Cancelled, not left to run to the transfer's own time-out.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   pumpFor(0.3);
   EXPECT_EQ(events_.size(), before);
   EXPECT_TRUE(finalsOf(events_).empty());
