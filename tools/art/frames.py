@@ -205,8 +205,9 @@ def star_sprite(full):
         c.polygon(star_points(50, 53, 41.5, 20)[8:] + star_points(50, 53, 41.5, 20)[:3] + [(50, 53)],
                   (255, 255, 255, 60))
     else:
-        c.polygon(star_points(50, 53, 47, 23), (184, 196, 214))
-        c.polygon(star_points(50, 53, 41.5, 20), (232, 237, 244))
+        # The empty star sits on the panel's pale header band, so it needs a darker rim than the band to read.
+        c.polygon(star_points(50, 53, 47, 23), (138, 156, 186))
+        c.polygon(star_points(50, 53, 41.5, 20), ((214, 222, 236), (196, 207, 226)))
     return c.finish()
 
 
@@ -222,6 +223,18 @@ def faded_line(w, h, colour, fade=60):
         rd.line([(x, 0), (x, h)], fill=v)
         rd.line([(w - 1 - x, 0), (w - 1 - x, h)], fill=v)
     img.putalpha(ImageChops.multiply(alpha, ramp))
+    return img
+
+
+# The record lists centre their one rule on the middle of the list panel, which the rows scroll across;
+# so the frame is as tall as the space from there up to the header band, and its stroke is its top edge,
+# where it underlines the header between the band and the rows' window.
+HEADER_RULE_H = 464
+
+
+def header_rule():
+    img = Image.new("RGBA", (600, HEADER_RULE_H), (0, 0, 0, 0))
+    img.paste(faded_line(600, 2, (150, 182, 222), fade=30), (0, 0))
     return img
 
 
@@ -268,11 +281,15 @@ def background():
     return c.finish()
 
 
-def panel(w, h, header_h):
+def panel(w, h, header_h, bottom=14):
+    """A card with a header band; bottom is the clear margin under the card, which also limits its shadow."""
     c = Canvas(w, h)
-    box = (14, 10, w - 14, h - 14)
+    box = (14, 10, w - 14, h - bottom)
     m = c.rrect(box, 30, (WHITE, (246, 250, 255)))
-    c.shadow(m, offset=(0, 4), blur=6, alpha=80)
+    if bottom >= 14:
+        c.shadow(m, offset=(0, 4), blur=6, alpha=80)
+    else:
+        c.shadow(m, offset=(0, 1.5), blur=bottom / 3, alpha=80)
     c.rrect((box[0] + 10, box[1] + 10, box[2] - 10, box[1] + header_h), 22, ((226, 239, 253), (209, 228, 250)))
     c.rrect_ring(box, 30, 2.5, (150, 188, 232))
     return c.finish()
@@ -312,7 +329,7 @@ def game_decorate_frames():
         "bg_separate_line.png": faded_line(600, 4, (132, 170, 220)),
         "spr_start_full.png": star_sprite(True),
         "spr_start_empty.png": star_sprite(False),
-        "spr_line.png": faded_line(600, 2, (150, 182, 222), fade=30),
+        "spr_line.png": header_rule(),
         "spr_select_prompt.png": select_prompt(),
         "spr_prompt_pass_record_cn.png": heading("解题记录", 400, 60, 40, CJK_FONT, 1.0),
     })
@@ -350,7 +367,9 @@ def loose_images():
         "forshutdown/background.png": background(),
         "forshutdown/spr_game_title.png": title("数独", CJK_FONT, 2.2, 118),
         "GameTypeSelect/spr_game_title.png": title("Sudoku", BOLD_FONT, 0.0, 92),
-        "forshutdown/bg_game_end.png": panel(640, 600, 74),
+        # The settings panel puts its sound row 6 % of the card's height above its foot, so the card
+        # reaches almost to the image's lower edge to keep that row inside it.
+        "forshutdown/bg_game_end.png": panel(640, 600, 74, bottom=5),
         "forshutdown/bg_load_game.png": panel(640, 640, 84),
         "forshutdown/spr_prompt_pass_record_en.png": heading("Solved puzzles", 400, 60, 32, BOLD_FONT, 0.0),
     }

@@ -170,7 +170,7 @@ def record_list(root, a):
         label(s, day, 440, y0 + 0.66 * 80, 30)
         label(s, hour, 440, y0 + 0.33 * 80, 30)
         put(s, a["btn_del.png"], 440 + 0.8 * 150, y0 + 40)
-        put(s, a["spr_line.png"], W / 2, y0)
+    put(s, a["spr_line.png"], W / 2, b + ph / 2)
     return s
 
 
