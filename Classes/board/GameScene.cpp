@@ -93,7 +93,9 @@ bool GameScene::init() {
   addChild(m_pSetUpPanel, 15);
   eng::ImageNode* card = eng::ImageNode::createFromFile("forshutdown/bg_game_end.png");
   card->setAnchor(eng::Point2{0, 0});
-  card->setPosition(0, H * 0.3f);
+  // The card's bottom edge belongs at 0.3 H of the screen. The centred backdrop is taller than the
+  // screen (so it covers long phones too), so that height is taken into the backdrop's own space.
+  card->setPosition(0, H * 0.3f - m_pSetUpPanel->boundingBox().minY());
   m_pSetUpPanel->addChild(card, 2, 68);
 
   eng::TextNode* levelLabel = eng::TextNode::createWithSystemFont("入门级", "Arial", 36);

@@ -126,7 +126,10 @@ void GameScene::showResultPanel(int stars) {
   addChild(backdrop, 21, kBackdrop);
   eng::ImageNode* panel = eng::ImageNode::createFromFile("forshutdown/bg_game_end.png");
   panel->setAnchor(eng::Point2{0.5f, 0});
-  panel->setPosition(backdrop->contentSize().width * 0.5f, static_cast<float>(lift));
+  // The backdrop is centred and taller than the screen, so the panel's screen height 0.3 H is taken
+  // into the backdrop's own space.
+  panel->setPosition(backdrop->contentSize().width * 0.5f,
+                     static_cast<float>(lift - backdrop->boundingBox().minY()));
   backdrop->addChild(panel);
 
   const float starX[3] = {W * 0.5f - 128, W * 0.5f, W * 0.5f + 128};

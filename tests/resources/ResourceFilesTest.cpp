@@ -292,7 +292,7 @@ TEST_P(NamedFileTest, ExistsAndHasTheRightFormat) {
 }
 
 const FileCase kNamedFiles[] = {
-    {"forshutdown/background.png", Kind::Png, 640, 960},
+    {"forshutdown/background.png", Kind::Png, 640, 1422},  // covers a 9:20 screen when centred
     {"forshutdown/bg_game_end.png", Kind::Png, 640, 600},
     {"forshutdown/bg_load_game.png", Kind::Png, 640, 640},
     {"forshutdown/spr_game_title.png", Kind::Png},

@@ -273,11 +273,18 @@ def level_button(level, text, font_path, bold):
     return c.finish()
 
 
+# The screens centre the background, so it is drawn taller than the 960-unit layout: 1422 units cover
+# a 9:20 phone (640 x 1422 design units). The middle 960 rows are what a 2:3 screen shows.
+BACKGROUND_H = 1422
+
+
 def background():
-    c = Canvas(640, 960)
-    c.rrect((0, 0, 640, 960), 0, ((246, 250, 255), (224, 236, 250)))
-    for (x, y, r, a) in ((40, 120, 190, 60), (600, 300, 150, 45), (90, 820, 170, 50), (560, 900, 120, 40)):
-        c.ellipse((x - r, y - r, x + r, y + r), (255, 255, 255, a))
+    c = Canvas(640, BACKGROUND_H)
+    top = (BACKGROUND_H - 960) // 2
+    c.rrect((0, 0, 640, BACKGROUND_H), 0, ((246, 250, 255), (224, 236, 250)))
+    for (x, y, r, a) in ((40, 120, 190, 60), (600, 300, 150, 45), (90, 820, 170, 50), (560, 900, 120, 40),
+                         (520, -130, 160, 45), (120, 1080, 150, 45)):
+        c.ellipse((x - r, top + y - r, x + r, top + y + r), (255, 255, 255, a))
     return c.finish()
 
 

@@ -5,6 +5,7 @@
 
 #include "BoardFixture.h"
 #include "engine/core/AtlasCache.h"
+#include "engine/core/Engine.h"
 
 namespace {
 
@@ -87,6 +88,26 @@ TEST_F(BoardStateTest, TheBoxOfACellCountsLeftToRightThenTopToBottom) {
   const Case cases[] = {{0, 0, 0}, {4, 7, 7}, {8, 0, 2}, {0, 8, 6}, {3, 2, 1}, {2, 3, 3}, {5, 5, 4}, {8, 8, 8}};
   for (const Case& c : cases) EXPECT_EQ(board->getFrameInWhichNine(c.x, c.y), c.box) << c.x << "," << c.y;
 }
+
+// The settings card's bottom edge sits at 0.3 H of the screen on every screen shape, although the
+// centred backdrop that holds it is taller than the screen.
+class SettingsCardPlacementTest : public BoardStateTest, public ::testing::WithParamInterface<int> {
+ protected:
+  SettingsCardPlacementTest() { pixelHeight_ = GetParam(); }
+};
+
+TEST_P(SettingsCardPlacementTest, TheCardsBottomEdgeSitsAtThreeTenthsOfTheScreen) {
+  GameScene* board = GameScene::createLayer();
+  stage()->addChild(board, 5);
+  const float H = eng::Engine::get().windowSize().height;
+  eng::Node* card = board->m_pSetUpPanel->childByTag(68);
+  ASSERT_NE(card, nullptr);
+  const eng::Point2 bottomLeft = board->m_pSetUpPanel->localTransform().apply(card->position());
+  EXPECT_FLOAT_EQ(bottomLeft.y, H * 0.3f);
+  EXPECT_FLOAT_EQ(bottomLeft.x, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenHeights, SettingsCardPlacementTest, ::testing::Values(960, 1136, 1422));
 
 class BoardIndexTest : public BoardFixture {};
 
