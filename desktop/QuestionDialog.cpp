@@ -11,6 +11,18 @@ QuestionDialog* QuestionDialog::create(const std::string& question, std::functio
   return eng::makeAutoreleased<QuestionDialog>(question, std::move(accepted), std::move(declined));
 }
 
+namespace {
+
+bool closesPhrase(const std::string& glyph) {
+  static const char* const kClosing[] = {"，", "。", "？", "！", "、", "：", "；", "）", "」", ",", ".", "?", "!"};
+  for (const char* p : kClosing) {
+    if (glyph == p) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::string QuestionDialog::wrap(const std::string& utf8, int perLine) {
   std::string out;
   int count = 0;
@@ -21,7 +33,8 @@ std::string QuestionDialog::wrap(const std::string& utf8, int perLine) {
     if (c == '\n') {
       count = 0;
     } else {
-      if (count == perLine) {
+      // Closing punctuation never starts a line: it stays at the end of the full one.
+      if (count >= perLine && !closesPhrase(utf8.substr(i, len))) {
         out += '\n';
         count = 0;
       }

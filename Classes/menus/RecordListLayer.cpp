@@ -148,7 +148,9 @@ bool RecordListLayer::init() {
   addChild(panel);
   const float ph = panel->contentSize().height;
   eng::ImageNode* separator = eng::ImageNode::createFromFrame("spr_line.png");
-  separator->setPosition(W / 2, ph / 2);
+  // The panel is already stretched by sx, so positions inside it are those of the 640-wide layout;
+  // scaling them again would pull the headers off their columns on wider screens.
+  separator->setPosition(panel->contentSize().width / 2, ph / 2);
   panel->addChild(separator);
   struct Header {
     const char* zh;
@@ -158,7 +160,7 @@ bool RecordListLayer::init() {
   const Header headers[3] = {{"级别", "Level", 95}, {"耗时", "Spend Time", 275}, {"时间", "Time", 440}};
   for (const Header& header : headers) {
     eng::TextNode* label = listText(zh ? header.zh : header.en, 36);
-    label->setPosition(header.x * sx, 0.92f * ph);
+    label->setPosition(header.x, 0.92f * ph);
     panel->addChild(label);
   }
 

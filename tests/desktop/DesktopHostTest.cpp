@@ -260,4 +260,10 @@ TEST_F(DesktopHostTest, LongQuestionsWrapByCharactersNotBytes) {
   EXPECT_EQ(QuestionDialog::wrap("abcde", 2), "ab\ncd\ne");
 }
 
+TEST_F(DesktopHostTest, ClosingPunctuationNeverStartsALine) {
+  EXPECT_EQ(QuestionDialog::wrap("这个操作将结束正在进行中的游戏，是否确定?", 15),
+            "这个操作将结束正在进行中的游戏，\n是否确定?");
+  EXPECT_EQ(QuestionDialog::wrap("是否确定存储？", 6), "是否确定存储？");
+}
+
 }  // namespace

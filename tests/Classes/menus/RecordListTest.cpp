@@ -1,12 +1,15 @@
 // The two record lists: scrolling, row texts, tap or drag, edit mode, deletion and the confirmed choice.
+#include <map>
 #include <set>
 
 #include "Classes/board/FlowFixture.h"
 #include "engine/core/AtlasCache.h"
 #include "engine/core/Button.h"
+#include "engine/core/Engine.h"
 #include "engine/core/InputRouter.h"
 #include "engine/core/Log.h"
 #include "engine/core/ScrollPane.h"
+#include "engine/core/TextNode.h"
 #include "host/NativeCallbacks.h"
 #include "menus/GameLoadNoEnd.h"
 #include "menus/GamePassShow.h"
@@ -227,6 +230,34 @@ TEST_F(RecordListTest, ThreeRecordsHangFromTheTopOfTheWindowAndDoNotScroll) {
   EXPECT_FLOAT_EQ(worldRect(row(list, 0)).minY(), w.maxY() - 240);
   drag({150, 300}, {150, 450});
   EXPECT_FLOAT_EQ(worldRect(row(list, 2)).maxY(), w.maxY());
+}
+
+// On a screen wider than 640 design units (a 3:4 tablet: 720 units), the column headers stand over
+// their columns: the rows place the level, time spent and date at 95, 250 and 440 times W / 640.
+class RecordListOnATabletTest : public RecordListTest {
+ protected:
+  RecordListOnATabletTest() {
+    pixelWidth_ = 1536;
+    pixelHeight_ = 2048;
+  }
+};
+
+TEST_F(RecordListOnATabletTest, ColumnHeadersStandOverTheirColumns) {
+  storeRecords(Kind::Saved, 1);
+  RecordListLayer* list = open(Kind::Saved);
+  const float sx = eng::Engine::get().windowSize().width / 640;
+  ASSERT_GT(sx, 1.0f);
+  std::map<std::string, float> headerX;
+  for (eng::Node* panelChild : list->children()) {
+    for (eng::Node* child : panelChild->children()) {
+      if (auto* label = dynamic_cast<eng::TextNode*>(child)) headerX[label->text()] = worldRect(label).midX();
+    }
+  }
+  ASSERT_EQ(headerX.count("级别"), 1u);
+  EXPECT_NEAR(headerX["级别"], 95 * sx, 0.01);
+  EXPECT_NEAR(headerX["耗时"], 275 * sx, 0.01);
+  EXPECT_NEAR(headerX["时间"], 440 * sx, 0.01);
+  EXPECT_NEAR(worldRect(row(list, 0)->children().front()).midX(), 95 * sx, 0.01);
 }
 
 TEST_F(RecordListTest, RowsShowLevelTimeProgressDateAndHourAsStored) {
