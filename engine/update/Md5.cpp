@@ -1,8 +1,6 @@
 // MD5 as RFC 1321 defines it, written out here so the engine needs no crypto library.
 #include "engine/update/Md5.h"
 
-#include <algorithm>
-#include <cstring>
 
 namespace eng {
 
@@ -64,34 +62,18 @@ void Md5::block(const std::uint8_t* p) {
   state_[3] += d;
 }
 
+void Md5::blocks(const std::uint8_t* p, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) block(p + 64 * i);
+}
+
 void Md5::update(const void* data, std::size_t len) {
   if (finished_) return;
-  const auto* p = static_cast<const std::uint8_t*>(data);
-  totalBytes_ += len;
-  if (buffered_ > 0) {
-    std::size_t take = std::min(len, sizeof buffer_ - buffered_);
-    std::memcpy(buffer_ + buffered_, p, take);
-    buffered_ += take;
-    p += take;
-    len -= take;
-    if (buffered_ < sizeof buffer_) return;
-    block(buffer_);
-    buffered_ = 0;
-  }
-  for (; len >= 64; p += 64, len -= 64) block(p);
-  std::memcpy(buffer_, p, len);
-  buffered_ = len;
+  feeder_.feed(data, len, [this](const std::uint8_t* p, std::size_t count) { blocks(p, count); });
 }
 
 std::string Md5::hex() {
   if (!finished_) {
-    std::uint64_t bits = totalBytes_ * 8;
-    std::uint8_t pad[72] = {0x80};
-    std::size_t padLen = (buffered_ < 56) ? 56 - buffered_ : 120 - buffered_;
-    std::uint8_t length[8];
-    for (int i = 0; i < 8; ++i) length[i] = std::uint8_t(bits >> (8 * i));
-    update(pad, padLen);
-    update(length, 8);
+    feeder_.finish(false, [this](const std::uint8_t* p, std::size_t count) { blocks(p, count); });
     finished_ = true;
     static const char* digits = "0123456789abcdef";
     digest_.reserve(32);

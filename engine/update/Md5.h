@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/update/HashBlockFeeder.h"
+
 namespace eng {
 
 // An incremental MD5 (RFC 1321) hash. Only a check against corrupt or wrong downloads: a manifest
@@ -19,12 +21,12 @@ class Md5 {
   std::string hex();
 
  private:
+  // Hashes count whole 64-byte blocks.
+  void blocks(const std::uint8_t* p, std::size_t count);
   void block(const std::uint8_t* p);
 
   std::uint32_t state_[4];
-  std::uint8_t buffer_[64];
-  std::size_t buffered_ = 0;
-  std::uint64_t totalBytes_ = 0;
+  HashBlockFeeder feeder_;
   bool finished_ = false;
   std::string digest_;
 };

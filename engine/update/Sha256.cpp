@@ -1,8 +1,6 @@
 // SHA-256 as FIPS 180-4 defines it, written out here so the engine needs no crypto library.
 #include "engine/update/Sha256.h"
 
-#include <algorithm>
-#include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -153,36 +151,12 @@ void Sha256::block(const std::uint8_t* p) {
 
 void Sha256::update(const void* data, std::size_t len) {
   if (finished_) return;
-  const auto* p = static_cast<const std::uint8_t*>(data);
-  totalBytes_ += len;
-  if (buffered_ > 0) {
-    std::size_t take = std::min(len, sizeof buffer_ - buffered_);
-    std::memcpy(buffer_ + buffered_, p, take);
-    buffered_ += take;
-    p += take;
-    len -= take;
-    if (buffered_ < sizeof buffer_) return;
-    blocks(buffer_, 1);
-    buffered_ = 0;
-  }
-  std::size_t whole = len / 64;
-  if (whole) blocks(p, whole);
-  p += whole * 64;
-  len -= whole * 64;
-  std::memcpy(buffer_, p, len);
-  buffered_ = len;
+  feeder_.feed(data, len, [this](const std::uint8_t* p, std::size_t count) { blocks(p, count); });
 }
 
 std::string Sha256::hex() {
   if (!finished_) {
-    std::uint64_t bits = totalBytes_ * 8;
-    std::uint8_t pad[72] = {0x80};
-    // Pad to 56 bytes modulo 64, leaving room for the 64-bit length.
-    std::size_t padLen = (buffered_ < 56) ? 56 - buffered_ : 120 - buffered_;
-    std::uint8_t length[8];
-    for (int i = 0; i < 8; ++i) length[i] = std::uint8_t(bits >> (56 - 8 * i));
-    update(pad, padLen);
-    update(length, 8);
+    feeder_.finish(true, [this](const std::uint8_t* p, std::size_t count) { blocks(p, count); });
     finished_ = true;
     static const char* digits = "0123456789abcdef";
     digest_.reserve(64);

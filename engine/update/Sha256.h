@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/update/HashBlockFeeder.h"
+
 namespace eng {
 
 // An incremental SHA-256 (FIPS 180-4) hash. Uses the processor's SHA instructions when it has them
@@ -27,9 +29,7 @@ class Sha256 {
   void block(const std::uint8_t* p);
 
   std::uint32_t state_[8];
-  std::uint8_t buffer_[64];
-  std::size_t buffered_ = 0;
-  std::uint64_t totalBytes_ = 0;
+  HashBlockFeeder feeder_;
   bool hardware_ = false;
   bool finished_ = false;
   std::string digest_;
