@@ -134,26 +134,27 @@ void GameScene::drawGameBtn() {
   eng::Node* card = m_pSetUpPanel->childByTag(68);
   const eng::Extent P = card->contentSize();
   auto at = [&P](eng::Node* node, float fx, float fy) { node->setPosition(P.width * fx, P.height * fy); };
-  auto panelButton = [this](const char* frame) {
+  // A panel button: the frame, pressed at 1.1 x, at (fx, fy) of the card, with its size-36 text laid
+  // on the card over it.
+  auto panelButton = [this, card, &at](const char* frame, float fx, float fy, int tag, const char* zh,
+                                       const char* en) {
     eng::ImageNode* pressedImage = eng::ImageNode::createFromFrame(frame);
     pressedImage->setScale(1.1f);
-    return eng::Button::create(eng::ImageNode::createFromFrame(frame), pressedImage,
-                               [this](eng::Button* b) { _SetUpCallBack(b); });
-  };
-  auto buttonText = [card](eng::Button* button, const char* zh, const char* en) {
+    eng::Button* button = eng::Button::create(eng::ImageNode::createFromFrame(frame), pressedImage,
+                                              [this](eng::Button* b) { _SetUpCallBack(b); });
+    at(button, fx, fy);
+    button->setTag(tag);
     eng::TextNode* label = panelText(zh, en, 36);
     label->setPosition(button->position());
     card->addChild(label, 2);
+    return button;
   };
 
   eng::TextNode* title = panelText("设置", "Setting", 58);
   at(title, 0.5f, 0.93f);
   card->addChild(title);
 
-  eng::Button* restart = panelButton("btn_end_short.png");
-  at(restart, 0.75f, 0.23f);
-  restart->setTag(47);
-  buttonText(restart, "重开", "Restart");
+  eng::Button* restart = panelButton("btn_end_short.png", 0.75f, 0.23f, 47, "重开", "Restart");
 
   eng::TextNode* soundText = panelText("音效", "Sound", 48);
   soundText->setAnchor(eng::Point2{1, 0.5f});
@@ -169,22 +170,10 @@ void GameScene::drawGameBtn() {
   m_pItemSoundOff->setTag(45);
   syncSoundButtons();
 
-  m_pItemContinue = panelButton("btn_end_short.png");
-  at(m_pItemContinue, 0.25f, 0.23f);
-  m_pItemContinue->setTag(46);
-  buttonText(m_pItemContinue, "继续", "Continue");
-  eng::Button* save = panelButton("btn_end_long.png");
-  at(save, 0.5f, 0.78f);
-  save->setTag(48);
-  buttonText(save, "存储", "Save");
-  eng::Button* load = panelButton("btn_end_long.png");
-  at(load, 0.5f, 0.6f);
-  load->setTag(49);
-  buttonText(load, "读取", "Load");
-  eng::Button* check = panelButton("btn_end_long.png");
-  at(check, 0.5f, 0.43f);
-  check->setTag(50);
-  buttonText(check, "检查", "Check");
+  m_pItemContinue = panelButton("btn_end_short.png", 0.25f, 0.23f, 46, "继续", "Continue");
+  eng::Button* save = panelButton("btn_end_long.png", 0.5f, 0.78f, 48, "存储", "Save");
+  eng::Button* load = panelButton("btn_end_long.png", 0.5f, 0.6f, 49, "读取", "Load");
+  eng::Button* check = panelButton("btn_end_long.png", 0.5f, 0.43f, 50, "检查", "Check");
 
   eng::ButtonGroup* panelMenu =
       eng::ButtonGroup::create({restart, m_pItemSoundOn, m_pItemSoundOff, m_pItemContinue, save, load, check});
