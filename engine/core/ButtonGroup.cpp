@@ -18,12 +18,7 @@ ButtonGroup* ButtonGroup::create(std::initializer_list<Button*> buttons) {
 ButtonGroup::~ButtonGroup() {
   setActive(nullptr);
   InputRouter::shared().remove(listener_);
-  // The router may still hold the listener for a touch in progress; it must not call back into
-  // a destroyed group.
-  listener_->onBegan = nullptr;
-  listener_->onMoved = nullptr;
-  listener_->onEnded = nullptr;
-  listener_->onCancelled = nullptr;
+  listener_->clearHandlers();
   listener_->release();
 }
 

@@ -14,10 +14,7 @@ ScrollPane* ScrollPane::create(Extent viewSize) { return makeAutoreleased<Scroll
 ScrollPane::~ScrollPane() {
   if (content_) content_->release();
   InputRouter::shared().remove(listener_);
-  listener_->onBegan = nullptr;
-  listener_->onMoved = nullptr;
-  listener_->onEnded = nullptr;
-  listener_->onCancelled = nullptr;
+  listener_->clearHandlers();
   listener_->release();
 }
 

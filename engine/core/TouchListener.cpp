@@ -9,4 +9,11 @@ TouchListener* TouchListener::create() {
   return listener;
 }
 
+void TouchListener::clearHandlers() {
+  onBegan = nullptr;
+  onMoved = nullptr;
+  onEnded = nullptr;
+  onCancelled = nullptr;
+}
+
 }  // namespace eng

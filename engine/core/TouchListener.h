@@ -20,6 +20,10 @@ class TouchListener : public InputListener {
   std::function<void(const Touch&)> onMoved;
   std::function<void(const Touch&)> onEnded;
   std::function<void(const Touch&)> onCancelled;
+
+  // Drops every handler. An owner that dies calls it, because the router may still hold the
+  // listener for a touch in progress and must not call back into the destroyed owner.
+  void clearHandlers();
 };
 
 }  // namespace eng
