@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TempFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -24,15 +26,8 @@ struct ShellRun {
 class HeadlessShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "sudoku-shell-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    ASSERT_NE(mkdtemp(buf.data()), nullptr);
-    dir_ = buf.data();
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
+    ASSERT_FALSE(temp_.path().empty());
+    dir_ = temp_.path();
   }
 
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
@@ -74,6 +69,7 @@ class HeadlessShellTest : public ::testing::Test {
     return true;
   }
 
+  TempFolder temp_;
   fs::path dir_;
 };
 

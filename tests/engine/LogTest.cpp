@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "CapturedLog.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "engine/core/Log.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "CapturedLog.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "engine/core/Files.h"
 #include "engine/core/SettingsStore.h"
 

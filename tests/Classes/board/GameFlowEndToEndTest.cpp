@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/TempFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -398,13 +400,8 @@ std::string mmss(int seconds) {
 class GameFlowEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "sudoku-flow-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
+    ASSERT_FALSE(temp_.path().empty());
+    dir_ = temp_.path();
   }
 
   // Writes the puzzle's solution into the open cells of the board (all of them, or the first
@@ -485,6 +482,7 @@ class GameFlowEndToEndTest : public ::testing::Test {
 
   Files files() const { return Files(dir_ / "data"); }
 
+  TempFolder temp_;
   fs::path dir_;
 };
 

@@ -17,6 +17,7 @@
 #include "datamanager/StoredKeys.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/SettingsStore.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -178,11 +179,8 @@ std::vector<int> candidates(const int grid[9][9], int x, int y) {
 class PlayEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "sudoku-play-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    ASSERT_NE(mkdtemp(buffer.data()), nullptr);
-    dir_ = buffer.data();
+    ASSERT_FALSE(temp_.path().empty());
+    dir_ = temp_.path();
     int rows = 0;
     ASSERT_TRUE(readPuzzle(kPuzzleId, puzzle_, rows)) << "no Easy puzzle " << kPuzzleId;
     rows_ = rows;
@@ -192,10 +190,6 @@ class PlayEndToEndTest : public ::testing::Test {
       }
     }
     ASSERT_GT(blanks_.size(), 10u);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
 
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
@@ -257,6 +251,7 @@ class PlayEndToEndTest : public ::testing::Test {
     return n;
   }
 
+  TempFolder temp_;
   fs::path dir_;
   Puzzle puzzle_;
   int rows_ = 0;

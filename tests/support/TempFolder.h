@@ -16,7 +16,7 @@
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sudoku-engine-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "sudoku-test-XXXXXX").string();
     if (::mkdtemp(pattern.data())) path_ = pattern + "/";
     EXPECT_FALSE(path_.empty()) << "mkdtemp failed";
   }
