@@ -2,6 +2,8 @@
 // background and foreground.
 #include "app/AppDelegate.h"
 
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,6 +18,64 @@
 namespace {
 
 const char* const kDatabaseFile = "mvsd_data.db";
+constexpr int kLevels = 5;
+
+// "" when the working copy at path opens and each of the five level tables holds rows; otherwise
+// what is wrong with it. Counting the rows walks every page of every table, so a file cut short
+// or overwritten in a table's pages shows here and not later, when a puzzle is to be dealt.
+std::string workingCopyFault(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return "it is missing";
+  if (info.st_size == 0) return "it is empty";
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    std::string fault = std::string("it cannot be opened: ") + (db ? sqlite3_errmsg(db) : "out of memory");
+    sqlite3_close(db);
+    return fault;
+  }
+  std::string fault;
+  for (int level = 0; level < kLevels && fault.empty(); ++level) {
+    char query[64];
+    std::snprintf(query, sizeof query, "SELECT count(*) FROM stage_%d", level);
+    sqlite3_stmt* count = nullptr;
+    int rc = sqlite3_prepare_v2(db, query, -1, &count, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(count);
+    if (rc != SQLITE_ROW) {
+      fault = "stage_" + std::to_string(level) + " cannot be read: " + sqlite3_errmsg(db);
+    } else if (sqlite3_column_int64(count, 0) <= 0) {
+      fault = "stage_" + std::to_string(level) + " has no rows";
+    }
+    sqlite3_finalize(count);
+  }
+  sqlite3_close(db);
+  return fault;
+}
+
+// Installs the working database when it is not known to be installed or is not sound. The flag is
+// set only once a whole copy is in place: a launch killed mid-copy, or a copy lost or damaged
+// later, is installed again at the next start. The player's own data lives in the settings store,
+// so a reinstall loses nothing.
+void installDatabase() {
+  const std::string target = eng::Files::shared().writableFolder() + kDatabaseFile;
+  // A launch killed mid-copy leaves its temporary file behind.
+  const std::string partial = target + ".part";
+  struct stat info {};
+  if (stat(partial.c_str(), &info) == 0) {
+    if (std::remove(partial.c_str()) == 0) {
+      eng::log("DataBaseDebug: removed the unfinished copy %s", partial.c_str());
+    } else {
+      eng::log("DataBaseDebug: cannot remove the unfinished copy %s", partial.c_str());
+    }
+  }
+  const bool installed = StoredKeys::databaseInstalled().read();
+  const std::string fault = workingCopyFault(target);
+  if (installed && fault.empty()) return;
+  if (!fault.empty() && (installed || stat(target.c_str(), &info) == 0)) {
+    eng::log("DataBaseDebug: the working copy %s is not usable (%s); installing it again", target.c_str(),
+             fault.c_str());
+  }
+  if (AppDelegate::copyData(kDatabaseFile)) StoredKeys::databaseInstalled().write(true);
+}
 
 }  // namespace
 
@@ -48,12 +108,7 @@ bool AppDelegate::launched() {
   const eng::Extent frame = view->frameSize();
   engine.setDesignResolution(fitDesignSize(frame.width, frame.height), eng::FitPolicy::ShowAll);
 
-  if (!eng::Files::shared().exists(kDatabaseFile) || !StoredKeys::databaseInstalled().read()) {
-    // The flag goes first: a copy that fails is not retried at every start while the packaged file
-    // can be found.
-    StoredKeys::databaseInstalled().write(true);
-    copyData(kDatabaseFile);
-  }
+  installDatabase();
 
   engine.setShowStats(false);
   engine.setFrameInterval(1.0f / 60);
@@ -65,7 +120,7 @@ void AppDelegate::enteredBackground() { eng::Engine::get().stopLoop(); }
 
 void AppDelegate::enteredForeground() { eng::Engine::get().startLoop(); }
 
-void AppDelegate::copyData(const char* fileName) {
+bool AppDelegate::copyData(const char* fileName) {
   eng::Files& files = eng::Files::shared();
   const std::string source = files.fullPath(fileName);
   bool ok = false;
@@ -74,7 +129,7 @@ void AppDelegate::copyData(const char* fileName) {
   eng::log("DataBaseDebug: Copy %s to WriteablePath %s", fileName, folder.c_str());
   if (!ok || data.empty()) {
     eng::log("DataBaseDebug: %s could not be read; nothing copied", fileName);
-    return;
+    return false;
   }
 
   // The working database is replaced only by a whole file: the bytes go to a temporary file first,
@@ -84,7 +139,7 @@ void AppDelegate::copyData(const char* fileName) {
   std::FILE* out = std::fopen(partial.c_str(), "w+");
   if (out == nullptr) {
     eng::log("DataBaseDebug: cannot write %s", partial.c_str());
-    return;
+    return false;
   }
   const bool written = std::fwrite(data.data(), 1, data.size(), out) == data.size();
   const bool flushed = std::fflush(out) == 0 && fsync(fileno(out)) == 0;
@@ -92,10 +147,12 @@ void AppDelegate::copyData(const char* fileName) {
   if (!written || !flushed || !closed) {
     eng::log("DataBaseDebug: writing %s failed; %s left as it was", partial.c_str(), target.c_str());
     std::remove(partial.c_str());
-    return;
+    return false;
   }
   if (std::rename(partial.c_str(), target.c_str()) != 0) {
     eng::log("DataBaseDebug: cannot move %s to %s", partial.c_str(), target.c_str());
     std::remove(partial.c_str());
+    return false;
   }
+  return true;
 }

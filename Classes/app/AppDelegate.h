@@ -3,8 +3,8 @@
 
 #include "engine/core/App.h"
 
-// Fits the design area to the screen, installs the puzzle database on first start and runs the
-// main menu's stage.
+// Fits the design area to the screen, installs the puzzle database on first start (and again whenever
+// the working copy is missing or damaged) and runs the main menu's stage.
 class AppDelegate : public eng::App {
  public:
   // Asks for 8-bit red, green, blue and alpha, a 24-bit depth and an 8-bit stencil buffer.
@@ -16,8 +16,9 @@ class AppDelegate : public eng::App {
   // Restarts the frame loop.
   void enteredForeground() override;
   // Copies the packaged file of that name into the writable folder, through a temporary file renamed
-  // into place only once it is whole; nothing is written when the packaged file cannot be read.
-  static void copyData(const char* fileName);
+  // into place only once it is whole; true when the whole copy is in place, false (and the old file
+  // left as it was) when the packaged file cannot be read or the copy cannot be written.
+  static bool copyData(const char* fileName);
   // The design size for a frame of w x h pixels (640 wide, or 960 high on screens wider than 2:3);
   // w and h must be positive.
   static eng::Extent fitDesignSize(float w, float h);

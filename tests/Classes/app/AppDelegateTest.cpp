@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "datamanager/StoredKeys.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
+#include "engine/core/Log.h"
 #include "engine/core/Stage.h"
 #include "engine/core/View.h"
 #include "menus/GameTypeSelect.h"
@@ -29,6 +32,14 @@ std::string readFile(const std::string& path) {
 void writeFile(const std::string& path, const std::string& bytes) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// True when some captured log line begins with text.
+bool loggedStartingWith(const std::string& text) {
+  for (const std::string& line : eng::Log::captured()) {
+    if (line.compare(0, text.size(), text) == 0) return true;
+  }
+  return false;
 }
 
 struct FitCase {
@@ -78,6 +89,7 @@ class Launch : public EngineFixture {
   void searchOnlyTheTestFolder() { eng::Files::shared().setSearchPaths({packaged_}); }
   std::string packagedDatabase() const { return packaged_ + "mvsd_data.db"; }
   std::string workingDatabase() const { return dataDir() + "mvsd_data.db"; }
+  static std::string shippedDatabase() { return SUDOKU_SOURCE_DIR "/Resources/mvsd_data.db"; }
   std::string copyLine() const { return "DataBaseDebug: Copy mvsd_data.db to WriteablePath " + dataDir(); }
 
   std::string packaged_;
@@ -101,12 +113,73 @@ TEST_F(Launch, TheFirstStartInstallsTheDatabaseAndRunsTheMainMenu) {
   EXPECT_FALSE(engine.showStats());
 }
 
-TEST_F(Launch, ALaterStartLeavesTheWorkingCopyAlone) {
+TEST_F(Launch, ALaterStartLeavesASoundWorkingCopyAlone) {
   writeFile(packagedDatabase(), "packaged");
-  writeFile(workingDatabase(), "played with");
+  const std::string sound = readFile(shippedDatabase());
+  writeFile(workingDatabase(), sound);
   StoredKeys::databaseInstalled().write(true);
   EXPECT_TRUE(app_.launched());
-  EXPECT_EQ(readFile(workingDatabase()), "played with");
+  EXPECT_EQ(readFile(workingDatabase()), sound);
+  EXPECT_FALSE(logged(copyLine()));
+}
+
+struct DamageCase {
+  const char* kind;
+  // Damages the working copy, given the whole database's bytes.
+  std::function<void(const std::string& path, const std::string& bytes)> damage;
+  const char* fault;
+};
+
+TEST_F(Launch, ALostOrDamagedWorkingCopyIsInstalledAgainFromThePackage) {
+  const std::string shipped = readFile(shippedDatabase());
+  ASSERT_GT(shipped.size(), 100000u);
+  const DamageCase cases[] = {
+      {"deleted", [](const std::string& path, const std::string&) { std::filesystem::remove(path); }, "it is missing"},
+      {"emptied", [](const std::string& path, const std::string&) { writeFile(path, ""); }, "it is empty"},
+      {"cut in half",
+       [](const std::string& path, const std::string& bytes) { writeFile(path, bytes.substr(0, bytes.size() / 2)); },
+       "stage_"},
+      {"overwritten",
+       [](const std::string& path, const std::string& bytes) { writeFile(path, std::string(bytes.size(), 'x')); },
+       "stage_0 cannot be read: file is not a database"},
+      {"a level's rows deleted",
+       [](const std::string& path, const std::string&) {
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+         EXPECT_EQ(sqlite3_exec(db, "DELETE FROM stage_3", nullptr, nullptr, nullptr), SQLITE_OK);
+         sqlite3_close(db);
+       },
+       "stage_3 has no rows"},
+      {"pages overwritten in the middle",
+       [](const std::string& path, const std::string& bytes) {
+         std::string damaged = bytes;
+         for (std::size_t i = damaged.size() / 3; i < damaged.size() / 3 * 2; ++i) damaged[i] = 'x';
+         writeFile(path, damaged);
+       },
+       "stage_"},
+  };
+  for (const DamageCase& c : cases) {
+    SCOPED_TRACE(c.kind);
+    eng::Log::startCapture();
+    writeFile(workingDatabase(), shipped);
+    StoredKeys::databaseInstalled().write(true);
+    c.damage(workingDatabase(), shipped);
+    AppDelegate app;
+    EXPECT_TRUE(app.launched());
+    EXPECT_EQ(readFile(workingDatabase()) == shipped, true) << "the working copy is the packaged file again";
+    EXPECT_TRUE(StoredKeys::databaseInstalled().read());
+    const std::string notice = "DataBaseDebug: the working copy " + workingDatabase() + " is not usable (" + c.fault;
+    EXPECT_TRUE(loggedStartingWith(notice)) << notice;
+    EXPECT_TRUE(logged(copyLine()));
+  }
+}
+
+TEST_F(Launch, AKilledCopysTemporaryFileIsRemovedAtTheNextStart) {
+  writeFile(workingDatabase(), readFile(shippedDatabase()));
+  StoredKeys::databaseInstalled().write(true);
+  writeFile(workingDatabase() + ".part", "half a copy");
+  EXPECT_TRUE(app_.launched());
+  EXPECT_FALSE(std::filesystem::exists(workingDatabase() + ".part"));
   EXPECT_FALSE(logged(copyLine()));
 }
 
@@ -124,7 +197,7 @@ TEST_F(Launch, AFirstStartWithoutThePackagedFileKeepsAnOldWorkingCopy) {
   searchOnlyTheTestFolder();
   writeFile(workingDatabase(), "from an earlier install");
   EXPECT_TRUE(app_.launched());
-  EXPECT_TRUE(StoredKeys::databaseInstalled().read()) << "the flag is written before the copy";
+  EXPECT_FALSE(StoredKeys::databaseInstalled().read()) << "the flag waits for a whole copy";
   EXPECT_EQ(readFile(workingDatabase()), "from an earlier install");
 }
 
