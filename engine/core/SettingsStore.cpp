@@ -7,8 +7,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -38,6 +41,29 @@ bool meansBroken(int rc) {
   int primary = rc & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR ||
          primary == SQLITE_FORMAT || primary == SQLITE_SCHEMA;
+}
+
+// Errors that mean pages of the file are damaged: the rows that can still be read are worth saving.
+bool meansDamaged(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// The integrity check on open: "ok", or the first problem found (or the error that stopped it).
+std::string quickCheck(sqlite3* db, int* rc) {
+  sqlite3_stmt* check = nullptr;
+  *rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr);
+  std::string verdict;
+  if (*rc == SQLITE_OK) *rc = sqlite3_step(check);
+  if (*rc == SQLITE_ROW) {
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+    verdict = text ? text : "";
+    *rc = SQLITE_OK;
+  } else {
+    verdict = sqlite3_errmsg(db);
+  }
+  sqlite3_finalize(check);
+  return verdict;
 }
 
 // False (rc SQLITE_ERROR) when a settings table exists without exactly the columns key (the primary
@@ -97,7 +123,26 @@ SettingsStore::Opened SettingsStore::tryOpen(const std::string& path) {
   // first read of the file is where a file that is no database shows; then a settings table, if
   // there is one, must be ours.
   rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-  if (rc == SQLITE_OK) hasOurShape(db, &rc);
+  if (rc == SQLITE_OK && !hasOurShape(db, &rc) && rc == SQLITE_ERROR) {
+    // Nothing failed in SQLite here, so its own message would read "not an error".
+    log("SettingsStore: %s holds a settings table of another schema (not key, type, value)", path.c_str());
+    finalizeStatements();
+    sqlite3_close_v2(db);
+    db_ = nullptr;
+    return Opened::broken;
+  }
+  if (rc == SQLITE_OK) {
+    const std::string verdict = quickCheck(db, &rc);
+    if (rc == SQLITE_OK && verdict != "ok") {
+      log("SettingsStore: the integrity check of %s failed: %s", path.c_str(), verdict.c_str());
+      rc = SQLITE_CORRUPT;
+    }
+  }
+  if ((rc & 0xff) == SQLITE_CORRUPT) {
+    // The connection stays open: the rows that can still be read are copied out through it.
+    log("SettingsStore: %s is damaged: %s", path.c_str(), sqlite3_errstr(rc));
+    return Opened::damaged;
+  }
   if (rc == SQLITE_OK) {
     sqlite3_stmt* mode = nullptr;
     rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
@@ -131,7 +176,7 @@ SettingsStore::Opened SettingsStore::tryOpen(const std::string& path) {
   return meansBroken(rc) ? Opened::broken : Opened::failed;
 }
 
-bool SettingsStore::moveAside(const std::string& path) {
+bool SettingsStore::moveAside(const std::string& path, const char* why) {
   std::string aside;
   for (int n = 1;; ++n) {
     aside = path + ".broken-" + std::to_string(n);
@@ -147,8 +192,208 @@ bool SettingsStore::moveAside(const std::string& path) {
     std::string from = path + suffix;
     if (present(from)) std::rename(from.c_str(), (aside + suffix).c_str());
   }
-  log("SettingsStore: %s is not a settings store; moved it aside to %s", path.c_str(), aside.c_str());
+  log("SettingsStore: %s %s; moved it aside to %s", path.c_str(), why, aside.c_str());
   return true;
+}
+
+namespace {
+
+// The rows read out of a damaged store, and where reading failed.
+struct Salvage {
+  struct Row {
+    std::string key;
+    std::string type;
+    int storage = SQLITE_NULL;
+    sqlite3_int64 integer = 0;
+    double real = 0;
+    std::string bytes;
+  };
+  std::vector<Row> rows;
+  // Rowid ranges [first, last] whose rows could not be read (their count is unknown).
+  std::vector<std::pair<sqlite3_int64, sqlite3_int64>> lostRanges;
+  // Keys the key index still names whose rows were not read.
+  std::vector<std::string> lostKeys;
+  bool indexUnreadable = false;
+};
+
+// Probing from a rowid lands on the page that holds it: a damaged page fails the probe, an intact
+// one answers (with a row or with none past the end).
+bool readableFrom(sqlite3_stmt* probe, sqlite3_int64 rowid) {
+  sqlite3_reset(probe);
+  sqlite3_bind_int64(probe, 1, rowid);
+  const int rc = sqlite3_step(probe);
+  sqlite3_reset(probe);
+  return rc == SQLITE_ROW || rc == SQLITE_DONE;
+}
+
+// Reads every row it can, in rowid order; past a damaged page it searches for the first rowid
+// that can be read again (doubling the stride, then halving back) and goes on from there.
+void readRows(sqlite3* db, Salvage& out) {
+  sqlite3_stmt* scan = nullptr;
+  sqlite3_stmt* probe = nullptr;
+  const char kScan[] = "SELECT rowid, key, type, value FROM settings WHERE rowid >= ?1 ORDER BY rowid";
+  const char kProbe[] = "SELECT rowid FROM settings WHERE rowid >= ?1 ORDER BY rowid LIMIT 1";
+  if (sqlite3_prepare_v2(db, kScan, -1, &scan, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(db, kProbe, -1, &probe, nullptr) != SQLITE_OK) {
+    out.lostRanges.push_back({INT64_MIN, INT64_MAX});
+    sqlite3_finalize(scan);
+    sqlite3_finalize(probe);
+    return;
+  }
+  sqlite3_int64 next = INT64_MIN;
+  for (;;) {
+    sqlite3_reset(scan);
+    sqlite3_bind_int64(scan, 1, next);
+    int rc;
+    while ((rc = sqlite3_step(scan)) == SQLITE_ROW) {
+      const sqlite3_int64 rowid = sqlite3_column_int64(scan, 0);
+      Salvage::Row row;
+      const unsigned char* key = sqlite3_column_text(scan, 1);
+      const unsigned char* type = sqlite3_column_text(scan, 2);
+      if (key != nullptr) row.key.assign(reinterpret_cast<const char*>(key), static_cast<size_t>(sqlite3_column_bytes(scan, 1)));
+      if (type != nullptr) row.type = reinterpret_cast<const char*>(type);
+      row.storage = sqlite3_column_type(scan, 3);
+      if (row.storage == SQLITE_INTEGER) row.integer = sqlite3_column_int64(scan, 3);
+      if (row.storage == SQLITE_FLOAT) row.real = sqlite3_column_double(scan, 3);
+      if (row.storage == SQLITE_TEXT || row.storage == SQLITE_BLOB) {
+        const void* bytes = row.storage == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(scan, 3))
+                                                       : sqlite3_column_blob(scan, 3);
+        const int size = sqlite3_column_bytes(scan, 3);
+        if (bytes != nullptr) row.bytes.assign(static_cast<const char*>(bytes), static_cast<size_t>(size));
+      }
+      if (key != nullptr && type != nullptr) out.rows.push_back(std::move(row));
+      if (rowid == INT64_MAX) {
+        rc = SQLITE_DONE;
+        break;
+      }
+      next = rowid + 1;
+    }
+    if (rc == SQLITE_DONE) break;
+    // The page holding next is damaged: find the first rowid after it that reads again.
+    sqlite3_int64 bad = next;
+    sqlite3_int64 stride = 1;
+    sqlite3_int64 good = 0;
+    bool found = false;
+    while (!found) {
+      if (bad > INT64_MAX - stride) break;
+      const sqlite3_int64 at = bad + stride;
+      if (readableFrom(probe, at)) {
+        good = at;
+        found = true;
+      } else {
+        bad = at;
+        if (stride < (INT64_C(1) << 62)) stride *= 2;
+      }
+    }
+    if (!found) {
+      out.lostRanges.push_back({next, INT64_MAX});
+      break;
+    }
+    while (good - bad > 1) {
+      const sqlite3_int64 mid = bad + (good - bad) / 2;
+      if (readableFrom(probe, mid)) {
+        good = mid;
+      } else {
+        bad = mid;
+      }
+    }
+    out.lostRanges.push_back({next, good - 1});
+    next = good;
+  }
+  sqlite3_finalize(scan);
+  sqlite3_finalize(probe);
+}
+
+// The keys the key index names that are not among the rows read: what the damage took, by name.
+void namesOfLostRows(sqlite3* db, Salvage& out) {
+  std::vector<std::string> read;
+  read.reserve(out.rows.size());
+  for (const Salvage::Row& row : out.rows) read.push_back(row.key);
+  std::sort(read.begin(), read.end());
+  sqlite3_stmt* keys = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT key FROM settings INDEXED BY sqlite_autoindex_settings_1 ORDER BY key", -1, &keys,
+                         nullptr) != SQLITE_OK) {
+    out.indexUnreadable = true;
+    return;
+  }
+  int rc;
+  while ((rc = sqlite3_step(keys)) == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(keys, 0);
+    if (text == nullptr) continue;
+    std::string key(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(keys, 0)));
+    if (!std::binary_search(read.begin(), read.end(), key)) out.lostKeys.push_back(std::move(key));
+  }
+  if (rc != SQLITE_DONE) out.indexUnreadable = true;
+  sqlite3_finalize(keys);
+}
+
+}  // namespace
+
+bool SettingsStore::recover() {
+  Salvage salvage;
+  // Read through the store's own connection: a batch's writes not yet committed come along.
+  readRows(db_, salvage);
+  namesOfLostRows(db_, salvage);
+  finalizeStatements();
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+
+  if (!moveAside(path_, "is damaged") || tryOpen(path_) != Opened::ok) {
+    log("SettingsStore: no new store at %s; %zu rows that could be read are not kept", path_.c_str(),
+        salvage.rows.size());
+    finalizeStatements();
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+    return false;
+  }
+  sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  std::size_t copied = 0;
+  for (const Salvage::Row& row : salvage.rows) {
+    sqlite3_bind_text(upsert_, 1, row.key.data(), static_cast<int>(row.key.size()), SQLITE_STATIC);
+    sqlite3_bind_text(upsert_, 2, row.type.c_str(), -1, SQLITE_STATIC);
+    const int size = static_cast<int>(row.bytes.size());
+    switch (row.storage) {
+      case SQLITE_INTEGER: sqlite3_bind_int64(upsert_, 3, row.integer); break;
+      case SQLITE_FLOAT: sqlite3_bind_double(upsert_, 3, row.real); break;
+      case SQLITE_TEXT: sqlite3_bind_text(upsert_, 3, row.bytes.data(), size, SQLITE_STATIC); break;
+      case SQLITE_BLOB: sqlite3_bind_blob(upsert_, 3, row.bytes.data(), size, SQLITE_STATIC); break;
+      default: sqlite3_bind_null(upsert_, 3); break;
+    }
+    if (sqlite3_step(upsert_) == SQLITE_DONE) ++copied;
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+  }
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    log("SettingsStore: cannot commit the recovered rows to %s: %s", path_.c_str(), sqlite3_errmsg(db_));
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    copied = 0;
+  }
+  log("SettingsStore: recovered %zu rows of %s into a new store", copied, path_.c_str());
+  for (const auto& [first, last] : salvage.lostRanges) {
+    log("SettingsStore: not recovered: the rows numbered %lld to %lld", static_cast<long long>(first),
+        static_cast<long long>(last));
+  }
+  if (!salvage.lostKeys.empty()) {
+    std::string names;
+    for (std::size_t i = 0; i < salvage.lostKeys.size() && i < 20; ++i) names += (i ? ", " : "") + salvage.lostKeys[i];
+    if (salvage.lostKeys.size() > 20) names += ", ...";
+    log("SettingsStore: not recovered: %zu keys: %s", salvage.lostKeys.size(), names.c_str());
+  }
+  if (salvage.indexUnreadable) log("SettingsStore: the key index is damaged too; more keys may be lost");
+  if (salvage.lostRanges.empty() && salvage.lostKeys.empty() && !salvage.indexUnreadable) {
+    log("SettingsStore: every row was recovered");
+  }
+  // The batch in progress goes on in the new store.
+  if (batchDepth_ > 0) {
+    if (sqlite3_step(begin_) != SQLITE_DONE) logError("starting a batch in", path_);
+    sqlite3_reset(begin_);
+  }
+  return true;
+}
+
+bool SettingsStore::recoveredFrom(int rc) {
+  if (!db_ || !meansDamaged(rc)) return false;
+  return recover();
 }
 
 bool SettingsStore::open(const std::string& path) {
@@ -156,7 +401,12 @@ bool SettingsStore::open(const std::string& path) {
   path_ = path;
   failedPath_.clear();
   Opened opened = tryOpen(path);
-  if (opened == Opened::broken && present(path) && moveAside(path)) opened = tryOpen(path);
+  if (opened == Opened::damaged) {
+    opened = recover() ? Opened::ok : Opened::failed;
+  } else if (opened == Opened::broken && present(path) && moveAside(path, "is not a settings store")) {
+    opened = tryOpen(path);
+    if (opened == Opened::damaged) opened = recover() ? Opened::ok : Opened::failed;
+  }
   if (opened != Opened::ok) {
     log("SettingsStore: no store at %s; settings are not kept", path.c_str());
     return false;
@@ -196,12 +446,16 @@ void SettingsStore::logError(const char* what, const std::string& key) {
 }
 
 sqlite3_stmt* SettingsStore::find(const std::string& key) {
-  if (!ensureOpen()) return nullptr;
-  sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  int rc = sqlite3_step(select_);
-  if (rc == SQLITE_ROW) return select_;
-  if (rc != SQLITE_DONE) logError("reading", key);
-  sqlite3_reset(select_);
+  // A second try only after the store was rebuilt from a damaged file.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!ensureOpen()) return nullptr;
+    sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    int rc = sqlite3_step(select_);
+    if (rc == SQLITE_ROW) return select_;
+    if (rc != SQLITE_DONE) logError("reading", key);
+    sqlite3_reset(select_);
+    if (rc == SQLITE_DONE || !recoveredFrom(rc)) return nullptr;
+  }
   return nullptr;
 }
 
@@ -253,66 +507,67 @@ bool SettingsStore::contains(const std::string& key) {
   return true;
 }
 
-sqlite3_stmt* SettingsStore::startWrite(const std::string& key, const char* type) {
-  if (!ensureOpen()) return nullptr;
-  sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  sqlite3_bind_text(upsert_, 2, type, -1, SQLITE_STATIC);
-  return upsert_;
-}
-
-void SettingsStore::finishWrite(const std::string& key) {
-  if (sqlite3_step(upsert_) != SQLITE_DONE) logError("writing", key);
-  sqlite3_reset(upsert_);
-  // Drops the borrowed pointers to the caller's key and value.
-  sqlite3_clear_bindings(upsert_);
+template <typename BindValue>
+void SettingsStore::write(const std::string& key, const char* type, BindValue bindValue) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!ensureOpen()) return;
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_text(upsert_, 2, type, -1, SQLITE_STATIC);
+    bindValue(upsert_);
+    const int rc = sqlite3_step(upsert_);
+    if (rc != SQLITE_DONE) logError("writing", key);
+    sqlite3_reset(upsert_);
+    // Drops the borrowed pointers to the caller's key and value.
+    sqlite3_clear_bindings(upsert_);
+    if (rc == SQLITE_DONE || !recoveredFrom(rc)) return;
+  }
 }
 
 void SettingsStore::setInt(const std::string& key, std::int32_t value) {
-  sqlite3_stmt* s = startWrite(key, "int");
-  if (!s) return;
-  sqlite3_bind_int(s, 3, value);
-  finishWrite(key);
+  write(key, "int", [value](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, value); });
 }
 
 void SettingsStore::setString(const std::string& key, const std::string& value) {
-  sqlite3_stmt* s = startWrite(key, "string");
-  if (!s) return;
-  sqlite3_bind_text(s, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-  finishWrite(key);
+  write(key, "string", [&value](sqlite3_stmt* s) {
+    sqlite3_bind_text(s, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+  });
 }
 
 void SettingsStore::setBool(const std::string& key, bool value) {
-  sqlite3_stmt* s = startWrite(key, "bool");
-  if (!s) return;
-  sqlite3_bind_int(s, 3, value ? 1 : 0);
-  finishWrite(key);
+  write(key, "bool", [value](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, value ? 1 : 0); });
 }
 
 void SettingsStore::setFloat(const std::string& key, float value) {
-  sqlite3_stmt* s = startWrite(key, "float");
-  if (!s) return;
-  if (std::isnan(value)) {
-    // SQLite turns a NaN REAL into NULL; the bits are kept instead.
-    sqlite3_bind_blob(s, 3, &value, sizeof value, SQLITE_TRANSIENT);
-  } else {
-    sqlite3_bind_double(s, 3, static_cast<double>(value));
-  }
-  finishWrite(key);
+  write(key, "float", [value](sqlite3_stmt* s) {
+    if (std::isnan(value)) {
+      // SQLite turns a NaN REAL into NULL; the bits are kept instead.
+      sqlite3_bind_blob(s, 3, &value, sizeof value, SQLITE_TRANSIENT);
+    } else {
+      sqlite3_bind_double(s, 3, static_cast<double>(value));
+    }
+  });
 }
 
 void SettingsStore::remove(const std::string& key) {
-  if (!ensureOpen()) return;
-  sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  if (sqlite3_step(delete_) != SQLITE_DONE) logError("removing", key);
-  sqlite3_reset(delete_);
-  sqlite3_clear_bindings(delete_);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!ensureOpen()) return;
+    sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(delete_);
+    if (rc != SQLITE_DONE) logError("removing", key);
+    sqlite3_reset(delete_);
+    sqlite3_clear_bindings(delete_);
+    if (rc == SQLITE_DONE || !recoveredFrom(rc)) return;
+  }
 }
 
 void SettingsStore::begin() {
   if (batchDepth_++ > 0) return;
   if (!ensureOpen()) return;
-  if (sqlite3_step(begin_) != SQLITE_DONE) logError("starting a batch in", path_);
+  const int rc = sqlite3_step(begin_);
+  if (rc != SQLITE_DONE) logError("starting a batch in", path_);
   sqlite3_reset(begin_);
+  // A rebuilt store starts the batch itself.
+  if (rc != SQLITE_DONE) recoveredFrom(rc);
 }
 
 void SettingsStore::commit() {
@@ -323,8 +578,11 @@ void SettingsStore::commit() {
   sqlite3_reset(commit_);
   if (rc != SQLITE_DONE) {
     logError("committing a batch in", path_);
+    // Damage found at the commit: the batch's writes, still visible to this connection, are
+    // copied into the rebuilt store with the rest.
+    if (recoveredFrom(rc)) return;
     // A transaction left open would swallow every later set; the batch is lost, nothing else is.
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (db_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
 }
 

@@ -22,6 +22,12 @@ namespace eng {
 // narrowed to float. So an int read as a string gives its decimal text, a text read as an int
 // gives its leading number (0 when there is none). Failures (no store, a disk error) are logged;
 // reads then give the defaults and writes are lost.
+//
+// Damage: the file's integrity is checked (quickly) when it opens. When that check, or any later
+// read or write, finds damaged pages, every row that can still be read is copied into a new store
+// at the same path, the damaged file is moved aside to path + ".broken-N" (kept, never deleted),
+// what was and was not recovered is logged, and the operation is done again on the new store. A
+// batch that meets damage keeps the writes it made before, but is no longer one transaction.
 class SettingsStore {
  public:
   SettingsStore() = default;
@@ -33,8 +39,8 @@ class SettingsStore {
   ~SettingsStore();
 
   // Opens (creating) the store at path, closing any open one. A file SQLite cannot open as a store
-  // is moved aside to path + ".broken-N" (never deleted), logged, and a new store is started.
-  // Returns false only when no store can be started at path at all.
+  // is moved aside to path + ".broken-N" (never deleted), logged, and a new store is started; a
+  // damaged store is recovered as above. Returns false only when no store can be started at path.
   bool open(const std::string& path);
   // Closes the store (pending batches are committed first). The next use reopens it at
   // "settings.sqlite" in the writable folder.
@@ -78,19 +84,24 @@ class SettingsStore {
   };
 
  private:
-  enum class Opened { ok, broken, failed };
+  enum class Opened { ok, broken, damaged, failed };
 
   bool ensureOpen();
   void begin();
   void commit();
   Opened tryOpen(const std::string& path);
-  bool moveAside(const std::string& path);
+  bool moveAside(const std::string& path, const char* why);
+  // Copies what db_ can still read into a new store at path_, the damaged file moved aside; false
+  // when no new store could be started (db_ is then null).
+  bool recover();
+  // After a failed step: recovers when rc means damage; true when the operation should be retried.
+  bool recoveredFrom(int rc);
   void finalizeStatements();
   // The value row of key with the select statement stepped onto it, or null (statement reset).
   sqlite3_stmt* find(const std::string& key);
-  // The insert-or-replace statement with key and type bound (the caller binds the value), or null.
-  sqlite3_stmt* startWrite(const std::string& key, const char* type);
-  void finishWrite(const std::string& key);
+  // Stores key with its type; bindValue(statement) binds the value as parameter 3.
+  template <typename BindValue>
+  void write(const std::string& key, const char* type, BindValue bindValue);
   void logError(const char* what, const std::string& key);
 
   sqlite3* db_ = nullptr;

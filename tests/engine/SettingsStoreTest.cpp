@@ -437,10 +437,14 @@ TEST_F(SettingsStoreTest, AFileThatIsNoStoreIsMovedAsideUntouchedAndANewStoreSta
   struct Case {
     const char* what;
     std::function<void(const std::string& path)> make;
+    // What the log says is wrong with the file.
+    const char* cause;
   };
   const Case cases[] = {
-      {"random bytes", [&](const std::string& p) { std::ofstream(p, std::ios::binary) << noise; }},
-      {"a text file", [](const std::string& p) { std::ofstream(p) << "volume=0.5\nlanguage=zh\n"; }},
+      {"random bytes", [&](const std::string& p) { std::ofstream(p, std::ios::binary) << noise; },
+       "file is not a database"},
+      {"a text file", [](const std::string& p) { std::ofstream(p) << "volume=0.5\nlanguage=zh\n"; },
+       "file is not a database"},
       {"a database of another shape",
        [](const std::string& p) {
          sqlite3* db = nullptr;
@@ -448,7 +452,8 @@ TEST_F(SettingsStoreTest, AFileThatIsNoStoreIsMovedAsideUntouchedAndANewStoreSta
          sqlite3_exec(db, "CREATE TABLE settings(name TEXT, number INTEGER); INSERT INTO settings VALUES('a', 1);",
                       nullptr, nullptr, nullptr);
          sqlite3_close(db);
-       }},
+       },
+       "holds a settings table of another schema"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -461,6 +466,8 @@ TEST_F(SettingsStoreTest, AFileThatIsNoStoreIsMovedAsideUntouchedAndANewStoreSta
     ASSERT_TRUE(store.open(path));
     EXPECT_EQ(TempFolder::read(path + ".broken-1"), before) << "the player's file must be kept as it was";
     EXPECT_TRUE(log_.mentions("moved it aside to " + path + ".broken-1"));
+    EXPECT_TRUE(log_.mentions(c.cause));
+    EXPECT_FALSE(log_.mentions("not an error"));
     store.setInt("SD_malvet_pass_count", 4);
     store.close();
     ASSERT_TRUE(store.open(path));

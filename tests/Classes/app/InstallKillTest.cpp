@@ -21,6 +21,7 @@
 #include "engine/core/SettingsStore.h"
 #include "engine/core/Stage.h"
 #include "support/EngineFixture.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -32,11 +33,6 @@ constexpr int kNoPuzzle = 1;        // the next launch dealt nothing
 constexpr int kCutShort = 2;        // the kill left the install unfinished (no whole copy, or no flag)
 constexpr int kPartLeft = 4;        // a temporary copy outlived the next launch
 constexpr int kTrialBroken = 8;     // the trial itself could not run
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void useFolder(const std::string& folder) {
   eng::Files::shared().setWritableFolder(folder);
@@ -101,7 +97,7 @@ pid_t spawn(const std::function<void()>& child) {
   useFolder(folder);
   const bool flagged = StoredKeys::databaseInstalled().read();
   eng::SettingsStore::shared().close();
-  if (!flagged || readFile(folder + "mvsd_data.db") != shipped) report |= kCutShort;
+  if (!flagged || TempFolder::read(folder + "mvsd_data.db") != shipped) report |= kCutShort;
 
   const pid_t next = spawn([&] { nextLaunchDeals(folder, level); });
   if (next < 0 || waitpid(next, &status, 0) != next) _exit(kTrialBroken);
@@ -113,7 +109,7 @@ pid_t spawn(const std::function<void()>& child) {
 using InstallKillTest = EngineFixture;
 
 TEST_F(InstallKillTest, AFirstLaunchKilledMidInstallLeavesTheNextLaunchAPuzzleToDeal) {
-  const std::string shipped = readFile(SUDOKU_SOURCE_DIR "/Resources/mvsd_data.db");
+  const std::string shipped = TempFolder::read(SUDOKU_SOURCE_DIR "/Resources/mvsd_data.db");
   ASSERT_FALSE(shipped.empty());
 
   // The install's length on this machine, so the kills fall inside it and just after it.

@@ -14,6 +14,7 @@
 #include "engine/core/ScrollPane.h"
 #include "engine/core/SettingsStore.h"
 #include "menus/GameLoadNoEnd.h"
+#include "Classes/datamanager/SavedGameKeys.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -32,14 +33,6 @@ TSavedGame originalRecord(int i) {
   g.nProgress = i % 101;
   for (int j = 0; j < 9; ++j) g.rows[j] = std::to_string(i) + "," + std::to_string(j);
   return g;
-}
-
-std::vector<std::string> keyNames(int k) {
-  std::vector<std::string> names = {StoredKeys::savedGameDif(k).name,      StoredKeys::savedGameId(k).name,
-                                    StoredKeys::savedGameDate(k).name,     StoredKeys::savedGameHour(k).name,
-                                    StoredKeys::savedGameUsedTime(k).name, StoredKeys::savedGameProgress(k).name};
-  for (int j = 0; j < 9; ++j) names.push_back(StoredKeys::savedGameRow(k, j).name);
-  return names;
 }
 
 // In the child: opens the list on the store and deletes random rows through its delete buttons until
@@ -73,7 +66,7 @@ class DeletionKillTest : public EngineFixture {
     EXPECT_LE(count, previousCount);
     int lastId = -1;
     for (int k = 0; k < count; ++k) {
-      for (const std::string& name : keyNames(k)) EXPECT_TRUE(store.contains(name)) << name << " of " << count;
+      for (const std::string& name : savedGameKeyNames(k)) EXPECT_TRUE(store.contains(name)) << name << " of " << count;
       const TSavedGame got = RecordLists::readSavedGame(k);
       EXPECT_GT(got.nId, lastId) << "record " << k << " out of order";
       lastId = got.nId;
@@ -86,7 +79,7 @@ class DeletionKillTest : public EngineFixture {
       for (int j = 0; j < 9; ++j) EXPECT_EQ(got.rows[j], want.rows[j]) << "record " << k << " line " << j;
     }
     for (int k = count; k < kRecords; ++k) {
-      for (const std::string& name : keyNames(k)) EXPECT_FALSE(store.contains(name)) << name << " beyond " << count;
+      for (const std::string& name : savedGameKeyNames(k)) EXPECT_FALSE(store.contains(name)) << name << " beyond " << count;
     }
     return count;
   }
