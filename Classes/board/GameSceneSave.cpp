@@ -86,7 +86,7 @@ void GameScene::readNotEndGame() {
 }
 
 void GameScene::loadGameForSelect(int recordIndex) {
-  const int count = StoredKeys::savedGameCount().read();
+  const int count = RecordLists::savedGameCount();
   if (recordIndex < 0 || recordIndex >= count) {
     eng::log("loadGameForSelect: no saved game %d of %d", recordIndex, count);
     setSetMenuEnable(true);
@@ -174,7 +174,7 @@ void GameScene::_DialogIsRestart() {
 }
 
 void GameScene::initPassGame(int recordIndex, bool freshBoard) {
-  const int count = StoredKeys::passCount().read();
+  const int count = RecordLists::passCount();
   const TPassRecord record = RecordLists::readPassRecord(recordIndex);
   if (recordIndex < 0 || recordIndex >= count || !isDealable(record.nDif, record.nId, "initPassGame")) {
     eng::log("initPassGame: solved record %d of %d cannot be replayed", recordIndex, count);

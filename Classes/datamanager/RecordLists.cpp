@@ -1,6 +1,8 @@
 // The multi-key operations on the saved-games list, the solved list and the id lists.
 #include "datamanager/RecordLists.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "datamanager/Split.h"
@@ -67,20 +69,49 @@ std::vector<Field> fieldsOf(const std::string& list) {
   }
 }
 
+// The records of a list that exist from number 0 without a gap; a counter that disagrees (too large
+// from a damaged or edited store, too small after a recovery lost it) is written back.
+int existingRecords(const IntKey& counter, IntKey (*dif)(int), IntKey (*id)(int), const char* list) {
+  eng::SettingsStore& store = eng::SettingsStore::shared();
+  int n = 0;
+  while (n < INT32_MAX && store.contains(dif(n).name) && store.contains(id(n).name)) ++n;
+  const int stored = counter.read();
+  if (stored != n) {
+    eng::log("%s: the counter %s says %d records but %d exist from number 0; it now says %d", list,
+             counter.name.c_str(), stored, n, n);
+    counter.write(n);
+  }
+  return n;
+}
+
 }  // namespace
 
-int RecordLists::findSavedGame(int dif, int id) {
-  const int n = StoredKeys::savedGameCount().read();
+int RecordLists::savedGameCount() {
+  return existingRecords(StoredKeys::savedGameCount(), &StoredKeys::savedGameDif, &StoredKeys::savedGameId,
+                         "saved games");
+}
+
+int RecordLists::passCount() {
+  return existingRecords(StoredKeys::passCount(), &StoredKeys::passDif, &StoredKeys::passId, "solved puzzles");
+}
+
+namespace {
+
+int findAmong(int n, int dif, int id) {
   for (int k = 0; k < n; ++k) {
     if (StoredKeys::savedGameDif(k).read() == dif && StoredKeys::savedGameId(k).read() == id) return k;
   }
   return -1;
 }
 
+}  // namespace
+
+int RecordLists::findSavedGame(int dif, int id) { return findAmong(savedGameCount(), dif, id); }
+
 int RecordLists::saveGame(const TSavedGame& game) {
   eng::SettingsStore::Batch batch;
-  const int n = StoredKeys::savedGameCount().read();
-  const int found = findSavedGame(game.nDif, game.nId);
+  const int n = savedGameCount();
+  const int found = findAmong(n, game.nDif, game.nId);
   const int k = found >= 0 ? found : n;
   writeSavedGame(k, game);
   // The counter goes last, so even outside a batch a half-written record is never counted.
@@ -94,7 +125,13 @@ TSavedGame RecordLists::readSavedGame(int k) {
   game.nId = StoredKeys::savedGameId(k).read();
   game.date = StoredKeys::savedGameDate(k).read();
   game.hour = StoredKeys::savedGameHour(k).read();
-  game.nUsedTime = StoredKeys::savedGameUsedTime(k).read();
+  const int usedTime = StoredKeys::savedGameUsedTime(k).read();
+  // The board's clock counts on from this; a stored value outside 0..100 hours is no real game's
+  // and would run the clock backwards or past the end of an int.
+  game.nUsedTime = std::clamp(usedTime, 0, kMaxUsedTime);
+  if (game.nUsedTime != usedTime) {
+    eng::log("readSavedGame: saved game %d has a used time of %d s; read as %d s", k, usedTime, game.nUsedTime);
+  }
   game.nProgress = StoredKeys::savedGameProgress(k).read();
   for (int line = 0; line < 9; ++line) game.rows[line] = StoredKeys::savedGameRow(k, line).read();
   return game;
@@ -102,7 +139,7 @@ TSavedGame RecordLists::readSavedGame(int k) {
 
 void RecordLists::removeSavedGame(int k) {
   eng::SettingsStore::Batch batch;
-  const int n = StoredKeys::savedGameCount().read();
+  const int n = savedGameCount();
   if (k < 0 || k >= n) {
     eng::log("removeSavedGame: no saved game %d of %d", k, n);
     return;
@@ -114,7 +151,7 @@ void RecordLists::removeSavedGame(int k) {
 
 int RecordLists::addPassRecord(const TPassRecord& record) {
   eng::SettingsStore::Batch batch;
-  const int n = StoredKeys::passCount().read();
+  const int n = passCount();
   writePassRecord(n, record);
   StoredKeys::passCount().write(n + 1);
   return n;
@@ -132,7 +169,7 @@ TPassRecord RecordLists::readPassRecord(int k) {
 
 void RecordLists::removePassRecord(int k) {
   eng::SettingsStore::Batch batch;
-  const int n = StoredKeys::passCount().read();
+  const int n = passCount();
   if (k < 0 || k >= n) {
     eng::log("removePassRecord: no solved record %d of %d", k, n);
     return;

@@ -3,6 +3,9 @@
 
 #include <string>
 
+// The longest used time a saved game is read with: 99:59:59.
+constexpr int kMaxUsedTime = 359999;
+
 // One saved unfinished game, all its stored fields.
 struct TSavedGame {
   int nDif = 0;
@@ -27,11 +30,19 @@ struct TPassRecord {
 // the old list or the new one.
 class RecordLists {
  public:
+  // The number of saved games that really exist: records numbered from 0 without a gap, each with
+  // its level and id stored. A counter that says otherwise is rewritten to that number and logged;
+  // the cost follows the records, not the counter.
+  static int savedGameCount();
+  // The number of solved records that really exist, as for savedGameCount.
+  static int passCount();
+
   // The number of the first saved game of this level and id, or -1.
   static int findSavedGame(int dif, int id);
   // Rewrites the saved game of the same level and id in place, or adds it at the end; returns its number.
   static int saveGame(const TSavedGame& game);
-  // Saved game k (absent fields read as their defaults).
+  // Saved game k (absent fields read as their defaults; a used time outside 0..kMaxUsedTime is read
+  // as the nearer end of that range, with a log line).
   static TSavedGame readSavedGame(int k);
   // Removes saved game k: later records move down by one with all their fields; a k outside the list
   // only logs.

@@ -26,7 +26,7 @@ void GameLoadNoEnd::setLive(bool live) {
   }
 }
 
-int GameLoadNoEnd::storedCount() const { return StoredKeys::savedGameCount().read(); }
+int GameLoadNoEnd::storedCount() const { return RecordLists::savedGameCount(); }
 
 eng::Node* GameLoadNoEnd::createSaveShow(int index) {
   const TSavedGame game = RecordLists::readSavedGame(index);

@@ -42,7 +42,7 @@ void GamePassShow::addTitle() {
   addChild(title);
 }
 
-int GamePassShow::storedCount() const { return StoredKeys::passCount().read(); }
+int GamePassShow::storedCount() const { return RecordLists::passCount(); }
 
 eng::Node* GamePassShow::createSaveShow(int index) {
   const TPassRecord record = RecordLists::readPassRecord(index);

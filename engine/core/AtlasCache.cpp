@@ -33,6 +33,17 @@ bool AtlasCache::addAtlas(const std::string& plistName) {
       auto it = rect.find(key);
       return it == rect.end() ? 0 : it->second.asInt();
     };
+    const Frame frame{texture, number("x"), number("y"), number("w"), number("h"), plistName};
+    // A frame that does not lie inside its image would give a node a size no screen can hold (and
+    // sizes that overflow when scaled); it is refused, and a frame of that name already known stays.
+    const long long right = static_cast<long long>(frame.x) + frame.w;
+    const long long bottom = static_cast<long long>(frame.y) + frame.h;
+    if (frame.x < 0 || frame.y < 0 || frame.w < 0 || frame.h < 0 || right > texture->width() ||
+        bottom > texture->height()) {
+      log("atlas %s: frame %s at %d,%d of size %d x %d lies outside its %d x %d image; refused", plistName.c_str(),
+          name.c_str(), frame.x, frame.y, frame.w, frame.h, texture->width(), texture->height());
+      continue;
+    }
     // A frame of the same name from another atlas gives way to the newer one.
     auto old = frames_.find(name);
     if (old != frames_.end()) {
@@ -40,7 +51,7 @@ bool AtlasCache::addAtlas(const std::string& plistName) {
       frames_.erase(old);
     }
     texture->retain();
-    frames_[name] = Frame{texture, number("x"), number("y"), number("w"), number("h"), plistName};
+    frames_[name] = frame;
   }
   atlasTextures_[plistName] = imageName;
   return true;

@@ -111,6 +111,47 @@ TEST_F(DrawingNodes, FailedFrameChangeLeavesTheSpriteAsItWas) {
   EXPECT_EQ(s->contentSize(), (eng::Extent{60, 40}));
 }
 
+TEST_F(DrawingNodes, AtlasFramesOutsideTheirImageAreRefusedWithALogLine) {
+  struct Case {
+    const char* what;
+    const char* name;
+    eng::Rect rect;
+  };
+  const Case cases[] = {
+      {"negative width", "odd.png", {{0, 0}, {-5, 40}}},
+      {"negative height", "odd.png", {{0, 0}, {40, -1}}},
+      {"two billion wide", "odd.png", {{0, 0}, {2000000000, 40}}},
+      {"two billion high", "odd.png", {{0, 0}, {40, 2000000000}}},
+      {"past the right edge", "odd.png", {{250, 0}, {10, 10}}},
+      {"past the bottom edge", "odd.png", {{0, 120}, {10, 10}}},
+      {"left of the image", "odd.png", {{-1, 0}, {10, 10}}},
+      // A frame of the atlas loaded first keeps its place.
+      {"an earlier frame's name", "btn_ok.png", {{0, 0}, {-60, 40}}},
+  };
+  renderer_.setImageSize("odd0.png", 256, 128);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string atlas = "odd" + std::to_string(++n) + "/odd0.plist";
+    const std::string name = c.name;
+    writeAtlas(atlas, "odd0.png", {{name, c.rect}, {"whole.png", {{0, 0}, {256, 128}}}});
+    eng::Log::startCapture();
+    EXPECT_TRUE(eng::AtlasCache::shared().addAtlas(atlas));
+    EXPECT_EQ(logLinesWith("frame " + name + " at "), 1);
+    EXPECT_EQ(logLinesWith("refused"), 1);
+    EXPECT_NE(eng::AtlasCache::shared().find("whole.png"), nullptr) << "the atlas's sound frames load";
+    const eng::Frame* kept = eng::AtlasCache::shared().find(name);
+    if (name == "btn_ok.png") {
+      ASSERT_NE(kept, nullptr);
+      EXPECT_EQ(kept->w, 60);
+      EXPECT_EQ(kept->atlas, "btn/btn0.plist");
+    } else {
+      EXPECT_EQ(kept, nullptr);
+    }
+    eng::AtlasCache::shared().removeAtlas(atlas);
+  }
+}
+
 TEST_F(DrawingNodes, LabelSizeIsTheRenderedTextsRightAfterEveryChange) {
   struct Case {
     const char* text;

@@ -188,6 +188,32 @@ TEST_F(SaveLoadTest, BadSavedLinesNeverChangeTheGivensNorPutNonDigitsOnTheBoard)
   }
 }
 
+TEST_F(SaveLoadTest, AStoredUsedTimeOutsideHundredHoursIsClampedWhenLoadedAndTheClockCountsOn) {
+  struct Case {
+    int stored;
+    int loaded;
+  };
+  const Case cases[] = {
+      {-1, 0}, {INT32_MIN, 0}, {0, 0}, {1234, 1234}, {359999, 359999}, {360000, 359999}, {INT32_MAX, 359999},
+  };
+  GameScene* board = dealBoard(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    RecordLists::removeSavedGame(0);
+    storeSavedGame(0, 0, 60, blankLines(0));
+    StoredKeys::savedGameUsedTime(0).write(c.stored);
+    eng::Log::startCapture();
+    board->loadGameForSelect(0);
+    EXPECT_EQ(board->m_nUsedTime, c.loaded);
+    int notices = 0;
+    for (const std::string& line : eng::Log::captured()) notices += line.find("has a used time of") != std::string::npos;
+    EXPECT_EQ(notices, c.stored == c.loaded ? 0 : 1);
+    // The clock runs on from there, never backwards.
+    step(2.05f);
+    EXPECT_EQ(board->m_nUsedTime, c.loaded + 2);
+  }
+}
+
 TEST_F(SaveLoadTest, LoadingARecordOfAVanishedPuzzleLeavesTheBoardAsItWas) {
   GameScene* board = dealBoard(0);
   const int id = board->m_nGameId;

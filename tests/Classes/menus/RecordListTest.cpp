@@ -9,6 +9,7 @@
 #include "engine/core/InputRouter.h"
 #include "engine/core/Log.h"
 #include "engine/core/ScrollPane.h"
+#include "engine/core/SettingsStore.h"
 #include "engine/core/TextNode.h"
 #include "host/NativeCallbacks.h"
 #include "menus/GameLoadNoEnd.h"
@@ -203,6 +204,48 @@ TEST_F(RecordListTest, TwelveRecordsShowTheHighestFirstAndScrollBetweenTheEndsWi
   step(0.5f);
   EXPECT_FLOAT_EQ(list->m_pScrollView->contentOffsetY(), 520 - 960);
   EXPECT_FLOAT_EQ(worldRect(row(list, 11)).maxY(), w.maxY());
+}
+
+TEST_F(RecordListTest, AListTrustsItsCounterOnlyAsFarAsRecordsExistFromNumberZero) {
+  struct Case {
+    const char* what;
+    int counter;
+    int records;
+    // A record whose id key is missing, or -1.
+    int gapAt;
+    int shown;
+  };
+  const Case cases[] = {
+      {"a counter of two million over ten records", 2000000, 10, -1, 10},
+      {"a negative counter", -7, 3, -1, 3},
+      {"a record missing its id", 12, 12, 4, 4},
+      {"a counter lost with the records kept", 0, 6, -1, 6},
+      {"a counter that is right", 5, 5, -1, 5},
+  };
+  int store = 0;
+  for (Kind kind : {Kind::Saved, Kind::Solved}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(kind == Kind::Saved ? "saved games: " : "solved puzzles: ") + c.what);
+      ASSERT_TRUE(eng::SettingsStore::shared().open(dataDir() + "counter-" + std::to_string(++store) + ".sqlite"));
+      storeRecords(kind, c.records);
+      const IntKey counter = kind == Kind::Saved ? StoredKeys::savedGameCount() : StoredKeys::passCount();
+      if (c.gapAt >= 0) (kind == Kind::Saved ? StoredKeys::savedGameId(c.gapAt) : StoredKeys::passId(c.gapAt)).erase();
+      counter.write(c.counter);
+      eng::Log::startCapture();
+      RecordListLayer* list = open(kind);
+      EXPECT_EQ(list->m_nRecordCount, c.shown);
+      EXPECT_EQ(list->m_pRowLayer->children().size(), static_cast<std::size_t>(c.shown));
+      if (c.shown > 0) EXPECT_NE(row(list, c.shown - 1), nullptr);
+      EXPECT_EQ(counter.read(), c.shown) << "the real count is written back";
+      int notices = 0;
+      for (const std::string& line : eng::Log::captured()) notices += line.find("exist from number 0") != std::string::npos;
+      EXPECT_EQ(notices, c.counter == c.shown ? 0 : 1);
+      list->removeFromParent(true);
+      // The record operations count the same way: a new record goes right after the last real one.
+      const int added = kind == Kind::Saved ? RecordLists::saveGame(savedRecord(50)) : RecordLists::addPassRecord(solvedRecord(50));
+      EXPECT_EQ(added, c.shown);
+    }
+  }
 }
 
 TEST_F(RecordListTest, DeleteButtonsOfRowsScrolledOutOfTheWindowDeleteNothing) {
