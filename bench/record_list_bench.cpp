@@ -1,5 +1,6 @@
 // Opening the saved-games and solved-puzzles lists with 1,000 records and deleting record 0 of
-// 1,000, each beside the same number of plain settings-store reads in the same run.
+// 1,000, each beside the same number of plain settings-store reads in the same run; and opening
+// the saved-games list whose counter says 2,000,000 over 10 real records, beside a list of 10.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -125,6 +126,30 @@ void BM_DeleteFirstRecord(benchmark::State& state) {
 void BM_DeleteFirstSavedGame(benchmark::State& state) { BM_DeleteFirstRecord<GameLoadNoEnd>(state); }
 void BM_DeleteFirstSolvedRecord(benchmark::State& state) { BM_DeleteFirstRecord<GamePassShow>(state); }
 
+constexpr int kRealRecords = 10;
+
+// Stores exactly kRealRecords saved games.
+void storeTenSavedGames() {
+  game();
+  eng::SettingsStore::Batch batch;
+  while (RecordLists::savedGameCount() > 0) RecordLists::removeSavedGame(RecordLists::savedGameCount() - 1);
+  for (int i = 0; i < kRealRecords; ++i) RecordLists::saveGame(savedRecord(i));
+}
+
+// Opening the list of ten saved games while the counter says counter; the list writes the real
+// count back, so the counter is set again before every opening.
+void BM_OpenSavedGamesListCounting(benchmark::State& state) {
+  storeTenSavedGames();
+  const int counter = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    StoredKeys::savedGameCount().write(counter);
+    state.ResumeTiming();
+    openAndClose<GameLoadNoEnd>();
+  }
+  state.SetItemsProcessed(state.iterations() * kRealRecords);
+}
+
 // The reference: the same number of plain reads of existing keys of the same store.
 void BM_PlainStoreReads(benchmark::State& state) {
   fillStore();
@@ -152,6 +177,9 @@ BENCHMARK(BM_DeleteFirstSavedGame)->Unit(benchmark::kMillisecond)->Iterations(10
 BENCHMARK(BM_DeleteFirstSolvedRecord)->Unit(benchmark::kMillisecond)->Iterations(10);
 // Reads made by deleting record 0 of 1,000 (each moved record is read once before it is written).
 BENCHMARK(BM_PlainStoreReads)->Arg((kRecords - 1) * kSavedFields)->Arg((kRecords - 1) * kPassFields)->Unit(benchmark::kMillisecond);
+
+// A counter of 2,000,000 over 10 real records, beside a counter that is right.
+BENCHMARK(BM_OpenSavedGamesListCounting)->Arg(2000000)->Arg(kRealRecords)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
