@@ -169,6 +169,11 @@ SettingsStore::Opened SettingsStore::tryOpen(const std::string& path) {
   }
   if (rc == SQLITE_OK) return Opened::ok;
 
+  if ((rc & 0xff) == SQLITE_CORRUPT) {
+    log("SettingsStore: %s is damaged: %s", path.c_str(), sqlite3_errmsg(db));
+    finalizeStatements();
+    return Opened::damaged;
+  }
   log("SettingsStore: cannot use %s: %s", path.c_str(), sqlite3_errmsg(db));
   finalizeStatements();
   sqlite3_close_v2(db);
@@ -370,8 +375,12 @@ bool SettingsStore::recover() {
   }
   log("SettingsStore: recovered %zu rows of %s into a new store", copied, path_.c_str());
   for (const auto& [first, last] : salvage.lostRanges) {
-    log("SettingsStore: not recovered: the rows numbered %lld to %lld", static_cast<long long>(first),
-        static_cast<long long>(last));
+    if (first == INT64_MIN && last == INT64_MAX) {
+      log("SettingsStore: not recovered: any row; the settings table cannot be read at all");
+    } else {
+      log("SettingsStore: not recovered: the rows numbered %lld to %lld", static_cast<long long>(first),
+          static_cast<long long>(last));
+    }
   }
   if (!salvage.lostKeys.empty()) {
     std::string names;
