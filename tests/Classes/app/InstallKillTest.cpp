@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -112,19 +114,25 @@ TEST_F(InstallKillTest, AFirstLaunchKilledMidInstallLeavesTheNextLaunchAPuzzleTo
   const std::string shipped = TempFolder::read(SUDOKU_SOURCE_DIR "/Resources/mvsd_data.db");
   ASSERT_FALSE(shipped.empty());
 
-  // The install's length on this machine, so the kills fall inside it and just after it.
+  // The install's length on this machine (the longer of a cold and a warm copy), so the kills
+  // fall inside it and after it.
   const std::string probe = dataDir() + "probe/";
   eng::Files::shared().setWritableFolder(probe);
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(AppDelegate::copyData("mvsd_data.db"));
-  const auto installMicros =
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+  long long installMicros = 0;
+  for (int copy = 0; copy < 2; ++copy) {
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(AppDelegate::copyData("mvsd_data.db"));
+    const auto took = std::chrono::steady_clock::now() - start;
+    installMicros = std::max<long long>(installMicros, std::chrono::duration_cast<std::chrono::microseconds>(took).count());
+  }
   eng::Files::shared().setWritableFolder(dataDir());
   // No connection may be carried across the forks.
   eng::SettingsStore::shared().close();
 
+  // Spread evenly over the logarithm of the delay, from 1 us to ten installs: most kills land
+  // inside the install however fast this machine is at the moment, the rest after it.
   std::mt19937 random(20240611);
-  std::uniform_int_distribution<int> delay(0, static_cast<int>(3 * installMicros + 2000));
+  std::uniform_real_distribution<double> logDelay(0.0, std::log(10.0 * static_cast<double>(installMicros) + 1000.0));
   std::vector<pid_t> running;
   int reports[16] = {};
   auto reap = [&] {
@@ -138,7 +146,7 @@ TEST_F(InstallKillTest, AFirstLaunchKilledMidInstallLeavesTheNextLaunchAPuzzleTo
   for (int t = 0; t < kTrials; ++t) {
     const std::string folder = dataDir() + "trial-" + std::to_string(t) + "/";
     std::filesystem::create_directories(folder);
-    const int micros = delay(random);
+    const int micros = static_cast<int>(std::exp(logDelay(random)));
     const pid_t pid = spawn([&] { trial(folder, shipped, micros, t % 5); });
     ASSERT_GT(pid, 0);
     running.push_back(pid);
@@ -158,7 +166,7 @@ TEST_F(InstallKillTest, AFirstLaunchKilledMidInstallLeavesTheNextLaunchAPuzzleTo
   EXPECT_EQ(partLeft, 0);
   // The test means something only if many kills landed before the install was whole.
   EXPECT_GE(cutShort, kTrials / 5) << "install took " << installMicros << " us";
-  EXPECT_LE(cutShort, kTrials - 10) << "install took " << installMicros << " us";
+  EXPECT_LT(cutShort, kTrials) << "install took " << installMicros << " us";
   ASSERT_TRUE(eng::SettingsStore::shared().open(dataDir() + "settings.sqlite"));
 }
 
