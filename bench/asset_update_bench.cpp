@@ -22,7 +22,7 @@
 #include "engine/core/InputRouter.h"
 #include "engine/core/Log.h"
 #include "engine/update/AssetUpdater.h"
-#include "engine/update/Sha256.h"
+#include "engine/update/ContentHash.h"
 
 namespace {
 
@@ -48,11 +48,7 @@ void writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string sha256(const std::string& bytes) {
-  eng::Sha256 h;
-  h.update(bytes.data(), bytes.size());
-  return h.hex();
-}
+std::string sha256(const std::string& bytes) { return eng::ContentHash::of(bytes, eng::HashKind::Sha256); }
 
 // Bytes that do not compress, so neither side profits from the content.
 std::string noise(std::size_t n, unsigned seed) {

@@ -7,6 +7,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libsqlite3-dev sqlite3 libfontconfig-dev fonts-wqy-microhei fonts-dejavu-core
   libpugixml-dev libcurl4-openssl-dev nlohmann-json3-dev libzip-dev
+  libssl-dev
   openjdk-17-jdk-headless
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libqqwing-dev python3 xvfb xauth

@@ -2,33 +2,45 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
-#include "engine/update/Md5.h"
-#include "engine/update/Sha256.h"
+// libcrypto's digest state (EVP_MD_CTX).
+struct evp_md_ctx_st;
 
 namespace eng {
 
 // Which hash a manifest entry names.
 enum class HashKind { Md5, Sha256 };
 
-// Hashes bytes with the kind a manifest entry names.
+// Hashes bytes with the kind a manifest entry names, through libcrypto's digests. MD5 is only a
+// check against corrupt or wrong downloads: a manifest that must resist tampering names sha256.
 class ContentHash {
  public:
-  explicit ContentHash(HashKind kind) : kind_(kind) {}
-  // Adds len bytes.
+  explicit ContentHash(HashKind kind);
+  ContentHash(const ContentHash&) = delete;
+  ContentHash& operator=(const ContentHash&) = delete;
+
+  // Adds len bytes; ignored once hex() has been called.
   void update(const void* data, std::size_t len);
-  // The lower-case hex digest of everything added; finishes the hash.
+  // The lower-case hex digest of everything added; finishes the hash, and later calls return the
+  // same text. "" when the library cannot compute this kind (a system whose crypto policy refuses
+  // MD5, say), which matches no manifest and so accepts nothing.
   std::string hex();
+  // The digest of these bytes; "" as for hex().
+  static std::string of(const std::string& bytes, HashKind kind);
   // The digest of a whole file, or "" when it cannot be read.
   static std::string ofFile(const std::string& path, HashKind kind);
   // The number of hex digits a digest of this kind has.
   static std::size_t hexLength(HashKind kind) { return kind == HashKind::Md5 ? 32 : 64; }
 
  private:
-  HashKind kind_;
-  Md5 md5_;
-  Sha256 sha256_;
+  struct FreeContext {
+    void operator()(evp_md_ctx_st* ctx) const;
+  };
+  std::unique_ptr<evp_md_ctx_st, FreeContext> ctx_;  // null when it could not be set up or failed
+  bool finished_ = false;
+  std::string digest_;
 };
 
 }  // namespace eng

@@ -16,7 +16,7 @@
 #include "engine/core/TextNode.h"
 #include "engine/update/AssetUpdater.h"
 #include "engine/update/LoopbackServer.h"
-#include "engine/update/Sha256.h"
+#include "engine/update/ContentHash.h"
 
 namespace {
 
@@ -239,14 +239,12 @@ class UpdateLayerWithServer : public UpdateLayer {
  protected:
   void publish(bool serveAsset) {
     const std::string content = "new art";
-    eng::Sha256 hash;
-    hash.update(content.data(), content.size());
     ASSERT_TRUE(server_.startPlain(remote_)) << "no loopback server";
     std::ofstream(remote_ + "version.manifest") << R"({"version": "1.0.1"})";
     std::ofstream(remote_ + "project.manifest")
         << R"({"version": "1.0.1", "remoteVersionUrl": ")" << server_.url("version.manifest")
         << R"(", "remoteManifestUrl": ")" << server_.url("project.manifest") << R"(", "packageUrl": ")"
-        << server_.url("assets/") << R"(", "assets": {"art": {"path": "fresh/art.txt", "sha256": ")" << hash.hex()
+        << server_.url("assets/") << R"(", "assets": {"art": {"path": "fresh/art.txt", "sha256": ")" << eng::ContentHash::of(content, eng::HashKind::Sha256)
         << R"(", "size": )" << content.size() << "}}}";
     if (serveAsset) {
       std::filesystem::create_directories(remote_ + "assets/fresh");

@@ -1,11 +1,11 @@
-// The two hashes a manifest may name, against published test vectors, fed whole and in pieces.
+// The two hashes a manifest may name, against published test vectors, fed whole, in pieces and as files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
 #include "engine/update/ContentHash.h"
-#include "engine/update/Sha256.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -64,19 +64,27 @@ TEST_P(ContentHashTest, InputInUnevenPiecesGivesTheSameDigest) {
   }
 }
 
-TEST_P(ContentHashTest, PortableAndProcessorSha256Agree) {
+TEST_P(ContentHashTest, AFileGivesTheDigestOfItsBytes) {
   const Vector& v = GetParam();
-  // Both paths are checked wherever the tests run; on a processor without SHA instructions the
-  // second one is the portable code again.
-  for (bool hardware : {false, true}) {
-    eng::Sha256 sha(hardware);
-    for (std::size_t at = 0; at < v.input.size(); at += 1000) {
-      sha.update(v.input.data() + at, std::min<std::size_t>(1000, v.input.size() - at));
-    }
-    EXPECT_EQ(sha.hex(), v.sha256) << (hardware ? "processor" : "portable");
-  }
+  TempFolder folder;
+  const std::string path = folder.write("input.bin", v.input);
+  EXPECT_EQ(eng::ContentHash::ofFile(path, eng::HashKind::Md5), v.md5);
+  EXPECT_EQ(eng::ContentHash::ofFile(path, eng::HashKind::Sha256), v.sha256);
 }
 
 INSTANTIATE_TEST_SUITE_P(Vectors, ContentHashTest, ::testing::ValuesIn(kVectors));
+
+TEST(ContentHash, AFinishedHashKeepsItsDigestAndIgnoresLaterBytes) {
+  eng::ContentHash sha(eng::HashKind::Sha256);
+  sha.update("abc", 3);
+  const std::string first = sha.hex();
+  sha.update("more", 4);
+  EXPECT_EQ(sha.hex(), first);
+  EXPECT_EQ(first, kVectors[1].sha256);
+}
+
+TEST(ContentHash, AMissingFileHasNoDigest) {
+  EXPECT_EQ(eng::ContentHash::ofFile("/nonexistent/content-hash-input", eng::HashKind::Sha256), "");
+}
 
 }  // namespace

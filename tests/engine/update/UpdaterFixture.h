@@ -22,8 +22,7 @@
 #include "engine/core/InputRouter.h"
 #include "engine/core/Log.h"
 #include "engine/update/AssetUpdater.h"
-#include "engine/update/Md5.h"
-#include "engine/update/Sha256.h"
+#include "engine/update/ContentHash.h"
 #include "LoopbackServer.h"
 
 namespace updtest {
@@ -45,17 +44,9 @@ struct TestAsset {
   std::optional<std::uint64_t> claimedSize{};
 };
 
-inline std::string sha256Of(const std::string& s) {
-  eng::Sha256 h;
-  h.update(s.data(), s.size());
-  return h.hex();
-}
+inline std::string sha256Of(const std::string& s) { return eng::ContentHash::of(s, eng::HashKind::Sha256); }
 
-inline std::string md5Of(const std::string& s) {
-  eng::Md5 h;
-  h.update(s.data(), s.size());
-  return h.hex();
-}
+inline std::string md5Of(const std::string& s) { return eng::ContentHash::of(s, eng::HashKind::Md5); }
 
 inline void writeFile(const std::string& path, const std::string& content) {
   fs::create_directories(fs::path(path).parent_path());
