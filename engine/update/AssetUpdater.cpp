@@ -356,11 +356,16 @@ void AssetUpdater::Impl::removeTemporaryFiles() {
   std::vector<std::filesystem::path> leftovers;
   for (auto it = std::filesystem::recursive_directory_iterator(storage.root(), ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    if (it->is_regular_file(ec) && StorageFolder::isTemporaryName(it->path().filename().string())) {
+    if (it->is_symlink(ec) || !StorageFolder::isTemporaryName(it->path().filename().string())) continue;
+    // Staging folders (StagedFiles) go with what they hold.
+    if (it->is_directory(ec)) {
+      it.disable_recursion_pending();
+      leftovers.push_back(it->path());
+    } else if (it->is_regular_file(ec)) {
       leftovers.push_back(it->path());
     }
   }
-  for (const auto& path : leftovers) std::filesystem::remove(path, ec);
+  for (const auto& path : leftovers) std::filesystem::remove_all(path, ec);
 }
 
 void AssetUpdater::Impl::emptyStorage() {

@@ -54,19 +54,21 @@ std::string StorageFolder::join(const std::string& folder, const std::string& na
   return folder + "/" + name;
 }
 
-std::string StorageFolder::prepare(const std::string& rel, std::string* error) const {
-  return walk(rel, true, error);
+std::string StorageFolder::prepare(const std::string& rel, std::string* error,
+                                   std::vector<std::string>* made) const {
+  return walk(rel, true, error, made);
 }
 
 std::string StorageFolder::locate(const std::string& rel) const {
   std::string error;
-  std::string full = walk(rel, false, &error);
+  std::string full = walk(rel, false, &error, nullptr);
   struct stat st {};
   if (full.empty() || ::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
   return full;
 }
 
-std::string StorageFolder::walk(const std::string& rel, bool makeFolders, std::string* error) const {
+std::string StorageFolder::walk(const std::string& rel, bool makeFolders, std::string* error,
+                                std::vector<std::string>* made) const {
   if (!isSafeRelative(rel)) {
     *error = "unsafe path \"" + rel + "\"";
     return "";
@@ -99,9 +101,13 @@ std::string StorageFolder::walk(const std::string& rel, bool makeFolders, std::s
     } else if (!last && !makeFolders) {
       *error = "\"" + rel + "\" does not exist";
       return "";
-    } else if (!last && ::mkdir(full.c_str(), 0755) != 0 && errno != EEXIST) {
-      *error = "cannot make a folder for \"" + rel + "\": " + std::strerror(errno);
-      return "";
+    } else if (!last) {
+      if (::mkdir(full.c_str(), 0755) == 0) {
+        if (made) made->push_back(full);
+      } else if (errno != EEXIST) {
+        *error = "cannot make a folder for \"" + rel + "\": " + std::strerror(errno);
+        return "";
+      }
     }
     if (last) return full;
     full += '/';

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -26,8 +27,10 @@ class StorageFolder {
 
   // Makes the folders above rel inside the storage folder, refusing a symbolic link anywhere on the
   // way or at rel itself, and returns the full path of rel; "" with a reason in error when rel is
-  // unsafe or a folder cannot be made.
-  std::string prepare(const std::string& rel, std::string* error) const;
+  // unsafe or a folder cannot be made. The folders it made are appended to made (when given), the
+  // outermost first, also when it fails.
+  std::string prepare(const std::string& rel, std::string* error,
+                      std::vector<std::string>* made = nullptr) const;
   // The full path of rel when it is a safe path to an existing regular file reached without any
   // symbolic link; "" otherwise. Creates nothing.
   std::string locate(const std::string& rel) const;
@@ -39,7 +42,8 @@ class StorageFolder {
   static bool isTemporaryName(const std::string& fileName);
 
  private:
-  std::string walk(const std::string& rel, bool makeFolders, std::string* error) const;
+  std::string walk(const std::string& rel, bool makeFolders, std::string* error,
+                   std::vector<std::string>* made) const;
 
   std::string root_;
 };

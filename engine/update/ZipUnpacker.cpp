@@ -5,21 +5,13 @@
 #include <zip.h>
 
 #include <cstdio>
-#include <utility>
 #include <vector>
+
+#include "engine/update/StagedFiles.h"
 
 namespace eng {
 
 namespace {
-
-struct Staged {
-  std::string temp;
-  std::string full;
-};
-
-void discard(const std::vector<Staged>& staged) {
-  for (const Staged& s : staged) std::remove(s.temp.c_str());
-}
 
 bool isLinkEntry(zip_t* archive, zip_uint64_t index) {
   zip_uint8_t opsys = 0;
@@ -44,16 +36,15 @@ ZipUnpacker::Outcome ZipUnpacker::unpack(const std::string& archivePath, const S
     return Outcome::BadArchive;
   }
 
-  std::vector<Staged> staged;
+  StagedFiles staged(storage);
   std::uint64_t total = 0;
   auto failWith = [&](Outcome outcome, const std::string& why) {
-    discard(staged);
     zip_discard(archive);
     *message = why;
     return outcome;
   };
 
-  // Every name is checked before anything is created, so a refused archive leaves no folders.
+  // Every name is checked before anything is read.
   struct Entry {
     zip_uint64_t index;
     std::string name;
@@ -84,21 +75,19 @@ ZipUnpacker::Outcome ZipUnpacker::unpack(const std::string& archivePath, const S
     const std::string& name = file.name;
     const std::string& rel = file.rel;
     std::string why;
-    std::string full = storage.prepare(rel, &why);
-    if (full.empty()) return failWith(Outcome::UnsafeEntry, why);
+    std::string temp = staged.stage(rel, &why);
+    if (temp.empty()) return failWith(Outcome::WriteFailed, why);
 
     zip_file_t* entry = zip_fopen_index(archive, index, 0);
     if (!entry) {
       return failWith(Outcome::BadArchive,
                       "cannot open entry \"" + name + "\": " + zip_strerror(archive));
     }
-    std::string temp = StorageFolder::temporaryFor(full);
     std::FILE* out = std::fopen(temp.c_str(), "wb");
     if (!out) {
       zip_fclose(entry);
       return failWith(Outcome::WriteFailed, "cannot write \"" + rel + "\"");
     }
-    staged.push_back({temp, full});
     char buf[65536];
     zip_int64_t n;
     bool written = true;
@@ -122,14 +111,9 @@ ZipUnpacker::Outcome ZipUnpacker::unpack(const std::string& archivePath, const S
   }
   zip_discard(archive);
 
-  for (std::size_t i = 0; i < staged.size(); ++i) {
-    std::string why;
-    if (!StorageFolder::commit(staged[i].temp, staged[i].full, &why)) {
-      discard(std::vector<Staged>(staged.begin() + static_cast<long>(i) + 1, staged.end()));
-      *message = why;
-      return Outcome::WriteFailed;
-    }
-  }
+  // Paths are checked against the storage folder as the files go in; a path that is unsafe there
+  // (a link or a file on the way, a folder at the place) or a failed rename undoes the whole commit.
+  if (!staged.commit(message)) return Outcome::UnsafeEntry;
   return Outcome::Ok;
 }
 

@@ -14,13 +14,15 @@ class ZipUnpacker {
   enum class Outcome {
     Ok,
     BadArchive,   // not a zip, truncated, or an entry that fails its check while reading
-    UnsafeEntry,  // an entry that would land outside the storage folder, or a link
-    WriteFailed,  // the storage folder could not take a file
+    UnsafeEntry,  // an entry that would land outside the storage folder, a link, or one that
+                  // cannot take its place (a folder there, a file on the way, a failed rename)
+    WriteFailed,  // the staging folder could not take a file
   };
 
   // Unpacks every entry of archivePath into folder (relative to storage, "" for its root). Entries
-  // are first written under temporary names and renamed into place only when all of them were read,
-  // so a refused or broken archive leaves nothing behind; message tells why it failed. The total
+  // are first written into a staging folder and moved into place only when all of them were read,
+  // all of them or none (StagedFiles), so a refused or broken archive leaves nothing of itself and
+  // the files it would have replaced stay as they were; message tells why it failed. The total
   // unpacked size is capped at maxTotalBytes.
   static Outcome unpack(const std::string& archivePath, const StorageFolder& storage,
                         const std::string& folder, std::string* message,

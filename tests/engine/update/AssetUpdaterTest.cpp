@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <map>
 
 #include "UpdaterFixture.h"
 
@@ -187,6 +189,102 @@ TEST_F(AssetUpdaterTest, ACompressedAssetIsUnpackedIntoTheFolderOfItsPath) {
   EXPECT_EQ(eng::Files::shared().readText("packs/pack/one.txt"), "first");
   EXPECT_EQ(eng::Files::shared().readText("packs/pack/deep/two.txt"), "second");
   EXPECT_TRUE(leftovers(storage_).empty()) << "the archive itself stays behind";
+}
+
+// Every file and folder under a folder, with the bytes of the files (links as their targets).
+std::map<std::string, std::string> treeOf(const std::string& folder) {
+  std::map<std::string, std::string> tree;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    std::string rel = it->path().string().substr(folder.size());
+    if (it->is_symlink()) {
+      tree[rel] = "-> " + fs::read_symlink(it->path()).string();
+    } else if (it->is_directory()) {
+      tree[rel + "/"] = "";
+    } else {
+      tree[rel] = readFile(it->path().string());
+    }
+  }
+  return tree;
+}
+
+struct RefusedArchiveCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> entries;
+  bool earlierDownload;  // the storage folder already holds a downloaded z.txt
+  std::function<void(const std::string& storage, const std::string& outside)> arrange;
+};
+
+const RefusedArchiveCase kRefusedArchives[] = {
+    {"AFileThenAFolderOfTheSameName", {{"z.txt", "new z"}, {"a", "file a"}, {"a/b", "b"}}, false,
+     nullptr},
+    {"AFileThenAFolderOfTheSameNameOverAnEarlierDownload",
+     {{"z.txt", "new z"}, {"a", "file a"}, {"a/b", "b"}}, true, nullptr},
+    {"AFolderThenAFileOfTheSameName", {{"z.txt", "new z"}, {"a/b", "b"}, {"a", "file a"}}, true,
+     nullptr},
+    {"AFileWhereTheStorageHasAFolder", {{"z.txt", "new z"}, {"a", "file a"}}, true,
+     [](const std::string& storage, const std::string&) { writeFile(storage + "a/keep.txt", "keep"); }},
+    {"AFolderWhereTheStorageHasAFile", {{"z.txt", "new z"}, {"a/b", "b"}}, true,
+     [](const std::string& storage, const std::string&) { writeFile(storage + "a", "kept a"); }},
+    {"AFileBehindALinkInTheStorage", {{"z.txt", "new z"}, {"link/b", "b"}}, true,
+     [](const std::string& storage, const std::string& outside) {
+       fs::create_directories(outside);
+       fs::create_directory_symlink(outside, storage + "link");
+     }},
+};
+
+class RefusedArchiveTest : public UpdaterFixture, public ::testing::WithParamInterface<RefusedArchiveCase> {};
+
+TEST_P(RefusedArchiveTest, LeavesNothingOfItselfAndTheSearchFindsWhatItFoundBefore) {
+  const RefusedArchiveCase& c = GetParam();
+  startServer();
+  writeLocal("1.0.0", {{"z", "z.txt", "packaged z"}});
+  fs::create_directories(storage_);
+  if (c.earlierDownload) writeFile(storage_ + "z.txt", "earlier z");
+  if (c.arrange) c.arrange(storage_, root_ + "outside/");
+  const auto before = treeOf(storage_);
+  publish("1.1.0", {{"z", "z.txt", "packaged z"},
+                    {"pack", "pack.zip", zipOf(c.entries, root_ + "scratch.zip"), false, /*compressed=*/true}});
+  makeUpdater()->update();
+  ASSERT_TRUE(pumpUntilFinal());
+
+  EXPECT_EQ(finalsOf(events_), std::vector<Code>{Code::UpdateFailed});
+  EXPECT_EQ(idsOf(events_, Code::AssetError), std::vector<std::string>{"pack"});
+  EXPECT_EQ(treeOf(storage_), before);
+  EXPECT_EQ(eng::Files::shared().readText("z.txt"), c.earlierDownload ? "earlier z" : "packaged z");
+  EXPECT_EQ(eng::Files::shared().fullPath("a/b"), "");
+  EXPECT_TRUE(treeOf(root_ + "outside/").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedArchiveTest, ::testing::ValuesIn(kRefusedArchives),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AssetUpdaterTest, AnArchiveReplacesEarlierDownloadsAndKeepsNoCopyOfThem) {
+  startServer();
+  writeLocal("1.0.0", {});
+  writeFile(storage_ + "z.txt", "earlier z");
+  writeFile(storage_ + "a/b", "earlier b");
+  publish("1.1.0", {{"pack", "pack.zip", zipOf({{"z.txt", "new z"}, {"a/b", "new b"}, {"c/d", "new d"}},
+                                               root_ + "scratch.zip"),
+                     false, /*compressed=*/true}});
+  makeUpdater()->update();
+  ASSERT_TRUE(pumpUntilFinal());
+  EXPECT_EQ(finalsOf(events_), std::vector<Code>{Code::UpdateFinished});
+  auto tree = treeOf(storage_);
+  tree.erase("project.manifest");
+  EXPECT_EQ(tree, (std::map<std::string, std::string>{
+                      {"z.txt", "new z"}, {"a/", ""}, {"a/b", "new b"}, {"c/", ""}, {"c/d", "new d"}}));
+}
+
+TEST_F(AssetUpdaterTest, WhatAnInterruptedUpdateLeftIsClearedWhenTheNextUpdaterIsMade) {
+  useRefusedPort();
+  writeLocal("1.0.0", {});
+  writeFile(storage_ + "img/.a.png.part-99-0", "half a download");
+  writeFile(storage_ + ".staged.part-99-1/0", "a staged archive entry");
+  writeFile(storage_ + "img/a.png", "a finished download");
+  makeUpdater();
+  EXPECT_EQ(treeOf(storage_), (std::map<std::string, std::string>{{"img/", ""}, {"img/a.png", "a finished download"}}));
 }
 
 TEST_F(AssetUpdaterTest, ReleasingTheUpdaterMidTransferCancelsItQuicklyAndSendsNothingMore) {
