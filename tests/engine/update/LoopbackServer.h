@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -32,15 +33,14 @@ class LoopbackServer {
                      const std::vector<std::string>& extra = {}) {
     std::vector<std::string> args = {"python3", "-u", script, "--root", root, "--log", log};
     args.insert(args.end(), extra.begin(), extra.end());
-    return launch(args, /*portFromBanner=*/true, 0, false);
+    return launch(args, false);
   }
 
-  // Starts python3 -m http.server serving root on a free port; true once it accepts connections.
+  // Starts python3 -m http.server serving root on a port it picks itself (so no other server can
+  // take it first); true once it listens (10 s at most).
   bool startPlain(const std::string& root) {
-    int chosen = freePort();
-    return launch({"python3", "-m", "http.server", std::to_string(chosen), "--bind", "127.0.0.1",
-                   "--directory", root},
-                  /*portFromBanner=*/false, chosen, true);
+    return launch({"python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", root},
+                  true);
   }
 
   // Ends the server: asked politely, then killed when it has not gone within two seconds.
@@ -96,8 +96,9 @@ class LoopbackServer {
   }
 
  private:
-  bool launch(const std::vector<std::string>& args, bool portFromBanner, int knownPort,
-              bool quiet) {
+  // Runs the server and reads the port from its banner: "PORT <n>" from the scripted server,
+  // "Serving HTTP on <host> port <n> ..." from http.server.
+  bool launch(const std::vector<std::string>& args, bool quiet) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return false;
     posix_spawn_file_actions_t actions;
@@ -128,42 +129,24 @@ class LoopbackServer {
       return false;
     }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    if (portFromBanner) {
-      std::string banner;
-      while (std::chrono::steady_clock::now() < deadline) {
-        pollfd p{out_, POLLIN, 0};
-        if (::poll(&p, 1, 100) <= 0) continue;
-        char c;
-        if (::read(out_, &c, 1) != 1) return false;
-        if (c == '\n') {
-          if (banner.rfind("PORT ", 0) == 0) {
-            port_ = std::stoi(banner.substr(5));
-            return true;
-          }
-          banner.clear();
-        } else {
-          banner += c;
-        }
-      }
-      return false;
-    }
-    port_ = knownPort;
+    std::string banner;
     while (std::chrono::steady_clock::now() < deadline) {
-      if (accepts()) return true;
-      ::usleep(20000);
+      pollfd p{out_, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char c;
+      if (::read(out_, &c, 1) != 1) return false;
+      if (c != '\n') {
+        banner += c;
+        continue;
+      }
+      std::size_t at = banner.rfind("PORT ", 0) == 0 ? 0 : banner.find(" port ");
+      if (at != std::string::npos && (at == 0 || banner.rfind("Serving HTTP on ", 0) == 0)) {
+        port_ = std::atoi(banner.c_str() + at + (at == 0 ? 5 : 6));
+        return port_ > 0;
+      }
+      banner.clear();
     }
     return false;
-  }
-
-  bool accepts() const {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<uint16_t>(port_));
-    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    ::close(fd);
-    return ok;
   }
 
   pid_t pid_ = -1;
