@@ -23,6 +23,11 @@ namespace {
 int s_failCount = 0;
 constexpr int kMaxRetries = 4;
 
+eng::UpdateLimits& updateLimits() {
+  static eng::UpdateLimits limits;
+  return limits;
+}
+
 std::string percentText(const char* format, float percent) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, format, percent);
@@ -48,6 +53,8 @@ void AssetsManagerExLoader::dropListener() {
 
 int AssetsManagerExLoader::failCount() { return s_failCount; }
 
+void AssetsManagerExLoader::setUpdateLimits(const eng::UpdateLimits& limits) { updateLimits() = limits; }
+
 bool AssetsManagerExLoader::init() {
   if (!eng::Pane::init()) return false;
 
@@ -64,6 +71,7 @@ bool AssetsManagerExLoader::init() {
   eng::log("Storage path for this test : %s", storage.c_str());
   m_pAssetsManager = eng::AssetUpdater::create(sceneManifests, storage);
   m_pAssetsManager->retain();
+  m_pAssetsManager->setLimits(updateLimits());
 
   startDownloadCallback(nullptr);
   return true;
@@ -131,6 +139,11 @@ void AssetsManagerExLoader::onUpdateEvent(const eng::UpdateEvent& event) {
       ++s_failCount;
       if (s_failCount > kMaxRetries) {
         eng::log("Reach maximum fail count, exit update process");
+        s_failCount = 0;
+        onLoadEnd();
+      } else if (m_pAssetsManager && m_pAssetsManager->deadlinePassed()) {
+        // The deadline ends the update as the last failure does, so the menu is never held longer.
+        eng::log("Update deadline passed, exit update process");
         s_failCount = 0;
         onLoadEnd();
       } else if (m_pAssetsManager) {

@@ -8,6 +8,7 @@ class AssetUpdater;
 class SignalListener;
 class TextNode;
 struct UpdateEvent;
+struct UpdateLimits;
 }  // namespace eng
 
 // The local manifest among the packaged resources.
@@ -16,7 +17,7 @@ extern const char* const sceneManifests;
 extern const char* const storagePaths;
 
 // Shows a progress text while the asset updater works, and releases the main menu when the update
-// ends in any way (no manifest, no network, repeated failures, success).
+// ends in any way (no manifest, no network, repeated failures, its deadline, success).
 class AssetsManagerExLoader : public eng::Pane {
  public:
   // A new layer that has started the update; null when building fails.
@@ -35,6 +36,9 @@ class AssetsManagerExLoader : public eng::Pane {
   void onUpdateEvent(const eng::UpdateEvent& event);
   // The failures counted across every layer (the fifth in a row ends the update).
   static int failCount();
+  // The limits of the updates of layers built from now on. The launch keeps the defaults of
+  // eng::UpdateLimits (a 20 s deadline); tests shorten them.
+  static void setUpdateLimits(const eng::UpdateLimits& limits);
 
   // The inner layer holding the progress text (a child); null once the update has ended.
   eng::Pane* m_pProgressLayer{};

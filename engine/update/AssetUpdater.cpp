@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -29,8 +30,6 @@ namespace {
 
 constexpr std::uint64_t kMaxVersionFileBytes = 64 * 1024;
 constexpr std::uint64_t kMaxManifestBytes = 16 * 1024 * 1024;
-// Assets whose manifest gives no size are still capped, so a server cannot fill the device.
-constexpr std::uint64_t kMaxAssetBytes = std::uint64_t(1) << 30;
 constexpr int kDownloadThreads = 4;
 
 std::string readFile(const std::string& path, bool* ok) {
@@ -61,6 +60,10 @@ struct AssetUpdater::Impl {
   std::string localManifestName;  // the name the local manifest is looked up by
   Manifest local;
   bool loaded = false;
+
+  // Set on the UI thread while no worker runs; read by the workers.
+  UpdateLimits limits;
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
 
   // Written by the worker thread only while busy; read by the next worker.
   Manifest remote;
@@ -109,6 +112,17 @@ struct AssetUpdater::Impl {
     return true;
   }
 
+  // The transfer limits of this update's fetchers.
+  HttpLimits httpLimits() const {
+    HttpLimits http;
+    http.lowSpeedBytes = limits.lowSpeedBytes;
+    http.lowSpeedSeconds = limits.lowSpeedSeconds;
+    http.deadline = deadline;
+    return http;
+  }
+
+  bool pastDeadline() const { return std::chrono::steady_clock::now() >= deadline; }
+
   void check();
   void downloadAndFinish(std::vector<std::string> ids);
   void downloadThread(int slot, const std::vector<std::string>& ids, std::atomic<std::size_t>& next,
@@ -127,7 +141,7 @@ struct AssetUpdater::Impl {
 
 void AssetUpdater::Impl::check() {
   failed.clear();
-  HttpFetcher fetcher(&cancel);
+  HttpFetcher fetcher(&cancel, httpLimits());
   std::string error;
   std::string versionText;
   if (!fetchFile(fetcher, kVersionFileId, local.remoteVersionUrl(), kMaxVersionFileBytes, &versionText,
@@ -207,6 +221,7 @@ void AssetUpdater::Impl::downloadAndFinish(std::vector<std::string> ids) {
   if (!failed.empty()) {
     std::string message = std::to_string(failed.size()) + " of " + std::to_string(ids.size()) +
                           " assets failed";
+    if (pastDeadline()) message += std::string("; ") + HttpFetcher::kDeadlinePassed;
     log("AssetUpdater: %s", message.c_str());
     finish(UpdateEventCode::UpdateFailed, message);
     return;
@@ -219,7 +234,7 @@ void AssetUpdater::Impl::downloadAndFinish(std::vector<std::string> ids) {
 void AssetUpdater::Impl::downloadThread(int slot, const std::vector<std::string>& ids,
                                         std::atomic<std::size_t>& next,
                                         std::vector<std::string>& failedOut, std::mutex& failedMutex) {
-  HttpFetcher fetcher(&cancel);
+  HttpFetcher fetcher(&cancel, httpLimits());
   for (std::size_t i = next.fetch_add(1); i < ids.size() && !cancel.load(); i = next.fetch_add(1)) {
     const std::string& id = ids[i];
     const ManifestAsset* asset = remote.find(id);
@@ -285,7 +300,8 @@ bool AssetUpdater::Impl::downloadOne(HttpFetcher& fetcher, int slot, const std::
     if (whole) assetProgress(slot, id, std::min(1.0, double(received) / double(whole)));
   };
   std::string error;
-  bool fetched = fetcher.fetch(url, asset.hasSize ? asset.size : kMaxAssetBytes, sink, progress, &error);
+  bool fetched =
+      fetcher.fetch(url, asset.hasSize ? asset.size : limits.maxUnsizedAssetBytes, sink, progress, &error);
   if (std::fclose(out) != 0) writeFailed = true;
   if (!fetched || writeFailed) {
     std::remove(temp.c_str());
@@ -447,6 +463,16 @@ bool AssetUpdater::localManifestLoaded() const { return impl_->loaded; }
 
 const std::string& AssetUpdater::signalName() const { return impl_->signal; }
 
+void AssetUpdater::setLimits(const UpdateLimits& limits) {
+  if (impl_->busy.load()) {
+    log("AssetUpdater: an update is running; its limits stay");
+    return;
+  }
+  impl_->limits = limits;
+}
+
+bool AssetUpdater::deadlinePassed() const { return impl_->pastDeadline(); }
+
 void AssetUpdater::update() {
   if (impl_->busy.load()) {
     log("AssetUpdater: an update is already running");
@@ -457,6 +483,12 @@ void AssetUpdater::update() {
     impl_->post(UpdateEventCode::NoLocalManifest, "", "no local manifest");
     return;
   }
+  // A year stands for "no deadline" as well, and keeps the sum below the clock's range.
+  const double seconds = std::min(impl_->limits.deadlineSeconds, 365.0 * 86400);
+  impl_->deadline = seconds > 0 ? std::chrono::steady_clock::now() +
+                                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                          std::chrono::duration<double>(seconds))
+                                : std::chrono::steady_clock::time_point::max();
   impl_->busy.store(true);
   impl_->worker = std::thread([impl = impl_] { impl->check(); });
 }
@@ -469,6 +501,11 @@ void AssetUpdater::retryFailed() {
   if (impl_->worker.joinable()) impl_->worker.join();
   if (impl_->failed.empty()) {
     log("AssetUpdater: no failed assets to download again");
+    return;
+  }
+  if (impl_->pastDeadline()) {
+    log("AssetUpdater: no retry: %s", HttpFetcher::kDeadlinePassed);
+    impl_->post(UpdateEventCode::UpdateFailed, "", HttpFetcher::kDeadlinePassed);
     return;
   }
   impl_->busy.store(true);

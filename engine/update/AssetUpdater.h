@@ -1,6 +1,7 @@
 // Brings downloadable resources up to date from a remote manifest, on worker threads.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -32,6 +33,18 @@ struct UpdateEvent {
   float percent = 0;  // 0..100
 };
 
+// Bounds on an update, so that no server, however slow or endless, holds it for long. The defaults
+// are the ones the game launches with (docs/asset-updates.md).
+struct UpdateLimits {
+  // From update() to its final event, the retryFailed() calls after it included; 0 for none.
+  double deadlineSeconds = 20;
+  // A transfer that moves fewer than lowSpeedBytes a second for lowSpeedSeconds fails.
+  long lowSpeedBytes = 1024;
+  long lowSpeedSeconds = 10;
+  // The most an asset whose manifest gives no size may send.
+  std::uint64_t maxUnsizedAssetBytes = std::uint64_t(64) << 20;
+};
+
 // The asset update manager. Created from a local manifest (a name found through the file search,
 // normally among the packaged resources) and a storage folder; update() and retryFailed() return at
 // once and work on worker threads; events are posted through the input router as signals and so
@@ -50,10 +63,17 @@ class AssetUpdater : public Counted {
 
   // True when the local manifest was found and parsed.
   bool localManifestLoaded() const;
-  // Starts checking for and downloading an update.
+  // The limits for the update() and retryFailed() calls made from now on; ignored, with a log line,
+  // while an update is running.
+  void setLimits(const UpdateLimits& limits);
+  // Starts checking for and downloading an update; its deadline starts now.
   void update();
-  // Downloads again the assets that failed in the last try.
+  // Downloads again the assets that failed in the last try, within the deadline of the last
+  // update(); once that has passed, it ends at once with UpdateFailed and fetches nothing.
   void retryFailed();
+  // True once the deadline of the last update() has passed (false before any update() and when the
+  // limits set none).
+  bool deadlinePassed() const;
   // The signal name under which this manager posts its events (payload: UpdateEvent).
   const std::string& signalName() const;
 

@@ -3,11 +3,14 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "engine/core/Log.h"
 
 namespace eng {
+
+const char* const HttpFetcher::kDeadlinePassed = "the update's deadline has passed";
 
 struct HttpFetcher::Transfer {
   const Sink* sink;
@@ -85,6 +88,19 @@ bool HttpFetcher::fetch(const std::string& url, std::uint64_t maxBytes, const Si
     *error = "no curl handle";
     return false;
   }
+  // The whole transfer, connecting included, ends by the deadline; curl's own time-out is exact
+  // where a check in the progress callback could wait up to a second on a silent server.
+  // Rounded up, so that a time-out from the deadline comes at or after it, never before.
+  long timeoutMs = limits_.totalSeconds * 1000;
+  if (limits_.deadline != std::chrono::steady_clock::time_point::max()) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= limits_.deadline) {
+      *error = kDeadlinePassed;
+      return false;
+    }
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(limits_.deadline - now);
+    timeoutMs = std::min<long>(timeoutMs, static_cast<long>(left.count()));
+  }
   Transfer t{&sink, &progress, cancel_, maxBytes, 0, {}};
   char curlError[CURL_ERROR_SIZE] = {0};
 
@@ -101,7 +117,7 @@ bool HttpFetcher::fetch(const std::string& url, std::uint64_t maxBytes, const Si
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits_.connectSeconds);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, limits_.lowSpeedBytes);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits_.lowSpeedSeconds);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, limits_.totalSeconds);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &HttpFetcher::onWrite);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -115,6 +131,8 @@ bool HttpFetcher::fetch(const std::string& url, std::uint64_t maxBytes, const Si
   if (rc == CURLE_OK) return true;
   if (!t.abortReason.empty()) {
     *error = t.abortReason;
+  } else if (rc == CURLE_OPERATION_TIMEDOUT && std::chrono::steady_clock::now() >= limits_.deadline) {
+    *error = kDeadlinePassed;
   } else if (rc == CURLE_HTTP_RETURNED_ERROR) {
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);

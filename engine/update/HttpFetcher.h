@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -12,9 +13,11 @@ namespace eng {
 // Time limits of one transfer. The defaults end a check without network in seconds.
 struct HttpLimits {
   long connectSeconds = 3;       // name lookup and connect
-  long lowSpeedBytes = 1;        // a transfer slower than this many bytes per second ...
+  long lowSpeedBytes = 1024;     // a transfer slower than this many bytes per second ...
   long lowSpeedSeconds = 10;     // ... for this long is abandoned
   long totalSeconds = 600;       // cap on a whole transfer
+  // No transfer runs past this moment (the deadline of the whole update); max() for none.
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
 };
 
 // Downloads URLs one after another with one libcurl handle (so connections are reused). Not shared
@@ -33,9 +36,11 @@ class HttpFetcher {
   HttpFetcher& operator=(const HttpFetcher&) = delete;
 
   // Gets url and hands the body to sink. Fails (false, with a reason in error) at once for an empty
-  // URL or one that is not http(s), on any transport error or time-out, on an HTTP status of 400 or
-  // more, when the body would exceed maxBytes (aborted as soon as the announced length or the
-  // received bytes pass it), when sink refuses, and when cancelled.
+  // URL, one that is not http(s), or a deadline already passed; on any transport error or time-out,
+  // when the deadline passes, when the transfer stays below the low speed for the low-speed time,
+  // on an HTTP status of 400 or more, when the body would exceed maxBytes (aborted as soon as the
+  // announced length or the received bytes pass it; sink never gets a byte past maxBytes), when
+  // sink refuses, and when cancelled.
   bool fetch(const std::string& url, std::uint64_t maxBytes, const Sink& sink,
              const Progress& progress, std::string* error);
   // Gets url into text; same failures as fetch().
@@ -45,6 +50,8 @@ class HttpFetcher {
   // Prepares libcurl for use from several threads; call once on the main thread before any fetcher
   // is made (later calls do nothing).
   static void initGlobal();
+  // The reason fetch() gives when the deadline ended the transfer.
+  static const char* const kDeadlinePassed;
 
  private:
   struct Transfer;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,11 @@ class UpdateLayer : public EngineFixture {
     std::filesystem::create_directories(packaged_);
     std::filesystem::create_directories(remote_);
     ASSERT_EQ(AssetsManagerExLoader::failCount(), 0);
+  }
+
+  void TearDown() override {
+    AssetsManagerExLoader::setUpdateLimits({});
+    EngineFixture::TearDown();
   }
 
   // Packaged files of the test go in front of the game's own resources.
@@ -63,6 +70,21 @@ class UpdateLayer : public EngineFixture {
   static int timesLogged(const std::string& line) {
     const std::vector<std::string> lines = eng::Log::captured();
     return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+  }
+
+  static int timesLoggedStartingWith(const std::string& prefix) {
+    const std::vector<std::string> lines = eng::Log::captured();
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                          [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+  }
+
+  // Runs launch and then the frames until the menu is usable; the seconds that took, or a negative
+  // number when the menu was still locked after ten.
+  double secondsUntilTheMenuIsReleased(const std::function<void()>& launch) {
+    const auto start = std::chrono::steady_clock::now();
+    launch();
+    if (!waitUntil([] { return buttons()->enabled(); }, 10)) return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
 
   // An update that has started and will not end by itself while the test runs.
@@ -223,6 +245,15 @@ TEST_F(UpdateLayer, ASecondEndOnlyTellsTheMenuAgainAndLateEventsChangeNothing) {
   EXPECT_EQ(loader()->children().size(), 0u);
 }
 
+TEST_F(UpdateLayer, AServerThatNeverAnswersReleasesTheMenuAtTheDeadline) {
+  AssetsManagerExLoader::setUpdateLimits({1.0, 1024, 60, 1 << 20});
+  const double seconds = secondsUntilTheMenuIsReleased([this] { launchWithStalledUpdate(); });
+  EXPECT_GE(seconds, 1.0);
+  EXPECT_LT(seconds, 4.0);
+  EXPECT_TRUE(logged("Fail to download manifest file, update skipped."));
+  EXPECT_EQ(loader()->m_pProgressLayer, nullptr);
+}
+
 TEST_F(UpdateLayer, LeavingTheStageReleasesTheUpdater) {
   launchWithStalledUpdate();
   AssetsManagerExLoader* layer = loader();
@@ -237,9 +268,16 @@ TEST_F(UpdateLayer, LeavingTheStageReleasesTheUpdater) {
 // manifest with one asset, served or not.
 class UpdateLayerWithServer : public UpdateLayer {
  protected:
-  void publish(bool serveAsset) {
+  // A plain server, or the tests' scripted one with these failure options.
+  void publish(bool serveAsset, const std::vector<std::string>& scriptedOptions = {}) {
     const std::string content = "new art";
-    ASSERT_TRUE(server_.startPlain(remote_)) << "no loopback server";
+    if (scriptedOptions.empty()) {
+      ASSERT_TRUE(server_.startPlain(remote_)) << "no loopback server";
+    } else {
+      ASSERT_TRUE(server_.startScripted(SUDOKU_SOURCE_DIR "/tests/engine/update/update_server.py", remote_,
+                                        dataDir() + "requests.log", scriptedOptions))
+          << "no loopback server";
+    }
     std::ofstream(remote_ + "version.manifest") << R"({"version": "1.0.1"})";
     std::ofstream(remote_ + "project.manifest")
         << R"({"version": "1.0.1", "remoteVersionUrl": ")" << server_.url("version.manifest")
@@ -262,14 +300,21 @@ TEST_F(UpdateLayerWithServer, AnAssetThatKeepsFailingIsRetriedFourTimesThenTheMe
   launchMenu();
   ASSERT_TRUE(waitUntil([] { return buttons()->enabled(); })) << "the menu was never released";
   EXPECT_EQ(timesLogged("Reach maximum fail count, exit update process"), 1);
-  const std::vector<std::string> lines = eng::Log::captured();
-  const auto failures = std::count_if(lines.begin(), lines.end(),
-                                      [](const std::string& l) { return l.rfind("Update failed. ", 0) == 0; });
-  const auto assetErrors = std::count_if(lines.begin(), lines.end(),
-                                         [](const std::string& l) { return l.rfind("Asset art : ", 0) == 0; });
-  EXPECT_EQ(failures, 5);
-  EXPECT_EQ(assetErrors, 5);
+  EXPECT_EQ(timesLoggedStartingWith("Update failed. "), 5);
+  EXPECT_EQ(timesLoggedStartingWith("Asset art : "), 5);
   EXPECT_EQ(AssetsManagerExLoader::failCount(), 0);
+}
+
+TEST_F(UpdateLayerWithServer, AnAssetStillArrivingAtTheDeadlineReleasesTheMenuWithoutMoreRetries) {
+  AssetsManagerExLoader::setUpdateLimits({1.5, 1024, 60, 1 << 20});
+  publish(true, {"--trickle", "/assets/fresh/art.txt=1"});
+  const double seconds = secondsUntilTheMenuIsReleased([this] { launchMenu(); });
+  EXPECT_GE(seconds, 1.5);
+  EXPECT_LT(seconds, 4.5);
+  EXPECT_EQ(timesLoggedStartingWith("Update failed. "), 1);
+  EXPECT_TRUE(logged("Update deadline passed, exit update process"));
+  EXPECT_EQ(AssetsManagerExLoader::failCount(), 0);
+  EXPECT_FALSE(std::filesystem::exists(dataDir() + "malvet/cache/fresh/art.txt"));
 }
 
 TEST_F(UpdateLayerWithServer, ASuccessfulUpdateStoresTheAssetAndReleasesTheMenu) {

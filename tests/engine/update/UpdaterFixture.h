@@ -42,6 +42,7 @@ struct TestAsset {
   bool compressed = false;
   std::optional<std::string> claimedHash{};  // the manifest's hash, when it must differ from content's
   std::optional<std::uint64_t> claimedSize{};
+  bool unsized = false;                // the manifest gives no size
 };
 
 inline std::string sha256Of(const std::string& s) { return eng::ContentHash::of(s, eng::HashKind::Sha256); }
@@ -129,7 +130,7 @@ class UpdaterFixture : public ::testing::Test {
     e["path"] = a.path;
     std::string hash = a.claimedHash ? *a.claimedHash : (a.md5 ? md5Of(a.content) : sha256Of(a.content));
     e[a.md5 ? "md5" : "sha256"] = hash;
-    e["size"] = a.claimedSize ? *a.claimedSize : a.content.size();
+    if (!a.unsized) e["size"] = a.claimedSize ? *a.claimedSize : a.content.size();
     if (a.compressed) e["compressed"] = true;
     return e;
   }

@@ -6,6 +6,8 @@ Every request path is appended to --log. Failure injection, each repeatable:
   --fail PATH=N       answer 503 to the first N requests of PATH (N = -1: always)
   --endless PATH      send the file followed by bytes without end, without a Content-Length
   --stall PATH        send the headers and a few bytes of PATH, then nothing for a minute
+  --trickle PATH=N    send the file followed by bytes without end, N bytes a second, without a
+                      Content-Length
   --delay SECONDS     wait this long before answering any request (a distant server)
 """
 import argparse
@@ -62,6 +64,29 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             except (BrokenPipeError, ConnectionResetError):
                 pass
             return
+        rate = opts.trickle.get(path)
+        if rate is not None and os.path.isfile(local):
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.end_headers()
+            self.close_connection = True
+            with open(local, "rb") as f:
+                body = f.read()
+            # Ten pieces a second, or one byte at a time when slower than that.
+            piece = max(1, rate // 10)
+            pause = piece / rate
+            sent = 0
+            try:
+                while True:
+                    chunk = body[sent:sent + piece]
+                    chunk += b"x" * (piece - len(chunk))
+                    self.wfile.write(chunk)
+                    self.wfile.flush()
+                    sent += piece
+                    time.sleep(pause)
+            except (BrokenPipeError, ConnectionResetError):
+                pass
+            return
         if path in opts.stall:
             self.send_response(200)
             self.send_header("Content-Length", "100000000")
@@ -81,11 +106,13 @@ def main():
     parser.add_argument("--fail", action="append", default=[])
     parser.add_argument("--endless", action="append", default=[])
     parser.add_argument("--stall", action="append", default=[])
+    parser.add_argument("--trickle", action="append", default=[])
     parser.add_argument("--delay", type=float, default=0)
     opts = parser.parse_args()
     opts.fail = parse_pairs(opts.fail)
     opts.endless = set(opts.endless)
     opts.stall = set(opts.stall)
+    opts.trickle = parse_pairs(opts.trickle)
     Handler.options = opts
     handler = functools.partial(Handler, directory=opts.root)
     http.server.ThreadingHTTPServer.request_queue_size = 64
