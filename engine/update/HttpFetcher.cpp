@@ -44,13 +44,16 @@ std::size_t HttpFetcher::onWrite(char* data, std::size_t size, std::size_t count
     t->abortReason = "cancelled";
     return 0;
   }
-  if (t->received + len > t->maxBytes) {
-    t->abortReason = "larger than the expected " + std::to_string(t->maxBytes) + " bytes";
+  // The bytes up to the cap are handed on and the transfer ends at the first byte past it.
+  const bool tooLarge = t->received + len > t->maxBytes;
+  const std::size_t take = tooLarge ? static_cast<std::size_t>(t->maxBytes - t->received) : len;
+  t->received += take;
+  if (take > 0 && *t->sink && !(*t->sink)(data, take)) {
+    if (t->abortReason.empty()) t->abortReason = "the download could not be stored";
     return 0;
   }
-  t->received += len;
-  if (*t->sink && !(*t->sink)(data, len)) {
-    if (t->abortReason.empty()) t->abortReason = "the download could not be stored";
+  if (tooLarge) {
+    t->abortReason = "larger than the expected " + std::to_string(t->maxBytes) + " bytes";
     return 0;
   }
   return len;

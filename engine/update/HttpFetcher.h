@@ -39,8 +39,8 @@ class HttpFetcher {
   // URL, one that is not http(s), or a deadline already passed; on any transport error or time-out,
   // when the deadline passes, when the transfer stays below the low speed for the low-speed time,
   // on an HTTP status of 400 or more, when the body would exceed maxBytes (aborted as soon as the
-  // announced length or the received bytes pass it; sink never gets a byte past maxBytes), when
-  // sink refuses, and when cancelled.
+  // announced length or the received bytes pass it; sink gets the bytes up to maxBytes and none
+  // past them), when sink refuses, and when cancelled.
   bool fetch(const std::string& url, std::uint64_t maxBytes, const Sink& sink,
              const Progress& progress, std::string* error);
   // Gets url into text; same failures as fetch().

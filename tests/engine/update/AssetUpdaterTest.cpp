@@ -284,7 +284,8 @@ TEST_F(AssetUpdaterTest, WhatAnInterruptedUpdateLeftIsClearedWhenTheNextUpdaterI
   writeFile(storage_ + ".staged.part-99-1/0", "a staged archive entry");
   writeFile(storage_ + "img/a.png", "a finished download");
   makeUpdater();
-  EXPECT_EQ(treeOf(storage_), (std::map<std::string, std::string>{{"img/", ""}, {"img/a.png", "a finished download"}}));
+  EXPECT_EQ(treeOf(storage_),
+            (std::map<std::string, std::string>{{"img/", ""}, {"img/a.png", "a finished download"}}));
 }
 
 TEST_F(AssetUpdaterTest, ReleasingTheUpdaterMidTransferCancelsItQuicklyAndSendsNothingMore) {

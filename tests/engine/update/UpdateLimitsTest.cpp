@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "UpdaterFixture.h"
+#include "engine/update/HttpFetcher.h"
 
 namespace updtest {
 namespace {
@@ -86,6 +87,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, UpdateLimitsTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class UpdateDeadlineTest : public UpdaterFixture {};
+
+TEST_F(UpdateDeadlineTest, AnEndlessBodyIsCutOffAtTheFirstBytePastItsCap) {
+  writeFile(remote_ + "assets/endless.bin", "start");
+  startServer({"--endless", "/assets/endless.bin"});
+  for (std::uint64_t cap : {std::uint64_t(5), std::uint64_t(1000), std::uint64_t(300000)}) {
+    eng::HttpFetcher fetcher;
+    std::uint64_t stored = 0;
+    std::string error;
+    const bool ok = fetcher.fetch(server_.url("assets/endless.bin"), cap,
+                                  [&](const char*, std::size_t len) {
+                                    stored += len;
+                                    return true;
+                                  },
+                                  nullptr, &error);
+    EXPECT_FALSE(ok) << cap;
+    EXPECT_EQ(stored, cap);
+    EXPECT_NE(error.find("larger than"), std::string::npos) << error;
+  }
+}
 
 TEST_F(UpdateDeadlineTest, ARetryAfterTheDeadlineEndsAtOnceAndFetchesNothing) {
   startServer({"--trickle", "/assets/bad.bin=1"});
