@@ -223,7 +223,7 @@ TEST_F(DesktopHostTest, InterstitialCoversTheScreenUntilATap) {
   EXPECT_EQ(overlay(DesktopHost::kInterstitialZ), nullptr);
 }
 
-TEST_F(DesktopHostTest, BannerSpansTheBottomHundredUnitsWhileShown) {
+TEST_F(DesktopHostTest, BannerSpansTheHundredUnitsBelowTheDesignAreaWhileShown) {
   call("showBannerAd");
   call("showBannerAd");
   step(0.1f);
@@ -231,7 +231,7 @@ TEST_F(DesktopHostTest, BannerSpansTheBottomHundredUnitsWhileShown) {
   eng::Node* banner = overlay(DesktopHost::kBannerZ);
   ASSERT_NE(banner, nullptr);
   eng::Rect world = banner->worldTransform().applyRect({{0, 0}, banner->contentSize()});
-  EXPECT_EQ(world, (eng::Rect{{0, 0}, {eng::Engine::get().windowSize().width, 100}}));
+  EXPECT_EQ(world, (eng::Rect{{0, -100}, {eng::Engine::get().windowSize().width, 100}}));
   EXPECT_EQ(host_->topModal(), nullptr) << "the banner is not modal";
   call("hideBannerAd");
   step(0.1f);

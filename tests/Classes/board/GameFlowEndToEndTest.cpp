@@ -727,7 +727,9 @@ TEST_F(GameFlowEndToEndTest, SolveSaveQuitLoadDeleteAndReplayAcrossLaunches) {
     EXPECT_LE(clockSeconds(board->clock), 1);
     EXPECT_EQ(files().value("SD_Game_Easy", "string"), pool);
     EXPECT_EQ(files().number("SD_malvet_pass_count"), 1);
-    EXPECT_EQ(files().number("SD_malvet_game_count"), 1);
+    // The replay still in progress when the second launch quit was saved on the way out.
+    EXPECT_EQ(files().number("SD_malvet_game_count"), 2);
+    EXPECT_EQ(files().number("1_SD_malvet_game_id"), solvedId);
     EXPECT_EQ(shell.quit(), 0) << shell.errors();
   }
 }
