@@ -89,6 +89,13 @@ void DesktopShell::catchStopSignals() {
 
 int DesktopShell::stopSignal() { return g_stopSignal; }
 
+float DesktopShell::bannerBand() { return kBannerBand; }
+
+void DesktopShell::growByBannerBand(int& w, int& h) {
+  const float scale = std::min(w / 640.0f, h / 960.0f);
+  h += static_cast<int>(std::lround(kBannerBand * scale));
+}
+
 bool DesktopShell::setUp() {
   if (!options_.logFile.empty() && !eng::Log::setFile(options_.logFile)) {
     std::fprintf(stderr, "sudoku: cannot write the log to %s; logging to stderr\n", options_.logFile.c_str());
@@ -132,7 +139,11 @@ bool DesktopShell::openScreen() {
   }
   sdlStarted_ = true;
   int w = options_.width, h = options_.height;
-  if (w <= 0 || h <= 0) defaultWindowSize(w, h);
+  if (w <= 0 || h <= 0) {
+    defaultWindowSize(w, h);
+  } else {
+    growByBannerBand(w, h);
+  }
   window_ = eng::SdlWindowView::create("Sudoku", w, h);
   if (!window_) return false;
   window_->retain();

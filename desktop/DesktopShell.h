@@ -54,6 +54,11 @@ class DesktopShell : public ScriptTarget {
   static void catchStopSignals();
   // The stop signal received since catchStopSignals, or 0.
   static int stopSignal();
+  // The band below the game kept for the host's banner, in design units.
+  static float bannerBand();
+  // Grows a window meant to show the game at w x h pixels by the banner band below it, at the
+  // scale the 640 x 960 design area takes in w x h, so the game keeps exactly w x h.
+  static void growByBannerBand(int& w, int& h);
 
  private:
   bool setUp();
