@@ -1,5 +1,6 @@
 // The program in a real window on a virtual X server: real clicks and key presses from xdotool,
-// then the window closed as a window manager closes it, and the game found saved afterwards.
+// then the window closed as a window manager closes it (or the process told to stop), and the game
+// found saved afterwards.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -92,7 +93,23 @@ const json* findTag(const json& node, int tag) {
   return nullptr;
 }
 
-TEST(RealWindow, KeysFromTheKeyboardPlayAndClosingTheWindowSavesTheGame) {
+// How the windowed run is ended: true when the request went out.
+struct WayOut {
+  const char* name;
+  bool (*leave)(const std::string& display, unsigned long window, pid_t game);
+};
+
+void PrintTo(const WayOut& way, std::ostream* out) { *out << way.name; }
+
+const WayOut kWaysOut[] = {
+    {"WindowClosed", [](const std::string& display, unsigned long window,
+                        pid_t) { return closeXWindow(display, window); }},
+    {"Sigterm", [](const std::string&, unsigned long, pid_t game) { return kill(game, SIGTERM) == 0; }},
+};
+
+class RealWindow : public ::testing::TestWithParam<WayOut> {};
+
+TEST_P(RealWindow, KeysFromTheKeyboardPlayAndTheWayOutSavesTheGame) {
   if (!haveProgram("Xvfb") || !haveProgram("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (tools/install-deps.sh)";
   TempFolder temp;
   ASSERT_FALSE(temp.path().empty());
@@ -153,11 +170,11 @@ TEST(RealWindow, KeysFromTheKeyboardPlayAndClosingTheWindowSavesTheGame) {
   keys += " ctrl+z";
   ASSERT_FALSE(run(display, "xdotool key --delay 60 " + keys).empty());
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  ASSERT_TRUE(closeXWindow(display, std::stoul(window)));
-  EXPECT_EQ(game.wait(std::chrono::seconds(20)), 0) << "the window closed, the run must end cleanly";
+  ASSERT_TRUE(GetParam().leave(display, std::stoul(window), game.pid()));
+  EXPECT_EQ(game.wait(std::chrono::seconds(20)), 0) << "the run must end cleanly";
 
   Files files(dir / "data");
-  ASSERT_EQ(files.number("SD_malvet_game_count"), 1) << "closing the window saved nothing";
+  ASSERT_EQ(files.number("SD_malvet_game_count"), 1) << "nothing saved on the way out";
   std::vector<int> topRow;
   for (int x = 0; x < 9; ++x) {
     const std::string line = files.value("0_SD_malvet_write_row_" + std::to_string(x), "string");
@@ -173,5 +190,8 @@ TEST(RealWindow, KeysFromTheKeyboardPlayAndClosingTheWindowSavesTheGame) {
     EXPECT_EQ(topRow[x], x == last ? 0 : 5) << "column " << x;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, RealWindow, ::testing::ValuesIn(kWaysOut),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
