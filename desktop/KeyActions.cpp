@@ -85,6 +85,9 @@ bool KeyActions::perform(const DesktopKey& key) {
       if (plain && x != -1 && board->m_nSelectX == -1) {
         lastX_ = x;
         lastY_ = y;
+        lastBoard_ = board;
+        lastGameId_ = board->m_nGameId;
+        lastLevel_ = board->m_nGameDif;
       }
       return true;
     }
@@ -107,6 +110,7 @@ bool KeyActions::move(GameScene& board, int dx, int dy) {
   auto selectable = [&board, mode](int x, int y) { return mode == kPlainMode || board.m_nWriteNum[x][y] == 0; };
   int x = board.m_nSelectX;
   int y = board.m_nSelectY;
+  if (lastBoard_ != &board || lastGameId_ != board.m_nGameId || lastLevel_ != board.m_nGameDif) lastX_ = lastY_ = -1;
   if (x == -1 && inside(lastX_, lastY_)) {
     x = lastX_;
     y = lastY_;

@@ -41,4 +41,8 @@ class KeyActions {
   // the next arrow moves on from there instead of jumping back to the top-left cell.
   int lastX_ = -1;
   int lastY_ = -1;
+  // The board and puzzle that cell belongs to: another game starts from the top-left again.
+  const GameScene* lastBoard_ = nullptr;
+  int lastGameId_ = -1;
+  int lastLevel_ = -1;
 };
