@@ -82,9 +82,7 @@ TEST_P(Autosave, GameInProgressIsSavedOnTheWayOutAndLoadsAtTheNextLaunch) {
     Shell shell(dir_, 1);
     ASSERT_TRUE(shell.started());
     shell.send("wait 1");
-    shell.send("tap-tag 13/0");
-    shell.send("wait 1");
-    std::optional<Board> board = readBoard(shell.dump());
+    std::optional<Board> board = readBoard(startLevel(shell, 0));
     ASSERT_TRUE(board) << shell.errors();
     ASSERT_TRUE(firstOpen(*board, x, y));
     shell.send(tapAt(board->cells[x][y].box));
@@ -111,8 +109,7 @@ TEST_P(Autosave, GameInProgressIsSavedOnTheWayOutAndLoadsAtTheNextLaunch) {
   Shell shell(dir_, 2);
   ASSERT_TRUE(shell.started());
   shell.send("wait 1");
-  shell.send("tap-tag 13/0");
-  shell.send("wait 1");
+  ASSERT_TRUE(readBoard(startLevel(shell, 0))) << shell.errors();
   shell.send("tap-tag 53/37");
   shell.send("tap-tag 54/49");
   shell.send("wait 0.6");

@@ -48,9 +48,10 @@ class DesktopKeysTest : public ::testing::Test {
   // Starts an Easy game and returns the board as dealt.
   Board startEasy(Shell& shell) {
     shell.send("wait 1");
-    shell.send("tap-tag 13/0");
-    shell.send("wait 1");
-    return now(shell);
+    stage_ = startLevel(shell, 0);
+    std::optional<Board> board = readBoard(stage_);
+    EXPECT_TRUE(board) << shell.errors();
+    return board ? *board : Board{};
   }
 
   // The board as it is now; its node stays valid until the next call.

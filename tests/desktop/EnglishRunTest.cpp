@@ -69,9 +69,7 @@ TEST(EnglishRun, NewGameSaveAndRestartAreAskedInEnglishAndWork) {
   json stage = shell.dump();
   EXPECT_EQ(chineseTexts(stage), std::vector<std::string>{}) << "the main menu";
 
-  shell.send("tap-tag 13/0");
-  shell.send("wait 1");
-  stage = shell.dump();
+  stage = startLevel(shell, 0);
   std::optional<Board> board = readBoard(stage);
   ASSERT_TRUE(board) << shell.errors();
   EXPECT_EQ(board->level, "EASY");

@@ -162,7 +162,16 @@ TEST_P(RealWindow, KeysFromTheKeyboardPlayAndTheWayOutSavesTheGame) {
   const double scale = 540.0 / 640.0;
   const int clickX = static_cast<int>(easy.midX() * scale);
   const int clickY = static_cast<int>((designHeight - easy.midY()) * scale);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // The menu takes clicks once the update check at launch has ended and enabled it.
+  const auto menuDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < menuDeadline) {
+    std::ifstream log(dir / "log.txt");
+    std::stringstream text;
+    text << log.rdbuf();
+    if (text.str().find("setMenuEnable nEffectVolume is") != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_FALSE(run(display, "xdotool mousemove --window " + window + " " + std::to_string(clickX) + " " +
                                 std::to_string(clickY) + " click 1")
                    .empty());

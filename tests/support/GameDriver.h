@@ -271,6 +271,20 @@ inline std::optional<Board> readBoard(const json& stage) {
   return std::nullopt;
 }
 
+// Taps the level's button on the main menu until the board is there and returns that stage (null
+// when the program stopped or no board came). The menu takes taps only once the update check at
+// launch has ended, and that check runs on a thread in real time, however fast the frames go.
+inline json startLevel(Shell& shell, int level) {
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    shell.send("tap-tag 13/" + std::to_string(level));
+    shell.send("wait 0.6");
+    json stage = shell.dump();
+    if (stage.is_null() || readBoard(stage)) return stage;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return nullptr;
+}
+
 inline int clockSeconds(const std::string& clock) {
   int m = 0, s = 0;
   std::sscanf(clock.c_str(), "%d:%d", &m, &s);
