@@ -3,7 +3,8 @@
 
 #include "engine/core/Node.h"
 
-// A strip kHeight design units high across the bottom edge; it takes no touches.
+// A strip kHeight design units high just below the design area's bottom edge, in the band the shell
+// reserves for it (off the picture in headless runs); it takes no touches.
 class BannerStrip : public eng::Node {
  public:
   static constexpr float kHeight = 100;

@@ -5,12 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
+#include "BannerStrip.h"
 #include "DesktopHost.h"
+#include "KeyActions.h"
+#include "KeyMap.h"
 #include "ScriptRunner.h"
 #include "app/AppDelegate.h"
 #include "engine/core/DumpWriter.h"
@@ -25,41 +29,44 @@
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SdlSoundOutput.h"
 #include "engine/sdl/SdlWindowView.h"
+#include "host/tools.h"
 
 namespace {
 
 constexpr float kFixedFrame = 1.0f / 60;
 constexpr int kTouchId = 0;
 
-// The first window: a 9:16 portrait window, the shape of most phones, as tall as most of the screen
-// allows. On a 2:3 screen the house banner would cover the lower row of the number pad, since the
-// board asks for a banner whether or not it has room for one.
+// The band below the design area that the window keeps for the host's banner, in design units.
+constexpr float kBannerBand = BannerStrip::kHeight;
+
+// The first window: the 640 x 960 design area with the banner band below it, as tall as most of
+// the screen allows.
 void defaultWindowSize(int& w, int& h) {
-  w = 540;
+  const float tall = 960 + kBannerBand;
   h = 960;
+  w = static_cast<int>(h * 640 / tall);
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0) return;
   int height = std::min(1280, static_cast<int>(usable.h * 0.9));
   if (height < 480) return;
   h = height;
-  w = height * 9 / 16;
+  w = static_cast<int>(height * 640 / tall);
 }
 
-eng::KeyCode keyFor(SDL_Keycode sym) {
-  switch (sym) {
-    case SDLK_ESCAPE:
-    case SDLK_AC_BACK:
-      return eng::KeyCode::Back;
-    case SDLK_BACKSPACE:
-      return eng::KeyCode::Backspace;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return eng::KeyCode::Enter;
-    case SDLK_SPACE:
-      return eng::KeyCode::Space;
-    default:
-      return eng::KeyCode::Unknown;
-  }
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void onStopSignal(int signal) {
+  g_stopSignal = signal;
+  // A second signal while the run winds down ends the process at once.
+  struct sigaction fallback{};
+  fallback.sa_handler = SIG_DFL;
+  sigaction(signal, &fallback, nullptr);
+}
+
+bool isArrow(const DesktopKey& key) {
+  using Action = DesktopKey::Action;
+  return key.action == Action::Left || key.action == Action::Right || key.action == Action::Up ||
+         key.action == Action::Down;
 }
 
 }  // namespace
@@ -68,6 +75,26 @@ DesktopShell::DesktopShell(ShellOptions options, std::chrono::steady_clock::time
     : options_(std::move(options)), started_(started) {}
 
 DesktopShell::~DesktopShell() { shutDown(); }
+
+void DesktopShell::catchStopSignals() {
+  g_stopSignal = 0;
+  struct sigaction action{};
+  action.sa_handler = onStopSignal;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a script read from a pipe stops waiting when the signal comes.
+  action.sa_flags = 0;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+int DesktopShell::stopSignal() { return g_stopSignal; }
+
+float DesktopShell::bannerBand() { return kBannerBand; }
+
+void DesktopShell::growByBannerBand(int& w, int& h) {
+  const float scale = std::min(w / 640.0f, h / 960.0f);
+  h += static_cast<int>(std::lround(kBannerBand * scale));
+}
 
 bool DesktopShell::setUp() {
   if (!options_.logFile.empty() && !eng::Log::setFile(options_.logFile)) {
@@ -112,10 +139,16 @@ bool DesktopShell::openScreen() {
   }
   sdlStarted_ = true;
   int w = options_.width, h = options_.height;
-  if (w <= 0 || h <= 0) defaultWindowSize(w, h);
+  if (w <= 0 || h <= 0) {
+    defaultWindowSize(w, h);
+  } else {
+    growByBannerBand(w, h);
+  }
   window_ = eng::SdlWindowView::create("Sudoku", w, h);
   if (!window_) return false;
   window_->retain();
+  // The banner gets its own band below the game: it never covers the number pad.
+  engine.setBottomReserve(kBannerBand);
   renderer_ = eng::SdlRenderer::createForWindow(window_->window());
   if (!renderer_) return false;
   int pw = 0, ph = 0;
@@ -128,7 +161,11 @@ bool DesktopShell::openScreen() {
 }
 
 int DesktopShell::run() {
+  // A window's event loop turns the signals into a close of the window (SDL's own handlers); a
+  // headless run has no event loop, so it watches for them itself.
+  if (options_.headless) catchStopSignals();
   if (!setUp()) return 1;
+  tools::setLanguage(options_.language);
   app_ = std::make_unique<AppDelegate>();
   app_->initSurfaceAttributes();
   if (!openScreen()) return 1;
@@ -136,7 +173,9 @@ int DesktopShell::run() {
   engine.setRenderer(renderer_.get());
   host_ = std::make_unique<DesktopHost>();
   host_->install();
+  keys_ = std::make_unique<KeyActions>(*host_);
   app_->launched();
+  launched_ = true;
 
   int code = 0;
   if (!options_.script.empty()) {
@@ -165,7 +204,7 @@ void DesktopShell::frame(float dt) {
 }
 
 void DesktopShell::runFrames(int count) {
-  for (int i = 0; i < count && !closed_; ++i) {
+  for (int i = 0; i < count && !closed_ && !stopSignal(); ++i) {
     if (window_) {
       // Keep the window responsive while a script drives it; its own input is not played.
       SDL_Event event;
@@ -179,7 +218,7 @@ void DesktopShell::runFrames(int count) {
 }
 
 int DesktopShell::runUntilQuit() {
-  while (!closed_ && !eng::Engine::get().quitRequested()) frame(kFixedFrame);
+  while (!closed_ && !stopSignal() && !eng::Engine::get().quitRequested()) frame(kFixedFrame);
   return 0;
 }
 
@@ -264,14 +303,12 @@ void DesktopShell::handle(const SDL_Event& event) {
         router.touchEnded(kTouchId, mouseToDesign(event.button.x, event.button.y));
       }
       break;
-    case SDL_KEYDOWN:
-      if (!event.key.repeat && keyFor(event.key.keysym.sym) != eng::KeyCode::Unknown) {
-        router.keyPressed(keyFor(event.key.keysym.sym));
-      }
+    case SDL_KEYDOWN: {
+      // Keys act when pressed; a held arrow keeps moving, a held digit writes once.
+      DesktopKey key = KeyMap::fromSdl(event.key.keysym.sym, event.key.keysym.mod);
+      if (key.action != DesktopKey::Action::None && (!event.key.repeat || isArrow(key))) keys_->perform(key);
       break;
-    case SDL_KEYUP:
-      if (keyFor(event.key.keysym.sym) != eng::KeyCode::Unknown) router.keyReleased(keyFor(event.key.keysym.sym));
-      break;
+    }
     case SDL_APP_WILLENTERBACKGROUND:
       background();
       break;
@@ -312,9 +349,8 @@ void DesktopShell::touchBegan(eng::Point2 design) { eng::InputRouter::shared().t
 void DesktopShell::touchMoved(eng::Point2 design) { eng::InputRouter::shared().touchMoved(kTouchId, design); }
 void DesktopShell::touchEnded(eng::Point2 design) { eng::InputRouter::shared().touchEnded(kTouchId, design); }
 
-void DesktopShell::key(eng::KeyCode code) {
-  eng::InputRouter::shared().keyPressed(code);
-  eng::InputRouter::shared().keyReleased(code);
+void DesktopShell::key(const DesktopKey& key) {
+  if (keys_) keys_->perform(key);
 }
 
 bool DesktopShell::answer(bool accept) { return host_ && host_->answer(accept); }
@@ -365,13 +401,18 @@ bool DesktopShell::dump(const std::string& path, std::string& error) {
 
 eng::Node* DesktopShell::root() { return eng::Engine::get().runningStage(); }
 
-bool DesktopShell::quitRequested() { return closed_ || eng::Engine::get().quitRequested(); }
+bool DesktopShell::quitRequested() { return closed_ || stopSignal() || eng::Engine::get().quitRequested(); }
 
 void DesktopShell::shutDown() {
   if (!app_ && !renderer_ && !window_) return;
+  if (stopSignal()) eng::log("desktop: stopped by signal %d", static_cast<int>(stopSignal()));
+  // Every way out passes here, so the game in progress is saved on each of them.
+  if (app_ && launched_) app_->willTerminate();
+  launched_ = false;
   auto& engine = eng::Engine::get();
   engine.shutdown();
   eng::SoundBoard::shared().setOutput(nullptr);
+  keys_.reset();
   host_.reset();
   renderer_.reset();
   if (window_) {

@@ -17,10 +17,11 @@ class SdlWindowView;
 }  // namespace eng
 
 class DesktopHost;
+class KeyActions;
 
-// One run of the game. Windowed, it shows the design area fitted to a resizable window, turns mouse
-// presses into touches, Escape into the Back key and minimising into going to the background, and
-// sleeps between frames. Headless, it runs in fixed 1/60 s frames under a script (or, with no
+// One run of the game. Windowed, it shows the design area fitted to a resizable window with a band
+// below it for the host's banner, turns mouse presses into touches, keys into the game actions of
+// KeyMap and minimising into going to the background, and sleeps between frames. Headless, it runs in fixed 1/60 s frames under a script (or, with no
 // script, until the game quits).
 class DesktopShell : public ScriptTarget {
  public:
@@ -38,7 +39,7 @@ class DesktopShell : public ScriptTarget {
   void touchBegan(eng::Point2 design) override;
   void touchMoved(eng::Point2 design) override;
   void touchEnded(eng::Point2 design) override;
-  void key(eng::KeyCode code) override;
+  void key(const DesktopKey& key) override;
   bool answer(bool accept) override;
   void background() override;
   void foreground() override;
@@ -46,6 +47,18 @@ class DesktopShell : public ScriptTarget {
   bool dump(const std::string& path, std::string& error) override;
   eng::Node* root() override;
   bool quitRequested() override;
+
+  // Makes SIGTERM and SIGINT end the run the way closing the window does (the game in progress is
+  // saved and the store closed) instead of killing the process. run() calls it; a second signal
+  // while shutting down is left to the default action.
+  static void catchStopSignals();
+  // The stop signal received since catchStopSignals, or 0.
+  static int stopSignal();
+  // The band below the game kept for the host's banner, in design units.
+  static float bannerBand();
+  // Grows a window meant to show the game at w x h pixels by the banner band below it, at the
+  // scale the 640 x 960 design area takes in w x h, so the game keeps exactly w x h.
+  static void growByBannerBand(int& w, int& h);
 
  private:
   bool setUp();
@@ -64,11 +77,13 @@ class DesktopShell : public ScriptTarget {
   std::chrono::steady_clock::time_point started_;
   std::unique_ptr<eng::App> app_;
   std::unique_ptr<DesktopHost> host_;
+  std::unique_ptr<KeyActions> keys_;
   std::unique_ptr<eng::SdlRenderer> renderer_;
   eng::SdlWindowView* window_ = nullptr;  // retained while the shell runs
   bool backgrounded_ = false;
   bool mouseDown_ = false;
   bool closed_ = false;
   bool firstFrameReported_ = false;
+  bool launched_ = false;
   bool sdlStarted_ = false;
 };

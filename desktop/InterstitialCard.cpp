@@ -1,6 +1,8 @@
 // The full-screen house card shown where a phone would show an interstitial.
 #include "InterstitialCard.h"
 
+#include "HostText.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/FilledRect.h"
 #include "engine/core/TextNode.h"
@@ -11,10 +13,11 @@ bool InterstitialCard::init() {
   if (!ModalOverlay::init()) return false;
   eng::Extent screen = eng::Engine::get().windowSize();
   addChild(eng::FilledRect::create(eng::Rgba{24, 60, 110, 255}, screen));
-  eng::TextNode* title = eng::TextNode::createWithSystemFont("数独", "", 96);
+  eng::TextNode* title = eng::TextNode::createWithSystemFont(HostText::pick("数独", "Sudoku"), "", 96);
   title->setPosition(screen.width / 2, screen.height * 0.6f);
   addChild(title, 1);
-  eng::TextNode* hint = eng::TextNode::createWithSystemFont("每天一题，脑力常新\n\n轻触任意处继续", "", 32);
+  eng::TextNode* hint = eng::TextNode::createWithSystemFont(
+      HostText::pick("每天一题，脑力常新\n\n轻触任意处继续", "A fresh puzzle every day\n\nTap anywhere to continue"), "", 32);
   hint->setPosition(screen.width / 2, screen.height * 0.35f);
   addChild(hint, 1);
   return true;

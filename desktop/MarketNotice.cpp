@@ -1,6 +1,8 @@
 // The fading notice shown instead of opening a store page.
 #include "MarketNotice.h"
 
+#include "HostText.h"
+
 #include <algorithm>
 
 #include "engine/core/Engine.h"
@@ -21,7 +23,7 @@ bool MarketNotice::init() {
   setPosition(screen.width / 2 - size.width / 2, 180);
   back_ = eng::FilledRect::create(kBack, size);
   addChild(back_);
-  text_ = eng::TextNode::createWithSystemFont("此处将打开应用商店页面", "", 28);
+  text_ = eng::TextNode::createWithSystemFont(HostText::pick("此处将打开应用商店页面", "The store page would open here"), "", 28);
   text_->setPosition(size.width / 2, size.height / 2);
   addChild(text_, 1);
   schedule("fade", [this](float dt) { tick(dt); }, 0);

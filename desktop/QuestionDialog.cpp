@@ -1,6 +1,10 @@
 // The question dialog the host shows for the game's confirmations.
 #include "QuestionDialog.h"
 
+#include <sstream>
+
+#include "HostText.h"
+
 #include "engine/core/DumpWriter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FilledRect.h"
@@ -46,6 +50,27 @@ std::string QuestionDialog::wrap(const std::string& utf8, int perLine) {
   return out;
 }
 
+std::string QuestionDialog::wrapWords(const std::string& text, int perLine) {
+  std::istringstream words(text);
+  std::string out;
+  std::string word;
+  int count = 0;
+  // The indentation some questions were written with means nothing in a centred dialog.
+  while (words >> word) {
+    const int length = static_cast<int>(word.size());
+    if (count > 0 && count + 1 + length > perLine) {
+      out += '\n';
+      count = 0;
+    } else if (count > 0) {
+      out += ' ';
+      ++count;
+    }
+    out += word;
+    count += length;
+  }
+  return out;
+}
+
 bool QuestionDialog::init(const std::string& question, std::function<void()> accepted, std::function<void()> declined) {
   if (!ModalOverlay::init()) return false;
   question_ = question;
@@ -57,13 +82,17 @@ bool QuestionDialog::init(const std::string& question, std::function<void()> acc
   eng::FilledRect* card = eng::FilledRect::create(eng::Rgba{255, 255, 255, 255}, cardSize);
   card->setPosition(centre.x - cardSize.width / 2, centre.y - cardSize.height / 2);
   addChild(card);
-  // Fifteen ideographs at 30 units fit the card with a margin on both sides.
-  eng::TextNode* text = eng::TextNode::createWithSystemFont(wrap(question, 15), "", 30);
+  // Fifteen ideographs, or about 28 Latin letters, at 30 units fit the card with a margin on both
+  // sides.
+  const std::string shown = HostText::english() ? wrapWords(question, 28) : wrap(question, 15);
+  eng::TextNode* text = eng::TextNode::createWithSystemFont(shown, "", 30);
   text->setColor(eng::Rgb{0, 33, 105});
   text->setPosition(centre.x, centre.y + 55);
   addChild(text, 1, kQuestionTag);
-  addButton("取消", {centre.x - 125, centre.y - 100}, {220, 80}, kCancelTag, [this] { answer(false); });
-  addButton("确定", {centre.x + 125, centre.y - 100}, {220, 80}, kAcceptTag, [this] { answer(true); });
+  addButton(HostText::pick("取消", "No"), {centre.x - 125, centre.y - 100}, {220, 80}, kCancelTag,
+            [this] { answer(false); });
+  addButton(HostText::pick("确定", "Yes"), {centre.x + 125, centre.y - 100}, {220, 80}, kAcceptTag,
+            [this] { answer(true); });
   return true;
 }
 

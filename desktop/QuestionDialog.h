@@ -7,7 +7,8 @@
 #include "ModalOverlay.h"
 
 // A modal card showing a question in the system font (which covers Chinese), with an accept button
-// "确定" (tag kAcceptTag) and a cancel button "取消" (tag kCancelTag).
+// "确定" (tag kAcceptTag) and a cancel button "取消" (tag kCancelTag); "Yes" and "No" when the
+// game's language is not Chinese.
 class QuestionDialog : public ModalOverlay {
  public:
   static constexpr int kAcceptTag = 1;
@@ -25,6 +26,9 @@ class QuestionDialog : public ModalOverlay {
 
   // The question broken into lines of at most perLine characters (not bytes), keeping its own breaks.
   static std::string wrap(const std::string& utf8, int perLine);
+  // Text of space-separated words broken between words into lines of at most perLine characters
+  // (a longer word gets a line of its own); runs of spaces, leading ones included, are dropped.
+  static std::string wrapWords(const std::string& text, int perLine);
 
  private:
   std::string question_;

@@ -1,6 +1,8 @@
 // The rating prompt the host shows when the game asks for a rating.
 #include "RatingPrompt.h"
 
+#include "HostText.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/FilledRect.h"
 #include "engine/core/TextNode.h"
@@ -18,7 +20,8 @@ bool RatingPrompt::init(std::function<void()> rated) {
   eng::FilledRect* card = eng::FilledRect::create(eng::Rgba{255, 250, 235, 255}, cardSize);
   card->setPosition(centre.x - cardSize.width / 2, centre.y - cardSize.height / 2);
   addChild(card);
-  eng::TextNode* text = eng::TextNode::createWithSystemFont("喜欢这个数独吗？\n给我们打个分吧！", "", 32);
+  eng::TextNode* text = eng::TextNode::createWithSystemFont(
+      HostText::pick("喜欢这个数独吗？\n给我们打个分吧！", "Enjoying this Sudoku?\nPlease rate it!"), "", 32);
   text->setColor(eng::Rgb{0, 33, 105});
   text->setPosition(centre.x, centre.y + 50);
   addChild(text, 1);

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "KeyMap.h"
 #include "ScriptTarget.h"
 #include "engine/core/Node.h"
 
@@ -55,18 +56,6 @@ struct Simple {
 const Simple kNoArgument[] = {
     {"accept", Kind::Accept},         {"decline", Kind::Decline}, {"background", Kind::Background},
     {"foreground", Kind::Foreground}, {"quit", Kind::Quit},
-};
-
-struct KeyName {
-  const char* name;
-  eng::KeyCode code;
-};
-const KeyName kKeys[] = {
-    {"back", eng::KeyCode::Back},
-    {"escape", eng::KeyCode::Back},
-    {"backspace", eng::KeyCode::Backspace},
-    {"enter", eng::KeyCode::Enter},
-    {"space", eng::KeyCode::Space},
 };
 
 eng::Node* findTag(eng::Node* under, int tag) {
@@ -165,15 +154,11 @@ ScriptRunner::Parsed ScriptRunner::parseLine(const std::string& rawLine, Command
     return Parsed::Command;
   }
   if (name == "key") {
-    if (args != 1) return fail("key needs one key name (back, backspace, enter, space)");
-    for (const KeyName& k : kKeys) {
-      if (w[1] == k.name) {
-        out.kind = Kind::Key;
-        out.key = k.code;
-        return Parsed::Command;
-      }
-    }
-    return fail("key: unknown key \"" + w[1] + "\"");
+    if (args != 1) return fail("key needs one key name (" + KeyMap::names() + ")");
+    out.key = KeyMap::fromName(w[1]);
+    if (out.key.action == DesktopKey::Action::None) return fail("key: unknown key \"" + w[1] + "\"");
+    out.kind = Kind::Key;
+    return Parsed::Command;
   }
   if (name == "wait") {
     if (args != 1) return fail("wait needs SECONDS");

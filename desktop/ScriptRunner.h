@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
-#include "engine/core/KeyCode.h"
+#include "DesktopKey.h"
 
 class ScriptTarget;
 
@@ -15,7 +15,7 @@ class Node;
 }
 
 // Runs a script of one command a line ('#' starts a comment):
-//   tap X Y | drag X1 Y1 X2 Y2 [STEPS] | tap-tag T1/T2/... | key back|backspace|enter|space
+//   tap X Y | drag X1 Y1 X2 Y2 [STEPS] | tap-tag T1/T2/... | key NAME (a name of KeyMap)
 //   wait SECONDS | accept | decline | background | foreground | screenshot FILE | dump FILE | quit
 // Coordinates are design units with the origin bottom-left. Each command is followed by at least
 // one frame of 1/60 s.
@@ -28,7 +28,7 @@ class ScriptRunner {
     eng::Point2 to;    // drag end
     int steps = 8;     // drag moves
     std::vector<int> tags;
-    eng::KeyCode key = eng::KeyCode::Unknown;
+    DesktopKey key;
     float seconds = 0;
     std::string path;
   };

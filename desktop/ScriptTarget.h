@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/Geometry.h"
-#include "engine/core/KeyCode.h"
+#include "DesktopKey.h"
 
 namespace eng {
 class Node;
@@ -20,8 +20,8 @@ class ScriptTarget {
   virtual void touchBegan(eng::Point2 design) = 0;
   virtual void touchMoved(eng::Point2 design) = 0;
   virtual void touchEnded(eng::Point2 design) = 0;
-  // A key pressed and released.
-  virtual void key(eng::KeyCode code) = 0;
+  // A desktop key pressed and released, with the meaning the window gives it.
+  virtual void key(const DesktopKey& key) = 0;
   // Answers the host overlay that is showing (true: accept); false when none is showing.
   virtual bool answer(bool accept) = 0;
   // The app leaves for the background or comes back.

@@ -41,6 +41,7 @@ const char* ShellOptions::usage() {
          "  --size WxH               the screen in pixels (headless default 640x960)\n"
          "  --always-draw            draw every frame, changed or not\n"
          "  --exit-after-first-frame print the milliseconds to the first drawn frame and stop\n"
+         "  --language zh|en         the game's language (default zh)\n"
          "  --help                   this text\n";
 }
 
@@ -72,6 +73,12 @@ bool ShellOptions::parse(const std::vector<std::string>& args, ShellOptions& out
       if (!value(out.resourcesDir)) return false;
     } else if (flag == "--log") {
       if (!value(out.logFile)) return false;
+    } else if (flag == "--language") {
+      if (!value(out.language)) return false;
+      if (out.language != "zh" && out.language != "en") {
+        error = "--language wants zh or en, got \"" + out.language + "\"";
+        return false;
+      }
     } else if (flag == "--size") {
       std::string size;
       if (!value(size)) return false;

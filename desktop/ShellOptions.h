@@ -17,9 +17,10 @@ struct ShellOptions {
   bool alwaysDraw = false;          // draw every frame (the reference for idle measurements)
   bool exitAfterFirstFrame = false; // print the time to the first drawn frame and stop
   bool help = false;
+  std::string language = "zh";      // the language code the host hands the game: "zh" or "en"
 
   // Reads the arguments after the program name; false with a message in error on an unknown flag,
-  // a missing value or a malformed size.
+  // a missing value, a malformed size or a language other than zh and en.
   static bool parse(const std::vector<std::string>& args, ShellOptions& out, std::string& error);
   // The flags, one per line, for --help and for errors.
   static const char* usage();

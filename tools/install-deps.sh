@@ -10,7 +10,7 @@ PACKAGES=(
   libssl-dev
   openjdk-17-jdk-headless
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libqqwing-dev python3 xvfb xauth
+  libqqwing-dev python3 xvfb xauth xdotool libx11-dev
   python3-pil sox lame
   time
   curl

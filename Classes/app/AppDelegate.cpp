@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "board/GameScene.h"
 #include "menus/GameTypeSelect.h"
 
 namespace {
@@ -105,7 +106,8 @@ bool AppDelegate::launched() {
     view = eng::View::create("Sudoku", eng::Rect{{0, 0}, {640, 960}}, 1.0f);
     engine.setView(view);
   }
-  const eng::Extent frame = view->frameSize();
+  // On a desktop the host may keep a strip below the game for its banner; the game fits the rest.
+  const eng::Extent frame = engine.frameLessReserve(eng::Extent{640, 960});
   engine.setDesignResolution(fitDesignSize(frame.width, frame.height), eng::FitPolicy::ShowAll);
 
   installDatabase();
@@ -116,7 +118,13 @@ bool AppDelegate::launched() {
   return true;
 }
 
-void AppDelegate::enteredBackground() { eng::Engine::get().stopLoop(); }
+void AppDelegate::enteredBackground() {
+  // A phone may stop a background app without another word: the game must be on disk by then.
+  GameScene::saveGameInProgress();
+  eng::Engine::get().stopLoop();
+}
+
+void AppDelegate::willTerminate() { GameScene::saveGameInProgress(); }
 
 void AppDelegate::enteredForeground() { eng::Engine::get().startLoop(); }
 

@@ -11,10 +11,12 @@ class AppDelegate : public eng::App {
   void initSurfaceAttributes() override;
   // The launch sequence; always returns true.
   bool launched() override;
-  // Stops the frame loop.
+  // Saves the game in progress, then stops the frame loop.
   void enteredBackground() override;
   // Restarts the frame loop.
   void enteredForeground() override;
+  // Saves the game in progress, so the next launch finds it in the saved-games list.
+  void willTerminate() override;
   // Copies the packaged file of that name into the writable folder, through a temporary file renamed
   // into place only once it is whole; true when the whole copy is in place, false (and the old file
   // left as it was) when the packaged file cannot be read or the copy cannot be written.

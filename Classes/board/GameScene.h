@@ -100,6 +100,11 @@ class GameScene : public eng::Pane {
   void _DialogIsRestart();
   void initPassGame(int recordIndex, bool freshBoard);
   void savePassGame();
+  // Saves the live board's game as Save does (saveNotEndGame) when a game is in progress on it
+  // (dealt, loaded, restarted or replayed, and not won); true when it saved, false with nothing
+  // written when there is no board or no game in progress. Called when the app goes to the
+  // background and when the run ends, so quitting never loses the game.
+  static bool saveGameInProgress();
 
   // --- game end ---
   void gameEndAccount();
@@ -132,6 +137,8 @@ class GameScene : public eng::Pane {
   eng::Button* m_pItemSoundOn{};
   eng::Button* m_pItemSoundOff{};
   eng::Button* m_pItemContinue{};
+  // True from the moment a puzzle's digits are drawn until the game is won.
+  bool m_bGameInProgress{};
 
  private:
   static GameScene* s_instance;

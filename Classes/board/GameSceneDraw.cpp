@@ -81,6 +81,7 @@ void GameScene::drawGameBasic() {
 }
 
 void GameScene::drawNumsBasic() {
+  m_bGameInProgress = true;
   char text[8];
   for (int x = 0; x < 9; ++x) {
     for (int y = 0; y < 9; ++y) {

@@ -179,6 +179,7 @@ void GameScene::showResultPanel(int stars) {
 }
 
 void GameScene::gameEndAccount() {
+  m_bGameInProgress = false;
   eng::SoundBoard::shared().play("sound/win.mp3");
   MVTools::rateWithTipad();
   MVTools::hideBannerView();

@@ -14,6 +14,7 @@
 #include "engine/core/SoundBoard.h"
 #include "engine/core/TextNode.h"
 #include "engine/core/TweenSequence.h"
+#include "host/DialogQuestions.h"
 #include "host/MVTools.h"
 #include "host/tools.h"
 #include "menus/GameTypeSelect.h"
@@ -222,17 +223,11 @@ void GameScene::_SetUpCallBack(eng::Node* sender) {
       closeSetUpPanel();
       break;
     case 47:
-      if (chinese()) {
-        StoredKeys::dialogId().write(5);
-        MVTools::MessageforAndorid("是否确定重新开始");
-      }
+      DialogQuestions::ask(5);
       closeSetUpPanel();
       break;
     case 48:
-      if (chinese()) {
-        StoredKeys::dialogId().write(6);
-        MVTools::MessageforAndorid("是否确定存储？");
-      }
+      DialogQuestions::ask(6);
       break;
     case 49:
       readNotEndGame();
@@ -318,10 +313,7 @@ void GameScene::showBanner() {
 void GameScene::showPromptDialog(int level) {
   eng::log("language is %s", tools::getLanguage().c_str());
   m_nPromptDif = level;
-  if (chinese()) {
-    StoredKeys::dialogId().write(8);
-    MVTools::MessageforAndorid("您有一个进行中的数独，开始新一个将会结束目前的数独。");
-  }
+  DialogQuestions::ask(8);
   syncSoundButtons();
 }
 

@@ -59,6 +59,14 @@ void GameScene::saveNotEndGame() {
 
 void GameScene::_DialogIsSaveGame() { saveNotEndGame(); }
 
+bool GameScene::saveGameInProgress() {
+  GameScene* board = getInstance();
+  if (board == nullptr || !board->m_bGameInProgress) return false;
+  eng::log("autosave: level %d, puzzle %d", board->m_nGameDif, board->m_nGameId);
+  board->saveNotEndGame();
+  return true;
+}
+
 void GameScene::readNotEndGame() {
   eng::log("readNotEndGame is go");
   eng::Node* host = parent();

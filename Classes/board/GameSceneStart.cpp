@@ -15,6 +15,7 @@
 #include "engine/core/SettingsStore.h"
 #include "engine/core/SoundBoard.h"
 #include "engine/core/TextNode.h"
+#include "host/DialogQuestions.h"
 #include "host/MVTools.h"
 #include "host/tools.h"
 #include "menus/GameTypeSelect.h"
@@ -129,15 +130,7 @@ int GameScene::dealPuzzleId(int level, const std::string& poolText, unsigned lon
     eng::log("the unsolved list of level %d holds no playable puzzle", level);
   }
 
-  if (chinese()) {
-    if (fromFreshBoard) {
-      StoredKeys::dialogId().write(3);
-      MVTools::MessageforAndorid("当前难度您已全部通关，是否挑战更高难度的题目?");
-    } else {
-      StoredKeys::dialogId().write(7);
-      MVTools::MessageforAndorid("当前难度您已全部通关，是否挑战更高难度的题目？");
-    }
-  }
+  DialogQuestions::ask(fromFreshBoard ? 3 : 7);
   const int rows = rowCount(level);
   if (rows == 0) {
     eng::log("level %d has no puzzles to deal", level);
@@ -290,10 +283,7 @@ void GameScene::_DialogChangeDifCallBack() {
     removeFromParent(true);
     return;
   }
-  if (chinese()) {
-    StoredKeys::dialogId().write(4);
-    MVTools::MessageforAndorid("恭喜您已通关最高难度！");
-  }
+  DialogQuestions::ask(4);
 }
 
 void GameScene::_DialogNoHigherCallBack() {}

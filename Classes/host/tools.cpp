@@ -1,4 +1,17 @@
-// The language code the screens choose their texts by.
+// The language code the screens choose their texts by, as the host supplied it.
 #include "host/tools.h"
 
-std::string tools::getLanguage() { return "zh"; }
+namespace {
+
+std::string& languageCode() {
+  static std::string code = "zh";
+  return code;
+}
+
+}  // namespace
+
+std::string tools::getLanguage() { return languageCode(); }
+
+void tools::setLanguage(const std::string& code) {
+  if (!code.empty()) languageCode() = code;
+}

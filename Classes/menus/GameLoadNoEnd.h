@@ -29,7 +29,6 @@ class GameLoadNoEnd : public RecordListLayer {
   const char* touchLogFormat() const override { return "touchfirst is go,x is %f,y is %f"; }
   void removeStoredRecord(int k) override;
   int choiceDialogId() const override { return 1; }
-  const char* choiceQuestion() const override { return "这个操作将结束正在进行中的游戏，是否确定?"; }
   void goBack() override;
   void confirmChoice(int index) override;
 

@@ -32,7 +32,6 @@ class GamePassShow : public RecordListLayer {
   const char* touchLogFormat() const override { return "touch is go,x is %f,y is %f"; }
   void removeStoredRecord(int k) override;
   int choiceDialogId() const override { return 2; }
-  const char* choiceQuestion() const override { return "是否重新开始这个游戏"; }
   void goBack() override;
   void confirmChoice(int index) override;
 

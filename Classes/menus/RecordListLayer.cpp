@@ -14,6 +14,7 @@
 #include "engine/core/SoundBoard.h"
 #include "engine/core/TextNode.h"
 #include "engine/core/TouchListener.h"
+#include "host/DialogQuestions.h"
 #include "host/MVTools.h"
 #include "host/tools.h"
 
@@ -258,10 +259,7 @@ void RecordListLayer::onTouchEnded(const eng::Touch& touch) {
   eng::log("language is %s", tools::getLanguage().c_str());
   if (i < 0) return;
   m_nChosenIndex = i;
-  if (chinese()) {
-    StoredKeys::dialogId().write(choiceDialogId());
-    MVTools::MessageforAndorid(choiceQuestion());
-  }
+  DialogQuestions::ask(choiceDialogId());
 }
 
 void RecordListLayer::_GoBackCallBack(eng::Node* sender) {

@@ -87,9 +87,8 @@ class RecordListLayer : public eng::Pane {
   virtual const char* touchLogFormat() const = 0;
   // Removes record k from the store, later records moving down by one, in one batch.
   virtual void removeStoredRecord(int k) = 0;
-  // The dialog id and question of a tapped row.
+  // The dialog id of a tapped row (its question is DialogQuestions' text of that id).
   virtual int choiceDialogId() const = 0;
-  virtual const char* choiceQuestion() const = 0;
   // What Back does before the list closes.
   virtual void goBack() = 0;
   // What a confirmed choice of record index does before the list closes.

@@ -18,6 +18,9 @@ class App {
   virtual void enteredBackground() {}
   // The app came back to the foreground.
   virtual void enteredForeground() {}
+  // The run is about to end (the window closed, the game quit, the process was told to stop);
+  // called at most once, before the stage is taken down.
+  virtual void willTerminate() {}
 };
 
 }  // namespace eng

@@ -47,9 +47,21 @@ Extent Engine::visibleSize() const { return design_; }
 Affine Engine::designToPixels() const {
   if (!view_) return {};
   Extent frame = view_->frameSize();
-  float scale = std::min(frame.width / design_.width, frame.height / design_.height);
-  // The design area is centred; the bars left over on one axis stay empty.
-  return {scale, scale, (frame.width - design_.width * scale) * 0.5f, (frame.height - design_.height * scale) * 0.5f};
+  const float tall = design_.height + bottomReserve_;
+  float scale = std::min(frame.width / design_.width, frame.height / tall);
+  // The design area and the band below it are centred; the bars left over on one axis stay empty.
+  return {scale, scale, (frame.width - design_.width * scale) * 0.5f,
+          (frame.height - tall * scale) * 0.5f + bottomReserve_ * scale};
+}
+
+Extent Engine::frameLessReserve(Extent base) const {
+  if (!view_) return design_;
+  Extent frame = view_->frameSize();
+  if (bottomReserve_ <= 0 || base.width <= 0 || base.height <= 0) return frame;
+  // The band takes its height at the scale the area and band will be drawn at, so fitting the
+  // design to what is left fills the frame exactly.
+  const float scale = std::min(frame.width / base.width, frame.height / (base.height + bottomReserve_));
+  return {frame.width, frame.height - bottomReserve_ * scale};
 }
 
 Point2 Engine::pixelToDesign(Point2 pixel) const {
@@ -147,6 +159,7 @@ void Engine::shutdown() {
   renderer_ = nullptr;
   design_ = Extent{640, 960};
   policy_ = FitPolicy::ShowAll;
+  bottomReserve_ = 0;
   frameInterval_ = 1.0f / 60;
   showStats_ = false;
   running_ = true;

@@ -38,7 +38,17 @@ class Engine {
   Extent windowSize() const { return design_; }
   // The part of the design area that is visible (the whole design area with ShowAll).
   Extent visibleSize() const;
-  // The design-to-pixel transform for the current view (pixels with origin bottom-left).
+  // Keeps a band this many design units high free below the design area, for a host strip (the
+  // desktop's banner) that must never cover the game; 0 (the default) gives the whole view to the
+  // design area. Negative values count as 0.
+  void setBottomReserve(float designUnits) { bottomReserve_ = designUnits > 0 ? designUnits : 0; }
+  float bottomReserve() const { return bottomReserve_; }
+  // The part of the view's frame the design area can fill once the reserved band is taken off, for
+  // a design area of base size (or the shape fitted from it) with the band below; the frame itself
+  // without a reserve or a view.
+  Extent frameLessReserve(Extent base) const;
+  // The design-to-pixel transform for the current view (pixels with origin bottom-left); the
+  // design area and the reserved band below it are fitted together and centred.
   Affine designToPixels() const;
   // A pixel of the view (origin top-left, y down, as windows report them) in design coordinates.
   Point2 pixelToDesign(Point2 pixel) const;
@@ -92,6 +102,7 @@ class Engine {
   Stage* stage_ = nullptr;
   Extent design_{640, 960};
   FitPolicy policy_ = FitPolicy::ShowAll;
+  float bottomReserve_ = 0;
   float frameInterval_ = 1.0f / 60;
   bool showStats_ = false;
   bool running_ = true;

@@ -1,8 +1,10 @@
 // The desktop host answers the game's host calls with overlays that behave like the phone's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DesktopHost.h"
 #include "ModalOverlay.h"
@@ -16,6 +18,7 @@
 #include "engine/core/Stage.h"
 #include "engine/core/TextNode.h"
 #include "host/MVTools.h"
+#include "host/tools.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -48,6 +51,11 @@ class DesktopHostTest : public EngineFixture {
     if (!askOnAccept_.empty()) ask(askOnAccept_);
   }
   eng::Node* overlay(int z) const { return stage()->childByTag(z); }
+  // Every label text under node, depth first.
+  static void collectTexts(eng::Node* node, std::vector<std::string>& out) {
+    if (auto* label = dynamic_cast<eng::TextNode*>(node)) out.push_back(label->text());
+    for (eng::Node* child : node->children()) collectTexts(child, out);
+  }
   QuestionDialog* dialog() const { return dynamic_cast<QuestionDialog*>(overlay(DesktopHost::kDialogZ)); }
   int overlaysWithTag(int z) const {
     int n = 0;
@@ -223,7 +231,7 @@ TEST_F(DesktopHostTest, InterstitialCoversTheScreenUntilATap) {
   EXPECT_EQ(overlay(DesktopHost::kInterstitialZ), nullptr);
 }
 
-TEST_F(DesktopHostTest, BannerSpansTheBottomHundredUnitsWhileShown) {
+TEST_F(DesktopHostTest, BannerSpansTheHundredUnitsBelowTheDesignAreaWhileShown) {
   call("showBannerAd");
   call("showBannerAd");
   step(0.1f);
@@ -231,7 +239,7 @@ TEST_F(DesktopHostTest, BannerSpansTheBottomHundredUnitsWhileShown) {
   eng::Node* banner = overlay(DesktopHost::kBannerZ);
   ASSERT_NE(banner, nullptr);
   eng::Rect world = banner->worldTransform().applyRect({{0, 0}, banner->contentSize()});
-  EXPECT_EQ(world, (eng::Rect{{0, 0}, {eng::Engine::get().windowSize().width, 100}}));
+  EXPECT_EQ(world, (eng::Rect{{0, -100}, {eng::Engine::get().windowSize().width, 100}}));
   EXPECT_EQ(host_->topModal(), nullptr) << "the banner is not modal";
   call("hideBannerAd");
   step(0.1f);
@@ -258,6 +266,36 @@ TEST_F(DesktopHostTest, LongQuestionsWrapByCharactersNotBytes) {
             "您有一个进行中的数独，开始新一\n个将会结束目前的数独。");
   EXPECT_EQ(QuestionDialog::wrap("ab\ncd", 2), "ab\ncd");
   EXPECT_EQ(QuestionDialog::wrap("abcde", 2), "ab\ncd\ne");
+}
+
+TEST_F(DesktopHostTest, EnglishQuestionsWrapBetweenWordsWithoutTheirIndentation) {
+  EXPECT_EQ(QuestionDialog::wrapWords("    Load the game will end the one in progress. Are you sure?", 28),
+            "Load the game will end the\none in progress. Are you\nsure?");
+  EXPECT_EQ(QuestionDialog::wrapWords("Save this game?", 28), "Save this game?");
+  EXPECT_EQ(QuestionDialog::wrapWords("a verylongwordindeed b", 5), "a\nverylongwordindeed\nb");
+  EXPECT_EQ(QuestionDialog::wrapWords("   ", 5), "");
+}
+
+TEST_F(DesktopHostTest, OverlaysSpeakTheGamesLanguage) {
+  tools::setLanguage("en");
+  struct BackToChinese {
+    ~BackToChinese() { tools::setLanguage("zh"); }
+  } restore;
+  ask("Save this game?");
+  call("rateWithTip");
+  step(0.1f);
+  std::vector<std::string> texts;
+  for (int z : {DesktopHost::kDialogZ, DesktopHost::kRatingZ}) {
+    eng::Node* node = overlay(z);
+    ASSERT_NE(node, nullptr);
+    collectTexts(node, texts);
+  }
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Yes"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "No"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Enjoying this Sudoku?\nPlease rate it!"), texts.end());
+  for (const std::string& t : texts) {
+    for (unsigned char c : t) EXPECT_FALSE(c >= 0xE4 && c <= 0xE9) << "Chinese in \"" << t << "\"";
+  }
 }
 
 TEST_F(DesktopHostTest, ClosingPunctuationNeverStartsALine) {

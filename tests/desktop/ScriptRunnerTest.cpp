@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "KeyMap.h"
 #include "ScriptRunner.h"
 #include "ScriptTarget.h"
 #include "engine/core/Node.h"
@@ -31,8 +32,8 @@ class RecordingTarget : public ScriptTarget {
   void touchBegan(eng::Point2 p) override { calls.push_back("began " + text(p)); }
   void touchMoved(eng::Point2 p) override { calls.push_back("moved " + text(p)); }
   void touchEnded(eng::Point2 p) override { calls.push_back("ended " + text(p)); }
-  void key(eng::KeyCode code) override {
-    calls.push_back("key " + std::to_string(static_cast<int>(code)));
+  void key(const DesktopKey& key) override {
+    calls.push_back("key " + std::to_string(static_cast<int>(key.action)) + ":" + std::to_string(key.digit));
     if (quitAfterKey) quit_ = true;
   }
   bool answer(bool accept) override {
@@ -69,11 +70,12 @@ TEST(ScriptRunnerTest, GoodLinesReadIntoTheirCommands) {
     eng::Point2 from, to;
     int steps;
     std::vector<int> tags;
-    eng::KeyCode key;
+    DesktopKey key;
     float seconds;
     const char* path;
   };
-  const eng::KeyCode none = eng::KeyCode::Unknown;
+  using Action = DesktopKey::Action;
+  const DesktopKey none{};
   const Case cases[] = {
       {"tap 100 200", Kind::Tap, {100, 200}, {}, 8, {}, none, 0, ""},
       {"  tap 1.5 -2   # a comment", Kind::Tap, {1.5f, -2}, {}, 8, {}, none, 0, ""},
@@ -81,8 +83,20 @@ TEST(ScriptRunnerTest, GoodLinesReadIntoTheirCommands) {
       {"drag 10 20 30 40 3", Kind::Drag, {10, 20}, {30, 40}, 3, {}, none, 0, ""},
       {"tap-tag 13/2", Kind::TapTag, {}, {}, 8, {13, 2}, none, 0, ""},
       {"tap-tag 10004/1", Kind::TapTag, {}, {}, 8, {10004, 1}, none, 0, ""},
-      {"key back", Kind::Key, {}, {}, 8, {}, eng::KeyCode::Back, 0, ""},
-      {"key backspace", Kind::Key, {}, {}, 8, {}, eng::KeyCode::Backspace, 0, ""},
+      {"key back", Kind::Key, {}, {}, 8, {}, {Action::Back}, 0, ""},
+      {"key escape", Kind::Key, {}, {}, 8, {}, {Action::Cancel}, 0, ""},
+      {"key backspace", Kind::Key, {}, {}, 8, {}, {Action::Erase}, 0, ""},
+      {"key delete", Kind::Key, {}, {}, 8, {}, {Action::Erase}, 0, ""},
+      {"key 0", Kind::Key, {}, {}, 8, {}, {Action::Erase}, 0, ""},
+      {"key 7", Kind::Key, {}, {}, 8, {}, {Action::Digit, 7}, 0, ""},
+      {"key KP3", Kind::Key, {}, {}, 8, {}, {Action::Digit, 3}, 0, ""},
+      {"key left", Kind::Key, {}, {}, 8, {}, {Action::Left}, 0, ""},
+      {"key down", Kind::Key, {}, {}, 8, {}, {Action::Down}, 0, ""},
+      {"key p", Kind::Key, {}, {}, 8, {}, {Action::Pencil}, 0, ""},
+      {"key ctrl+z", Kind::Key, {}, {}, 8, {}, {Action::Undo}, 0, ""},
+      {"key ctrl+y", Kind::Key, {}, {}, 8, {}, {Action::Redo}, 0, ""},
+      {"key ctrl+shift+z", Kind::Key, {}, {}, 8, {}, {Action::Redo}, 0, ""},
+      {"key enter", Kind::Key, {}, {}, 8, {}, {Action::Accept}, 0, ""},
       {"wait 0.5", Kind::Wait, {}, {}, 8, {}, none, 0.5f, ""},
       {"wait 0", Kind::Wait, {}, {}, 8, {}, none, 0, ""},
       {"accept", Kind::Accept, {}, {}, 8, {}, none, 0, ""},
@@ -120,7 +134,7 @@ TEST(ScriptRunnerTest, BlankAndCommentLinesAreNotCommands) {
 TEST(ScriptRunnerTest, BadLinesAreRefusedWithTheReason) {
   struct Case {
     const char* line;
-    const char* error;
+    std::string error;
   };
   const Case cases[] = {
       {"jump 1 2", "unknown command \"jump\""},
@@ -139,7 +153,7 @@ TEST(ScriptRunnerTest, BadLinesAreRefusedWithTheReason) {
       {"tap-tag 13//2", "tap-tag: \"\" in \"13//2\" is not a tag"},
       {"tap-tag menu/2", "tap-tag: \"menu\" in \"menu/2\" is not a tag"},
       {"tap-tag 13/", "tap-tag: \"\" in \"13/\" is not a tag"},
-      {"key", "key needs one key name (back, backspace, enter, space)"},
+      {"key", "key needs one key name (" + KeyMap::names() + ")"},
       {"key home", "key: unknown key \"home\""},
       {"wait", "wait needs SECONDS"},
       {"wait -1", "wait: SECONDS must not be negative"},
@@ -177,8 +191,8 @@ TEST(ScriptRunnerTest, EachCommandActsThenRunsAFrame) {
       {"drag 0 0 30 0 3",
        {"began 0,0", "moved 10,0", "frames 1", "moved 20,0", "frames 1", "moved 30,0", "frames 1", "ended 30,0",
         "frames 1"}},
-      {"key back", {"key 6", "frames 1"}},
-      {"key backspace", {"key 7", "frames 1"}},
+      {"key back", {"key 12:0", "frames 1"}},
+      {"key 5", {"key 5:5", "frames 1"}},
       {"wait 0.25", {"frames 15"}},
       {"accept", {"accept", "frames 1"}},
       {"decline", {"decline", "frames 1"}},
@@ -246,7 +260,7 @@ TEST(ScriptRunnerTest, QuitAndTheGameEndingStopTheScriptCleanly) {
     std::istringstream in("key back\ntap 1 2\nnonsense\n");
     std::ostringstream err;
     EXPECT_EQ(runner.run(in, err), 0);
-    EXPECT_EQ(target.calls, (std::vector<std::string>{"key 6", "frames 1"}));
+    EXPECT_EQ(target.calls, (std::vector<std::string>{"key 12:0", "frames 1"}));
     EXPECT_TRUE(err.str().empty());
   }
 }

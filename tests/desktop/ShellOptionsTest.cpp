@@ -14,7 +14,7 @@ TEST(ShellOptionsTest, GoodCommandLinesSetWhatTheyName) {
   std::string error;
   ASSERT_TRUE(ShellOptions::parse({"--headless", "--script", "-", "--size", "768x1024", "--data-dir", "/tmp/d",
                                    "--resources", "/r", "--log", "/tmp/l.txt", "--always-draw",
-                                   "--exit-after-first-frame"},
+                                   "--exit-after-first-frame", "--language", "en"},
                                   o, error))
       << error;
   EXPECT_TRUE(o.headless);
@@ -26,9 +26,11 @@ TEST(ShellOptionsTest, GoodCommandLinesSetWhatTheyName) {
   EXPECT_EQ(o.logFile, "/tmp/l.txt");
   EXPECT_TRUE(o.alwaysDraw);
   EXPECT_TRUE(o.exitAfterFirstFrame);
+  EXPECT_EQ(o.language, "en");
 
   ASSERT_TRUE(ShellOptions::parse({}, o, error));
   EXPECT_FALSE(o.headless);
+  EXPECT_EQ(o.language, "zh") << "the game ships in Chinese";
   EXPECT_EQ(o.width, 0);
   EXPECT_TRUE(o.script.empty());
 }
@@ -48,6 +50,9 @@ TEST(ShellOptionsTest, BadCommandLinesAreRefusedWithTheReason) {
       {{"--headless", "--script"}, "--script needs a value"},
       {{"--fullscreen"}, "unknown flag \"--fullscreen\""},
       {{"headless"}, "unknown flag \"headless\""},
+      {{"--language"}, "--language needs a value"},
+      {{"--language", "fr"}, "--language wants zh or en, got \"fr\""},
+      {{"--language", "EN"}, "--language wants zh or en, got \"EN\""},
   };
   for (const Case& c : cases) {
     ShellOptions o;

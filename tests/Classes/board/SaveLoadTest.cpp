@@ -2,6 +2,7 @@
 #include <regex>
 
 #include "Classes/board/FlowFixture.h"
+#include "app/AppDelegate.h"
 #include "board/SignRecord.h"
 #include "engine/core/FilledRect.h"
 #include "engine/core/Log.h"
@@ -352,6 +353,45 @@ TEST_F(SaveLoadTest, SolvedRecordsAreAddedForEverySolveOfThePuzzle) {
   }
   EXPECT_EQ(RecordLists::readPassRecord(0).nUsedTime, 61);
   EXPECT_EQ(RecordLists::readPassRecord(1).nUsedTime, 45);
+}
+
+}  // namespace
+
+namespace {
+
+class AutosaveStateTest : public SaveLoadTest {};
+
+TEST_F(AutosaveStateTest, OnlyAGameDealtAndNotYetWonIsSavedOnTheWayOut) {
+  EXPECT_FALSE(GameScene::saveGameInProgress()) << "no board";
+  GameScene* board = addBoard();
+  EXPECT_FALSE(GameScene::saveGameInProgress()) << "a board with nothing dealt";
+  EXPECT_FALSE(StoredKeys::savedGameCount().read());
+
+  board->initNewGame(2);
+  const auto cells = openCells(board, 1);
+  writeAnswer(board, cells[0].first, cells[0].second);
+  board->checkIsWriteALl();
+  AppDelegate app;
+  app.enteredBackground();
+  EXPECT_FALSE(eng::Engine::get().loopRunning());
+  app.enteredForeground();
+  ASSERT_EQ(StoredKeys::savedGameCount().read(), 1) << "going to the background saves";
+  const TSavedGame saved = RecordLists::readSavedGame(0);
+  EXPECT_EQ(saved.nDif, 2);
+  EXPECT_EQ(saved.nId, board->m_nGameId);
+  app.willTerminate();
+  EXPECT_EQ(StoredKeys::savedGameCount().read(), 1) << "the same puzzle keeps its one record";
+
+  // A win books the solve (which drops the saved copy): there is nothing left to save.
+  board->gameEndAccount();
+  EXPECT_EQ(StoredKeys::savedGameCount().read(), 0);
+  app.willTerminate();
+  EXPECT_EQ(StoredKeys::savedGameCount().read(), 0);
+
+  // Restarting the solved puzzle makes it a game in progress again.
+  board->_DialogIsRestart();
+  EXPECT_TRUE(GameScene::saveGameInProgress());
+  EXPECT_EQ(StoredKeys::savedGameCount().read(), 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "Classes/host/RecordingHost.h"
 #include "datamanager/StoredKeys.h"
 #include "engine/core/Log.h"
+#include "host/DialogQuestions.h"
 #include "host/MVTools.h"
 #include "host/NativeCallbacks.h"
 #include "host/tools.h"
@@ -139,5 +140,29 @@ TEST_F(MVToolsTest, TheAdBadgeAndTheSplashNeverReachTheHost) {
 }
 
 TEST(Tools, TheLanguageIsChinese) { EXPECT_EQ(tools::getLanguage(), "zh"); }
+
+}  // namespace
+
+namespace {
+
+TEST(DialogQuestionsTest, EachIdAsksItsQuestionInTheHostsLanguage) {
+  struct BackToChinese {
+    ~BackToChinese() { tools::setLanguage("zh"); }
+  } restore;
+  EXPECT_STREQ(DialogQuestions::text(6), "是否确定存储？");
+  EXPECT_STREQ(DialogQuestions::text(3), "当前难度您已全部通关，是否挑战更高难度的题目?");
+  EXPECT_STREQ(DialogQuestions::text(7), "当前难度您已全部通关，是否挑战更高难度的题目？");
+  tools::setLanguage("");
+  EXPECT_EQ(tools::getLanguage(), "zh") << "an empty code changes nothing";
+  tools::setLanguage("en");
+  EXPECT_EQ(tools::getLanguage(), "en");
+  EXPECT_STREQ(DialogQuestions::text(1), "    Load the game will end the one in progress. Are you sure?");
+  EXPECT_STREQ(DialogQuestions::text(2), "    Do you want to restart the game?");
+  EXPECT_STREQ(DialogQuestions::text(4), "    You have passed the highest level!");
+  EXPECT_STREQ(DialogQuestions::text(3), DialogQuestions::text(7));
+  for (int id = 1; id <= 8; ++id) EXPECT_NE(DialogQuestions::text(id), nullptr) << id;
+  EXPECT_EQ(DialogQuestions::text(0), nullptr);
+  EXPECT_EQ(DialogQuestions::text(9), nullptr);
+}
 
 }  // namespace

@@ -1,0 +1,169 @@
+// Desktop keys as taps on the board's cells and buttons, and as answers to the host's dialogs.
+#include "KeyActions.h"
+
+#include "DesktopHost.h"
+#include "ScriptRunner.h"
+#include "board/GameScene.h"
+#include "engine/core/ImageNode.h"
+#include "engine/core/InputRouter.h"
+#include "engine/core/KeyCode.h"
+#include "engine/core/Node.h"
+
+namespace {
+
+using Action = DesktopKey::Action;
+
+// The board's tool modes (m_nToolMode) in which a tap on a cell selects it; in the other two
+// (a latched digit, the eraser) a tap writes or erases at once and nothing stays selected.
+constexpr int kPlainMode = 0;
+constexpr int kPencilMode = 2;
+
+// Tags of the board's buttons.
+constexpr int kDigitButtonBase = 11;  // digit d is kDigitButtonBase + d
+constexpr int kPencilButton = 30;
+constexpr int kEraserButton = 33;
+constexpr int kUndoButton = 34;
+constexpr int kRedoButton = 35;
+
+void pressAndRelease(eng::KeyCode code) {
+  eng::InputRouter::shared().keyPressed(code);
+  eng::InputRouter::shared().keyReleased(code);
+}
+
+bool inside(int x, int y) { return x >= 0 && x < 9 && y >= 0 && y < 9; }
+
+}  // namespace
+
+GameScene* KeyActions::playedBoard() const {
+  GameScene* board = GameScene::getInstance();
+  if (board == nullptr || !board->onStage() || !board->visible()) return nullptr;
+  // Home, the settings panel and the result panel all stop the board's input this way.
+  if (!board->m_bGameInProgress || board->m_bTouchDisable) return nullptr;
+  if (host_.topModal() != nullptr) return nullptr;
+  return board;
+}
+
+bool KeyActions::perform(const DesktopKey& key) {
+  switch (key.action) {
+    case Action::None:
+      return false;
+    case Action::Accept:
+      if (host_.answer(true)) return true;
+      pressAndRelease(eng::KeyCode::Enter);
+      return true;
+    case Action::Cancel:
+      if (host_.answer(false)) return true;
+      pressAndRelease(eng::KeyCode::Back);
+      return true;
+    case Action::Back:
+      pressAndRelease(eng::KeyCode::Back);
+      return true;
+    case Action::Space:
+      pressAndRelease(eng::KeyCode::Space);
+      return true;
+    default:
+      break;
+  }
+  GameScene* board = playedBoard();
+  if (board == nullptr) return false;
+  switch (key.action) {
+    case Action::Left:
+      return move(*board, -1, 0);
+    case Action::Right:
+      return move(*board, 1, 0);
+    case Action::Up:
+      return move(*board, 0, -1);
+    case Action::Down:
+      return move(*board, 0, 1);
+    case Action::Digit:
+    case Action::Erase: {
+      if (key.action == Action::Erase && board->m_nSelectX == -1) return false;
+      const int x = board->m_nSelectX;
+      const int y = board->m_nSelectY;
+      const bool plain = board->m_nToolMode == kPlainMode;
+      if (!tapButton(*board, key.action == Action::Erase ? kEraserButton : kDigitButtonBase + key.digit)) return false;
+      if (plain && x != -1 && board->m_nSelectX == -1) {
+        lastX_ = x;
+        lastY_ = y;
+        lastBoard_ = board;
+        lastGameId_ = board->m_nGameId;
+        lastLevel_ = board->m_nGameDif;
+      }
+      return true;
+    }
+    case Action::Pencil:
+      return tapButton(*board, kPencilButton);
+    case Action::Undo:
+      return tapButton(*board, kUndoButton);
+    case Action::Redo:
+      return tapButton(*board, kRedoButton);
+    default:
+      return false;
+  }
+}
+
+bool KeyActions::move(GameScene& board, int dx, int dy) {
+  const int mode = board.m_nToolMode;
+  if (mode != kPlainMode && mode != kPencilMode) return false;
+  // In pencil mode a tap on a given does nothing and one on a written digit erases it, so the
+  // selection passes over both to the next cell that can hold marks.
+  auto selectable = [&board, mode](int x, int y) { return mode == kPlainMode || board.m_nWriteNum[x][y] == 0; };
+  int x = board.m_nSelectX;
+  int y = board.m_nSelectY;
+  if (lastBoard_ != &board || lastGameId_ != board.m_nGameId || lastLevel_ != board.m_nGameDif) lastX_ = lastY_ = -1;
+  if (x == -1 && inside(lastX_, lastY_)) {
+    x = lastX_;
+    y = lastY_;
+  } else if (x == -1) {
+    // Nothing selected: the first cell from the top-left, row by row, that a tap would select.
+    for (int k = 0; k < 81; ++k) {
+      if (selectable(k % 9, k / 9)) {
+        x = k % 9;
+        y = k / 9;
+        break;
+      }
+    }
+    if (x == -1) return false;
+    lastX_ = lastY_ = -1;
+    eng::ImageNode* cell = board.m_pFrame[x][y];
+    if (cell == nullptr) return false;
+    tapNode(*cell);
+    return true;
+  }
+  const bool fromSelection = board.m_nSelectX != -1;
+  lastX_ = lastY_ = -1;
+  int tx = x + dx;
+  int ty = y + dy;
+  while (inside(tx, ty) && !selectable(tx, ty)) {
+    tx += dx;
+    ty += dy;
+  }
+  if (!inside(tx, ty)) {
+    // At the edge: a remembered cell is selected where it is; a selection stays as it is (a tap on
+    // the selected cell would drop it).
+    if (fromSelection || !selectable(x, y)) return false;
+    tx = x;
+    ty = y;
+  }
+  eng::ImageNode* cell = board.m_pFrame[tx][ty];
+  if (cell == nullptr) return false;
+  tapNode(*cell);
+  return true;
+}
+
+bool KeyActions::tapButton(GameScene& board, int tag) {
+  eng::Node* button = ScriptRunner::findByTagPath(&board, {tag});
+  if (button == nullptr) return false;
+  tapNode(*button);
+  return true;
+}
+
+void KeyActions::tapNode(eng::Node& node) {
+  eng::Rect world = node.worldTransform().applyRect(eng::Rect{{0, 0}, node.contentSize()});
+  tap({world.midX(), world.midY()});
+}
+
+void KeyActions::tap(eng::Point2 world) {
+  eng::InputRouter::shared().touchBegan(kTouchId, world);
+  eng::InputRouter::shared().touchEnded(kTouchId, world);
+}
