@@ -1,7 +1,7 @@
 // Checks the puzzle file that ships with the game: layout, formats, unique solutions, no repeats,
 // and that every puzzle sits in the level the rater gives it.
 #include "ReferenceSolver.h"
-#include "puzzles/HumanRater.h"
+#include "logic/HumanRater.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -214,9 +214,9 @@ TEST_F(CommittedPuzzleDatabase, EveryPuzzleRatesAtTheLevelOfItsTable) {
   auto failures = forEveryRow([](int l, int i) -> std::string {
     std::array<int, 81> puzzle{}, solution{};
     if (!grids(l, i, puzzle, solution)) return "malformed line";
-    puzzles::Grid g{};
+    logic::Grid g{};
     for (int c = 0; c < 81; ++c) g[c] = static_cast<std::uint8_t>(puzzle[c]);
-    int level = puzzles::HumanRater::rate(g).level;
+    int level = logic::HumanRater::rate(g).level;
     return level == l ? "" : "rates as level " + std::to_string(level);
   });
   EXPECT_TRUE(failures.empty()) << failures.size() << " rows in the wrong level\n" << firstFew(failures);

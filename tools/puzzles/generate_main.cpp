@@ -1,6 +1,6 @@
 // mvsd_generate: fills the game's puzzle file with rated puzzles, or reports on an existing file.
-#include "puzzles/GridSolver.h"
-#include "puzzles/HumanRater.h"
+#include "logic/GridSolver.h"
+#include "logic/HumanRater.h"
 #include "puzzles/PuzzleDatabase.h"
 #include "puzzles/PuzzleGenerator.h"
 
@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+using namespace logic;
 using namespace puzzles;
 
 namespace {

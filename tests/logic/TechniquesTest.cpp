@@ -1,5 +1,6 @@
 // Each technique on small hand-made positions: the exact placement or eliminations it must find.
-#include "puzzles/Techniques.h"
+#include "logic/HumanRater.h"
+#include "logic/Techniques.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace puzzles {
+namespace logic {
 namespace {
 
 // Builds a position on an open board (every digit possible everywhere) from tokens:
@@ -102,26 +103,37 @@ TEST_P(TechniqueOnPosition, FindsExactlyTheExpectedStep) {
   EXPECT_EQ(changes(before, after), sorted(tc.expected));
 }
 
+// A technique as a board change: finds its step and applies it.
+std::function<bool(CandidateGrid&)> applied(std::function<bool(const CandidateGrid&, Step&)> find) {
+  return [find](CandidateGrid& g) {
+    Step s;
+    if (!find(g, s)) return false;
+    HumanRater::apply(g, s);
+    return true;
+  };
+}
 auto subset(bool naked, int n) {
-  return [naked, n](CandidateGrid& g) { return naked ? applyNakedSubset(g, n) : applyHiddenSubset(g, n); };
+  return applied([naked, n](const CandidateGrid& g, Step& s) {
+    return naked ? findNakedSubset(g, s, n) : findHiddenSubset(g, s, n);
+  });
 }
 auto fish(int n) {
-  return [n](CandidateGrid& g) { return applyFish(g, n); };
+  return applied([n](const CandidateGrid& g, Step& s) { return findFish(g, s, n); });
 }
 
 const TechniqueCase kCases[] = {
-    {"FullHouseFillsTheLastCellOfARow", applyFullHouse,
+    {"FullHouseFillsTheLastCellOfARow", applied(findFullHouse),
      "r0c0!1 r0c1!2 r0c2!3 r0c3!4 r0c4!5 r0c5!6 r0c6!7 r0c7!8", "r0c8=9"},
-    {"FullHouseNeedsOneEmptyCell", applyFullHouse, "r0c0!1 r0c1!2 r0c2!3 r0c3!4 r0c4!5 r0c5!6 r0c6!7", ""},
-    {"NakedSingleTakesTheOnlyMark", applyNakedSingle, "r4c4=7", "r4c4=7"},
-    {"HiddenSingleTakesTheOnlyPlaceInARow", applyHiddenSingle, "r3:4@5", "r3c5=4"},
-    {"HiddenSingleTakesTheOnlyPlaceInABox", applyHiddenSingle, "b8:2@4", "r7c7=2"},
-    {"PointingClearsTheRestOfTheRow", applyPointing, "b0:5@01",
+    {"FullHouseNeedsOneEmptyCell", applied(findFullHouse), "r0c0!1 r0c1!2 r0c2!3 r0c3!4 r0c4!5 r0c5!6 r0c6!7", ""},
+    {"NakedSingleTakesTheOnlyMark", applied(findNakedSingle), "r4c4=7", "r4c4=7"},
+    {"HiddenSingleTakesTheOnlyPlaceInARow", applied(findHiddenSingle), "r3:4@5", "r3c5=4"},
+    {"HiddenSingleTakesTheOnlyPlaceInABox", applied(findHiddenSingle), "b8:2@4", "r7c7=2"},
+    {"PointingClearsTheRestOfTheRow", applied(findPointing), "b0:5@01",
      "r0c3-5 r0c4-5 r0c5-5 r0c6-5 r0c7-5 r0c8-5"},
-    {"PointingClearsTheRestOfTheColumn", applyPointing, "b4:6@14",
+    {"PointingClearsTheRestOfTheColumn", applied(findPointing), "b4:6@14",
      "r0c4-6 r1c4-6 r2c4-6 r6c4-6 r7c4-6 r8c4-6"},
-    {"PointingIgnoresADigitSpreadOverTwoLines", applyPointing, "b0:5@04", ""},
-    {"ClaimingClearsTheRestOfTheBox", applyClaiming, "r0:5@01",
+    {"PointingIgnoresADigitSpreadOverTwoLines", applied(findPointing), "b0:5@04", ""},
+    {"ClaimingClearsTheRestOfTheBox", applied(findClaiming), "r0:5@01",
      "r1c0-5 r1c1-5 r1c2-5 r2c0-5 r2c1-5 r2c2-5"},
     {"NakedPairClearsItsDigitsFromTheRow", subset(true, 2), "r0c0=37 r0c4=37",
      "r0c1-3 r0c1-7 r0c2-3 r0c2-7 r0c3-3 r0c3-7 r0c5-3 r0c5-7 r0c6-3 r0c6-7 r0c7-3 r0c7-7 r0c8-3 r0c8-7"},
@@ -151,28 +163,28 @@ const TechniqueCase kCases[] = {
     {"JellyfishClearsFourColumns", fish(4), "r0:4@12 r2:4@23 r4:4@34 r6:4@14",
      "r1c1-4 r3c1-4 r5c1-4 r7c1-4 r8c1-4 r1c2-4 r3c2-4 r5c2-4 r7c2-4 r8c2-4 "
      "r1c3-4 r3c3-4 r5c3-4 r7c3-4 r8c3-4 r1c4-4 r3c4-4 r5c4-4 r7c4-4 r8c4-4"},
-    {"SkyscraperClearsCellsSeeingBothRoofs", applySkyscraper, "r1:5@14 r4:5@15",
+    {"SkyscraperClearsCellsSeeingBothRoofs", applied(findSkyscraper), "r1:5@14 r4:5@15",
      "r0c5-5 r2c5-5 r3c4-5 r5c4-5"},
-    {"SkyscraperIsNotAnXWing", applySkyscraper, "r1:5@27 r4:5@27", ""},
-    {"TwoStringKiteClearsTheCrossingCell", applyTwoStringKite, "r0:5@16 c0:5@27", "r7c6-5"},
-    {"TwoStringKiteNeedsItsEndsInOneBox", applyTwoStringKite, "r0:5@16 c0:5@47", ""},
-    {"XYWingClearsCellsSeeingBothPincers", applyXYWing, "r4c4=12 r4c0=13 r0c4=23", "r0c0-3"},
-    {"XYWingNeedsThePincersToShareADigit", applyXYWing, "r4c4=12 r4c0=13 r0c4=24", ""},
-    {"XYZWingClearsCellsSeeingAllThree", applyXYZWing, "r0c0=123 r1c1=23 r0c5=13", "r0c1-3 r0c2-3"},
-    {"WWingBridgedByARowClearsTheOtherDigit", applyWWing, "r0c0=12 r4c8=12 r8:1@08", "r0c8-2 r4c0-2"},
-    {"WWingNeedsTheBridgeToTouchBothPairs", applyWWing, "r0c0=12 r4c8=12 r8:1@07", ""},
-    {"SimpleColouringTrapClearsCellsSeeingBothColours", applySimpleColouring, "r0:5@04 c4:5@06 r6:5@14",
+    {"SkyscraperIsNotAnXWing", applied(findSkyscraper), "r1:5@27 r4:5@27", ""},
+    {"TwoStringKiteClearsTheCrossingCell", applied(findTwoStringKite), "r0:5@16 c0:5@27", "r7c6-5"},
+    {"TwoStringKiteNeedsItsEndsInOneBox", applied(findTwoStringKite), "r0:5@16 c0:5@47", ""},
+    {"XYWingClearsCellsSeeingBothPincers", applied(findXYWing), "r4c4=12 r4c0=13 r0c4=23", "r0c0-3"},
+    {"XYWingNeedsThePincersToShareADigit", applied(findXYWing), "r4c4=12 r4c0=13 r0c4=24", ""},
+    {"XYZWingClearsCellsSeeingAllThree", applied(findXYZWing), "r0c0=123 r1c1=23 r0c5=13", "r0c1-3 r0c2-3"},
+    {"WWingBridgedByARowClearsTheOtherDigit", applied(findWWing), "r0c0=12 r4c8=12 r8:1@08", "r0c8-2 r4c0-2"},
+    {"WWingNeedsTheBridgeToTouchBothPairs", applied(findWWing), "r0c0=12 r4c8=12 r8:1@07", ""},
+    {"SimpleColouringTrapClearsCellsSeeingBothColours", applied(findSimpleColouring), "r0:5@04 c4:5@06 r6:5@14",
      "r1c1-5 r2c1-5 r7c0-5 r8c0-5"},
-    {"SimpleColouringWrapClearsTheColourThatSeesItself", applySimpleColouring,
+    {"SimpleColouringWrapClearsTheColourThatSeesItself", applied(findSimpleColouring),
      "r0:5@04 c4:5@04 r4:5@14 c1:5@14", "r0c0-5 r1c1-5 r4c4-5"},
-    {"XChainClearsCellsSeeingBothEnds", applyXChain, "r0:5@04 c4:5@06 r6:5@14", "r1c1-5 r2c1-5 r7c0-5 r8c0-5"},
-    {"XYChainClearsTheEndDigitFromCellsSeeingBothEnds", applyXYChain, "r0c0=12 r0c4=23 r4c4=34 r4c8=14",
+    {"XChainClearsCellsSeeingBothEnds", applied(findXChain), "r0:5@04 c4:5@06 r6:5@14", "r1c1-5 r2c1-5 r7c0-5 r8c0-5"},
+    {"XYChainClearsTheEndDigitFromCellsSeeingBothEnds", applied(findXYChain), "r0c0=12 r0c4=23 r4c4=34 r4c8=14",
      "r0c8-1 r4c0-1"},
-    {"XYChainNeedsMatchingEnds", applyXYChain, "r0c0=12 r0c4=23 r4c4=34 r4c8=45", ""},
-    {"AlternatingChainMixesPairCellsAndConjugatePairs", applyAlternatingChain, "r0c0=12 r0c4=27 r5:7@04",
+    {"XYChainNeedsMatchingEnds", applied(findXYChain), "r0c0=12 r0c4=23 r4c4=34 r4c8=45", ""},
+    {"AlternatingChainMixesPairCellsAndConjugatePairs", applied(findAlternatingChain), "r0c0=12 r0c4=27 r5:7@04",
      "r5c0-1"},
-    {"AlsXzClearsTheSecondCommonDigit", applyAlsXz, "r1c0=12 r1c4=23 r7c4=13", "r7c0-1"},
-    {"AlsXzNeedsARestrictedCommonDigit", applyAlsXz, "r0c0=12 r1c4=23 r7c4=13", ""},
+    {"AlsXzClearsTheSecondCommonDigit", applied(findAlsXz), "r1c0=12 r1c4=23 r7c4=13", "r7c0-1"},
+    {"AlsXzNeedsARestrictedCommonDigit", applied(findAlsXz), "r0c0=12 r1c4=23 r7c4=13", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Positions, TechniqueOnPosition, testing::ValuesIn(kCases),
@@ -180,10 +192,10 @@ INSTANTIATE_TEST_SUITE_P(Positions, TechniqueOnPosition, testing::ValuesIn(kCase
 
 TEST(Techniques, NothingIsFoundOnAnOpenBoard) {
   const std::function<bool(CandidateGrid&)> all[] = {
-      applyFullHouse, applyNakedSingle, applyHiddenSingle, applyPointing, applyClaiming, subset(true, 2),
+      applied(findFullHouse), applied(findNakedSingle), applied(findHiddenSingle), applied(findPointing), applied(findClaiming), subset(true, 2),
       subset(false, 2), subset(true, 3), subset(false, 3), subset(true, 4), subset(false, 4), fish(2),
-      fish(3), fish(4), applySkyscraper, applyTwoStringKite, applySimpleColouring, applyXYWing,
-      applyXYZWing, applyWWing, applyXChain, applyXYChain, applyAlternatingChain, applyAlsXz};
+      fish(3), fish(4), applied(findSkyscraper), applied(findTwoStringKite), applied(findSimpleColouring), applied(findXYWing),
+      applied(findXYZWing), applied(findWWing), applied(findXChain), applied(findXYChain), applied(findAlternatingChain), applied(findAlsXz)};
   for (size_t i = 0; i < std::size(all); ++i) {
     CandidateGrid g;
     EXPECT_FALSE(all[i](g)) << "technique " << i;
@@ -191,4 +203,4 @@ TEST(Techniques, NothingIsFoundOnAnOpenBoard) {
 }
 
 }  // namespace
-}  // namespace puzzles
+}  // namespace logic

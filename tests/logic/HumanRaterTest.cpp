@@ -1,6 +1,7 @@
 // The rating loop on whole puzzles: known puzzles, sound steps, and levels that survive relabelling.
-#include "puzzles/GridSolver.h"
-#include "puzzles/HumanRater.h"
+#include "GridText.h"
+#include "logic/GridSolver.h"
+#include "logic/HumanRater.h"
 #include "puzzles/PuzzleGenerator.h"
 
 #include <gtest/gtest.h>
@@ -8,14 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace puzzles {
+namespace logic {
 namespace {
-
-Grid gridOf(const std::string& text) {
-  Grid g{};
-  for (int i = 0; i < kCells; ++i) g[i] = static_cast<std::uint8_t>(text[i] == '.' ? 0 : text[i] - '0');
-  return g;
-}
 
 struct KnownPuzzle {
   const char* name;
@@ -54,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
 const std::vector<Grid>& samplePuzzles() {
   static const std::vector<Grid> puzzles = [] {
     std::vector<Grid> v;
-    PuzzleGenerator gen(12345);
+    puzzles::PuzzleGenerator gen(12345);
     for (int i = 0; i < 300; ++i) v.push_back(gen.next(nullptr));
     return v;
   }();
@@ -126,4 +121,4 @@ TEST(HumanRater, ContradictoryGivensGetNoLevel) {
 }
 
 }  // namespace
-}  // namespace puzzles
+}  // namespace logic

@@ -1,57 +1,59 @@
-// The solving techniques of the rater, one function each.
+// The solving techniques, one function each.
 //
-// Each function finds the first instance of its pattern on the board that changes something,
-// applies it (a placement or a set of eliminations) and returns true; when there is none it returns
-// false and leaves the board as it was.
+// Each function looks for the first instance of its pattern on the board that changes something and
+// describes it in s (pattern cells and marks, placements or eliminations, the explanation) without
+// touching the board, then returns true; when there is none it returns false and leaves s as it was.
+// The caller sets s.technique.
 #pragma once
 
-#include "puzzles/CandidateGrid.h"
+#include "logic/CandidateGrid.h"
+#include "logic/Step.h"
 
-namespace puzzles {
+namespace logic {
 
 // A house with one empty cell gets its missing digit.
-bool applyFullHouse(CandidateGrid& g);
+bool findFullHouse(const CandidateGrid& g, Step& s);
 // A cell with a single pencil mark gets that digit.
-bool applyNakedSingle(CandidateGrid& g);
+bool findNakedSingle(const CandidateGrid& g, Step& s);
 // A digit with one place left in a house goes there.
-bool applyHiddenSingle(CandidateGrid& g);
+bool findHiddenSingle(const CandidateGrid& g, Step& s);
 
 // A digit confined to one line inside a box is struck from the rest of that line.
-bool applyPointing(CandidateGrid& g);
+bool findPointing(const CandidateGrid& g, Step& s);
 // A digit confined to one box inside a line is struck from the rest of that box.
-bool applyClaiming(CandidateGrid& g);
+bool findClaiming(const CandidateGrid& g, Step& s);
 
 // n cells of a house holding only n digits between them: those digits leave the house's other cells.
-bool applyNakedSubset(CandidateGrid& g, int n);
+bool findNakedSubset(const CandidateGrid& g, Step& s, int n);
 // n digits of a house confined to n cells: those cells lose every other digit.
-bool applyHiddenSubset(CandidateGrid& g, int n);
+bool findHiddenSubset(const CandidateGrid& g, Step& s, int n);
 
 // Fish of size n (2 X-Wing, 3 Swordfish, 4 Jellyfish) on rows or columns.
-bool applyFish(CandidateGrid& g, int n);
+bool findFish(const CandidateGrid& g, Step& s, int n);
 // Two parallel conjugate pairs of a digit joined at one end by a shared line.
-bool applySkyscraper(CandidateGrid& g);
+bool findSkyscraper(const CandidateGrid& g, Step& s);
 // A row and a column conjugate pair of a digit joined at one end inside a box.
-bool applyTwoStringKite(CandidateGrid& g);
+bool findTwoStringKite(const CandidateGrid& g, Step& s);
 // Two-colouring of one digit's conjugate pairs: a colour that sees itself is false, and a cell that
 // sees both colours cannot hold the digit.
-bool applySimpleColouring(CandidateGrid& g);
+bool findSimpleColouring(const CandidateGrid& g, Step& s);
 
 // Pivot {x,y} with pincers {x,z} and {y,z}: z leaves the cells seeing both pincers.
-bool applyXYWing(CandidateGrid& g);
+bool findXYWing(const CandidateGrid& g, Step& s);
 // Pivot {x,y,z} with pincers {x,z} and {y,z}: z leaves the cells seeing all three.
-bool applyXYZWing(CandidateGrid& g);
+bool findXYZWing(const CandidateGrid& g, Step& s);
 // Two equal pairs {x,y} bridged by a conjugate pair of x: y leaves the cells seeing both.
-bool applyWWing(CandidateGrid& g);
+bool findWWing(const CandidateGrid& g, Step& s);
 
 // Chain of one digit's strong and weak links; the digit leaves cells seeing both ends.
-bool applyXChain(CandidateGrid& g);
+bool findXChain(const CandidateGrid& g, Step& s);
 // Chain through pair cells; the end digit leaves cells seeing both ends.
-bool applyXYChain(CandidateGrid& g);
+bool findXYChain(const CandidateGrid& g, Step& s);
 // Alternating inference chain over all candidates (covers nice loops): whatever conflicts with both
 // ends is struck, and a candidate whose falsehood implies itself is placed.
-bool applyAlternatingChain(CandidateGrid& g);
+bool findAlternatingChain(const CandidateGrid& g, Step& s);
 // Two almost locked sets joined by a restricted common digit x: a second common digit z leaves every
 // cell that sees all z cells of both sets.
-bool applyAlsXz(CandidateGrid& g);
+bool findAlsXz(const CandidateGrid& g, Step& s);
 
-}  // namespace puzzles
+}  // namespace logic
