@@ -149,31 +149,18 @@ class ChainSearch {
   void explain(int end) {
     std::vector<int> states;
     for (int st = end; st >= 0; st = m_from[st]) states.push_back(st);
-    std::string en = "If ";
-    std::string zh = "若 ";
+    std::vector<Claim> chain;
     for (size_t i = states.size(); i-- > 0;) {
       int node = states[i] / 2;
       bool holds = states[i] % 2 == 1;
       addPattern(m_g, m_s, cellBit(cellOfNode(node)), digitBit(digitOfNode(node)));
-      if (i + 1 != states.size()) {
-        en += i + 2 == states.size() ? ", then " : ", so ";
-        zh += i + 2 == states.size() ? "，则 " : "，于是 ";
-      }
-      en += claimEn(cellOfNode(node), digitOfNode(node), holds);
-      zh += claimZh(cellOfNode(node), digitOfNode(node), holds);
+      chain.push_back(claim(node, holds));
     }
-    int first = states.back() / 2;
-    int last = end / 2;
-    std::string a = claimEn(cellOfNode(first), digitOfNode(first), true);
-    std::string b = claimEn(cellOfNode(last), digitOfNode(last), true);
-    if (!m_s.placements.empty()) {
-      m_s.textEn = en + "; the chain comes back to itself, so " + a + ".";
-      m_s.textZh = zh + "；链回到起点，所以 " + claimZh(cellOfNode(first), digitOfNode(first), true) + "。";
-      return;
-    }
-    finishWithEliminations(m_s, en + "; so " + a + " or " + b,
-                           zh + "；所以 " + claimZh(cellOfNode(first), digitOfNode(first), true) + " 或 " +
-                               claimZh(cellOfNode(last), digitOfNode(last), true));
+    explainChain(m_s, chain, claim(states.back() / 2, true), claim(end / 2, true));
+  }
+
+  static Claim claim(int node, bool holds) {
+    return {claimEn(cellOfNode(node), digitOfNode(node), holds), claimZh(cellOfNode(node), digitOfNode(node), holds)};
   }
 
   const CandidateGrid& m_g;

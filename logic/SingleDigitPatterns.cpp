@@ -1,4 +1,5 @@
-// Patterns built from one digit's conjugate pairs: skyscraper, two-string kite and simple colouring.
+// Patterns built from one digit's conjugate pairs: skyscraper, two-string kite, empty rectangle and
+// simple colouring.
 #include "logic/StepText.h"
 #include "logic/Techniques.h"
 
@@ -100,6 +101,51 @@ bool findTwoStringKite(const CandidateGrid& g, Step& s) {
                         cellName(boxR) + " and " + cellName(boxC) + " share a box and cannot both hold it",
                         cellName(boxR) + " 与 " + cellName(boxC) + " 同宫，不能同时是它");
             return true;
+          }
+        }
+      }
+    }
+  }
+  return false;
+}
+
+bool findEmptyRectangle(const CandidateGrid& g, Step& s) {
+  for (int d = 1; d <= 9; ++d) {
+    CellSet all = g.cellsWith(d);
+    std::vector<Link> links = conjugates(g, d, 0, 17);
+    for (int box = 0; box < 9; ++box) {
+      CellSet inBox = all & kGeometry.houseSet[18 + box];
+      if (cellCount(inBox) < 2) continue;
+      int top = (box / 3) * 3;
+      int left = (box % 3) * 3;
+      for (int r = top; r < top + 3; ++r) {
+        for (int c = left; c < left + 3; ++c) {
+          CellSet cross = (kGeometry.houseSet[r] | kGeometry.houseSet[9 + c]) & kGeometry.houseSet[18 + box];
+          // The box's digit must lie on the cross and off its centre, on both arms or on one.
+          if ((inBox & ~cross) || inBox == cellBit(r * 9 + c)) continue;
+          for (const Link& l : links) {
+            bool column = l.house >= 9;
+            for (int flip = 0; flip < 2; ++flip) {
+              int near = flip ? l.b : l.a;
+              int far = flip ? l.a : l.b;
+              if (boxOf(near) == box || boxOf(far) == box) continue;
+              // A column pair whose near end is on the box's row r; its far end's row meets column c.
+              int target = column ? (rowOf(far) * 9 + c) : (r * 9 + colOf(far));
+              bool nearOnArm = column ? rowOf(near) == r : colOf(near) == c;
+              if (!nearOnArm || boxOf(target) == box || !strike(g, s, target, d)) continue;
+              addPattern(g, s, inBox | cellBit(l.a) | cellBit(l.b), digitBit(d));
+              std::string dt = std::to_string(d);
+              std::string arms = houseEn(r) + " and " + houseEn(9 + c);
+              finishWithEliminations(
+                  s,
+                  "In box " + std::to_string(box + 1) + " the " + dt + " lies on " + arms + "; if " + cellName(target) +
+                      " were " + dt + ", " + cellName(far) + " would not be, so " + cellName(near) + " would be, " +
+                      "and the box would have no place left for it",
+                  "第" + std::to_string(box + 1) + "宫的 " + dt + " 都在" + houseZh(r) + "与" + houseZh(9 + c) +
+                      "上；若 " + cellName(target) + " 是 " + dt + "，则 " + cellName(far) + " 不是，" + cellName(near) +
+                      " 是，该宫就没有位置放它");
+              return true;
+            }
           }
         }
       }

@@ -156,6 +156,25 @@ std::string claimZh(int cell, int digit, bool holds) {
   return cellName(cell) + (holds ? " 是 " : " 不是 ") + std::to_string(digit);
 }
 
+void explainChain(Step& s, const std::vector<Claim>& chain, const Claim& start, const Claim& end) {
+  std::string en = "If ";
+  std::string zh = "若 ";
+  for (size_t i = 0; i < chain.size(); ++i) {
+    if (i > 0) {
+      en += i == 1 ? ", then " : ", so ";
+      zh += i == 1 ? "，则 " : "，于是 ";
+    }
+    en += chain[i].en;
+    zh += chain[i].zh;
+  }
+  if (!s.placements.empty()) {
+    s.textEn = en + "; the chain comes back to itself, so " + start.en + ".";
+    s.textZh = zh + "；链回到起点，所以 " + start.zh + "。";
+    return;
+  }
+  finishWithEliminations(s, en + "; so " + start.en + " or " + end.en, zh + "；所以 " + start.zh + " 或 " + end.zh);
+}
+
 void finishWithEliminations(Step& s, const std::string& en, const std::string& zh) {
   s.textEn = en + ", so " + eliminationsEn(s) + ".";
   s.textZh = zh + "，所以" + eliminationsZh(s) + "。";

@@ -46,6 +46,15 @@ std::string eliminationsZh(const Step& s);
 // "r1c1 is 3" / "r1c1 is not 3" and the Chinese "r1c1 是 3" / "r1c1 不是 3".
 std::string claimEn(int cell, int digit, bool holds);
 std::string claimZh(int cell, int digit, bool holds);
+// One link of a chain said in both languages, e.g. "r1c1 is not 3" / "r1c1 不是 3".
+struct Claim {
+  std::string en;
+  std::string zh;
+};
+// Writes a chain's sentences, "If <first>, then <second>, so <third> ...", ending with what it proves:
+// the step's placement ("the chain comes back to itself, so <start>") when it has one, otherwise
+// "so <start> or <end>" and the eliminations.
+void explainChain(Step& s, const std::vector<Claim>& chain, const Claim& start, const Claim& end);
 // Ends both sentences with the eliminations: "<en>, so <eliminations>." and "<zh>，所以<...>。".
 void finishWithEliminations(Step& s, const std::string& en, const std::string& zh);
 

@@ -38,6 +38,14 @@ bool findTwoStringKite(const CandidateGrid& g, Step& s);
 // sees both colours cannot hold the digit.
 bool findSimpleColouring(const CandidateGrid& g, Step& s);
 
+// Fish of size n (2 or 3) whose base lines have extra cells, the fins, all in one box: the digit
+// leaves the cover-line cells that see every fin. sashimi asks for a base line with a single cell in
+// the cover lines (the fish without its fins would be broken), otherwise every base line has two.
+bool findFinnedFish(const CandidateGrid& g, Step& s, int n, bool sashimi);
+// A box whose cells for a digit lie on one row and one column, plus a conjugate pair that sees the
+// row (or column): the digit leaves the cell where the pair's far end meets the column (or row).
+bool findEmptyRectangle(const CandidateGrid& g, Step& s);
+
 // Pivot {x,y} with pincers {x,z} and {y,z}: z leaves the cells seeing both pincers.
 bool findXYWing(const CandidateGrid& g, Step& s);
 // Pivot {x,y,z} with pincers {x,z} and {y,z}: z leaves the cells seeing all three.
@@ -55,5 +63,28 @@ bool findAlternatingChain(const CandidateGrid& g, Step& s);
 // Two almost locked sets joined by a restricted common digit x: a second common digit z leaves every
 // cell that sees all z cells of both sets.
 bool findAlsXz(const CandidateGrid& g, Step& s);
+
+// Four cells in two rows, two columns and two boxes that would allow two solutions: of type 1
+// (three hold only {x,y}: the fourth loses x and y), type 2 (two hold {x,y}, the other two {x,y,z}:
+// z leaves the cells seeing both) or type 4 (two hold {x,y}; x is confined to the other two in a
+// house they share: they lose y). Assumes the position has one solution, as every puzzle does.
+bool findUniqueRectangle(const CandidateGrid& g, Step& s, int type);
+// Every empty cell holds two candidates but one that holds three: the digit of that cell that would
+// otherwise appear three times in its houses goes there (assumes one solution).
+bool findBugPlusOne(const CandidateGrid& g, Step& s);
+
+// Chains of one digit whose nodes may be groups of cells where a box meets a line.
+bool findGroupedXChain(const CandidateGrid& g, Step& s);
+// Alternating inference chains whose nodes may be such groups.
+bool findGroupedAlternatingChain(const CandidateGrid& g, Step& s);
+
+// Forcing nets follow each assumption through the naked and hidden singles it forces.
+// Every candidate of one cell, placed in turn, leads to the same placement or elimination: it holds.
+bool findCellForcing(const CandidateGrid& g, Step& s);
+// Every place of a digit in a house, taken in turn, leads to the same placement or elimination.
+bool findRegionForcing(const CandidateGrid& g, Step& s);
+// A candidate that, placed and followed by the naked and hidden singles it forces, leads to a
+// contradiction is struck.
+bool findContradictionForcing(const CandidateGrid& g, Step& s);
 
 }  // namespace logic

@@ -85,7 +85,12 @@ TEST(HumanRater, LevelIsTheLevelOfTheHardestTechniqueUsed) {
     EXPECT_EQ(r.level, hardest);
     ASSERT_NE(r.hardest, Technique::Count);
     EXPECT_GT(r.uses[static_cast<int>(r.hardest)], 0);
-    EXPECT_EQ(r.uses[static_cast<int>(Technique::Trial)] > 0, r.level == kCrazy);
+    // Crazy means forcing chains or, when even they fail, trial.
+    int crazyUses = r.uses[static_cast<int>(Technique::CellForcingChain)] +
+                    r.uses[static_cast<int>(Technique::RegionForcingChain)] +
+                    r.uses[static_cast<int>(Technique::ContradictionForcingChain)] +
+                    r.uses[static_cast<int>(Technique::Trial)];
+    EXPECT_EQ(crazyUses > 0, r.level == kCrazy);
   }
 }
 

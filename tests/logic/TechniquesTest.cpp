@@ -108,6 +108,12 @@ std::function<bool(CandidateGrid&)> applied(std::function<bool(const CandidateGr
   return [find](CandidateGrid& g) {
     Step s;
     if (!find(g, s)) return false;
+    // Whatever a technique finds, it shows and says.
+    EXPECT_FALSE(s.cells.empty());
+    EXPECT_FALSE(s.pattern.empty());
+    EXPECT_FALSE(s.textEn.empty());
+    EXPECT_FALSE(s.textZh.empty());
+    EXPECT_NE(s.placements.empty(), s.eliminations.empty());
     HumanRater::apply(g, s);
     return true;
   };
@@ -120,6 +126,17 @@ auto subset(bool naked, int n) {
 auto fish(int n) {
   return applied([n](const CandidateGrid& g, Step& s) { return findFish(g, s, n); });
 }
+auto finned(int n, bool sashimi) {
+  return applied([n, sashimi](const CandidateGrid& g, Step& s) { return findFinnedFish(g, s, n, sashimi); });
+}
+auto rectangle(int type) {
+  return applied([type](const CandidateGrid& g, Step& s) { return findUniqueRectangle(g, s, type); });
+}
+
+// A position met in a shipped puzzle: every empty cell holds two candidates but r1c1 (0-based r0c0).
+const std::string kBug = "r0c2!9 r0c4!8 r0c5!4 r0c6!3 r0c7!2 r0c8!7 r1c0!4 r1c1!8 r1c2!3 r1c3!9 r1c4!7 r1c5!2 r1c6!1 r1c7!6 r1c8!5 r2c0!7 r2c1!2 r2c4!3 r2c6!4 r2c7!9 r2c8!8 r3c1!9 r3c2!2 r3c3!8 r3c4!4 r3c6!7 r3c7!3 r3c8!1 r4c3!7 r4c4!9 r4c7!5 r4c8!2 r5c2!7 r5c3!2 r5c5!3 r5c6!9 r6c0!9 r6c1!1 r6c2!5 r6c3!3 r6c4!2 r6c5!7 r7c5!8 r7c6!2 r7c7!7 r7c8!9 r8c0!2 r8c1!7 r8c2!8 r8c3!4 r8c4!6 r8c5!9 r8c6!5 r8c7!1 r8c8!3 r0c0=156 r0c1=56 r0c3=16 r2c2=16 r2c3=56 r2c5=15 r3c0=56 r3c5=56 r4c0=38 r4c1=34 r4c2=14 r4c5=16 r4c6=68 r5c0=18 r5c1=56 r5c4=15 r5c7=48 r5c8=46 r6c6=68 r6c7=48 r6c8=46 r7c0=36 r7c1=34 r7c2=46 r7c3=15 r7c4=15";
+// The same with a second cell of three candidates.
+const std::string kBugTwoTriples = "r0c2!9 r0c4!8 r0c5!4 r0c6!3 r0c7!2 r0c8!7 r1c0!4 r1c1!8 r1c2!3 r1c3!9 r1c4!7 r1c5!2 r1c6!1 r1c7!6 r1c8!5 r2c0!7 r2c1!2 r2c4!3 r2c6!4 r2c7!9 r2c8!8 r3c1!9 r3c2!2 r3c3!8 r3c4!4 r3c6!7 r3c7!3 r3c8!1 r4c3!7 r4c4!9 r4c7!5 r4c8!2 r5c2!7 r5c3!2 r5c5!3 r5c6!9 r6c0!9 r6c1!1 r6c2!5 r6c3!3 r6c4!2 r6c5!7 r7c5!8 r7c6!2 r7c7!7 r7c8!9 r8c0!2 r8c1!7 r8c2!8 r8c3!4 r8c4!6 r8c5!9 r8c6!5 r8c7!1 r8c8!3 r0c0=156 r0c1=156 r0c3=16 r2c2=16 r2c3=56 r2c5=15 r3c0=56 r3c5=56 r4c0=38 r4c1=34 r4c2=14 r4c5=16 r4c6=68 r5c0=18 r5c1=56 r5c4=15 r5c7=48 r5c8=46 r6c6=68 r6c7=48 r6c8=46 r7c0=36 r7c1=34 r7c2=46 r7c3=15 r7c4=15";
 
 const TechniqueCase kCases[] = {
     {"FullHouseFillsTheLastCellOfARow", applied(findFullHouse),
@@ -185,6 +202,44 @@ const TechniqueCase kCases[] = {
      "r5c0-1"},
     {"AlsXzClearsTheSecondCommonDigit", applied(findAlsXz), "r1c0=12 r1c4=23 r7c4=13", "r7c0-1"},
     {"AlsXzNeedsARestrictedCommonDigit", applied(findAlsXz), "r0c0=12 r1c4=23 r7c4=13", ""},
+    {"FinnedXWingClearsTheCoverCellsBesideItsFin", finned(2, false), "r1:5@27 r4:5@278", "r3c7-5 r5c7-5"},
+    {"FinnedXWingNeedsItsFinInABoxOfACoverLine", finned(2, false), "r1:5@27 r4:5@274", ""},
+    {"SashimiXWingMayMissACorner", finned(2, true), "r1:5@27 r4:5@78", "r3c7-5 r5c7-5"},
+    {"SashimiXWingIsNotAFinnedXWing", finned(2, true), "r1:5@27 r4:5@278", ""},
+    {"FinnedSwordfishClearsTheCoverCellsBesideItsFin", finned(3, false), "r0:4@14 r3:4@47 r6:4@178",
+     "r7c7-4 r8c7-4"},
+    {"FinnedSwordfishNeedsItsFinsInOneBox", finned(3, false), "r0:4@14 r3:4@47 r6:4@0178", ""},
+    {"SashimiSwordfishMayMissACorner", finned(3, true), "r0:4@14 r3:4@47 r6:4@78", "r7c7-4 r8c7-4"},
+    {"SashimiSwordfishIsNotAFinnedSwordfish", finned(3, true), "r0:4@14 r3:4@47 r6:4@178", ""},
+    {"EmptyRectangleClearsWhereTheFarEndMeetsItsColumn", applied(findEmptyRectangle), "b0:5@136 c5:5@06",
+     "r6c0-5"},
+    {"EmptyRectangleNeedsTheBoxOnOneRowAndOneColumn", applied(findEmptyRectangle), "b0:5@048 c5:5@06", ""},
+    {"UniqueRectangleType1ClearsThePairFromTheFourthCell", rectangle(1), "r0c0=12 r0c3=12 r1c0=12 r1c3=123",
+     "r1c3-1 r1c3-2"},
+    {"UniqueRectangleNeedsTwoBoxes", rectangle(1), "r0c0=12 r0c3=12 r4c0=12 r4c3=123", ""},
+    {"UniqueRectangleType2ClearsTheExtraDigitSeenByBothRoofs", rectangle(2), "r0c0=12 r0c3=12 r1c0=123 r1c3=123",
+     "r1c1-3 r1c2-3 r1c4-3 r1c5-3 r1c6-3 r1c7-3 r1c8-3"},
+    {"UniqueRectangleType2NeedsTheSameExtraDigit", rectangle(2), "r0c0=12 r0c3=12 r1c0=123 r1c3=124", ""},
+    {"UniqueRectangleType4ClearsTheOtherDigitFromTheRoof", rectangle(4), "r0c0=12 r0c3=12 r1:1@03",
+     "r1c0-2 r1c3-2"},
+    {"UniqueRectangleType4NeedsTheDigitLockedInTheRoof", rectangle(4), "r0c0=12 r0c3=12 r1:1@035", ""},
+    {"BugPlusOnePlacesTheDigitSeenThreeTimes", applied(findBugPlusOne), kBug.c_str(), "r0c0=6"},
+    {"BugPlusOneNeedsASingleCellWithThreeCandidates", applied(findBugPlusOne), kBugTwoTriples.c_str(), ""},
+    {"GroupedXChainLinksThroughABoxLineGroup", applied(findGroupedXChain), "r0:5@016 r6:5@06", "r1c0-5 r2c0-5"},
+    {"GroupedXChainNeedsTheGroupInOneBox", applied(findGroupedXChain), "r0:5@036 r6:5@06", ""},
+    {"GroupedChainMixesGroupsAndCells", applied(findGroupedAlternatingChain), "r0:5@014 r6:5@04 c4:7@06",
+     "r1c0-5 r2c0-5"},
+    {"GroupedChainNeedsTheGroupInOneBox", applied(findGroupedAlternatingChain), "r0:5@036 r6:5@04 c4:7@06", ""},
+    {"ContradictionForcingStrikesADigitThatEmptiesACell", applied(findContradictionForcing),
+     "r0c0=12 r0c1=13 r0c2=13", "r0c0-1"},
+    {"ContradictionForcingNeedsTheSinglesToClash", applied(findContradictionForcing), "r0c0=12 r0c1=13 r0c2=134",
+     ""},
+    {"CellForcingPlacesWhatEveryCandidateLeadsTo", applied(findCellForcing), "r0c0=12 r0c4=15 r4c0=25 r4c4=56",
+     "r4c4=6"},
+    {"CellForcingNeedsEveryBranchToAgree", applied(findCellForcing), "r0c0=12 r0c4=15 r4c0=27 r4c4=56", ""},
+    {"RegionForcingStrikesWhatEveryPlaceLeadsTo", applied(findRegionForcing), "r0:1@04 r4c0=15 r4c4=15",
+     "r1c0-1"},
+    {"RegionForcingNeedsEveryBranchToAgree", applied(findRegionForcing), "r0:1@04 r4c0=15 r4c4=17", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Positions, TechniqueOnPosition, testing::ValuesIn(kCases),
@@ -192,10 +247,25 @@ INSTANTIATE_TEST_SUITE_P(Positions, TechniqueOnPosition, testing::ValuesIn(kCase
 
 TEST(Techniques, NothingIsFoundOnAnOpenBoard) {
   const std::function<bool(CandidateGrid&)> all[] = {
-      applied(findFullHouse), applied(findNakedSingle), applied(findHiddenSingle), applied(findPointing), applied(findClaiming), subset(true, 2),
-      subset(false, 2), subset(true, 3), subset(false, 3), subset(true, 4), subset(false, 4), fish(2),
-      fish(3), fish(4), applied(findSkyscraper), applied(findTwoStringKite), applied(findSimpleColouring), applied(findXYWing),
-      applied(findXYZWing), applied(findWWing), applied(findXChain), applied(findXYChain), applied(findAlternatingChain), applied(findAlsXz)};
+      applied(findFullHouse),        applied(findNakedSingle),
+      applied(findHiddenSingle),     applied(findPointing),
+      applied(findClaiming),         subset(true, 2),
+      subset(false, 2),              subset(true, 3),
+      subset(false, 3),              subset(true, 4),
+      subset(false, 4),              fish(2),
+      fish(3),                       fish(4),
+      finned(2, false),              finned(2, true),
+      finned(3, false),              finned(3, true),
+      applied(findSkyscraper),       applied(findTwoStringKite),
+      applied(findEmptyRectangle),   applied(findSimpleColouring),
+      applied(findXYWing),           applied(findXYZWing),
+      applied(findWWing),            rectangle(1),
+      rectangle(2),                  rectangle(4),
+      applied(findBugPlusOne),       applied(findXChain),
+      applied(findXYChain),          applied(findAlternatingChain),
+      applied(findAlsXz),            applied(findGroupedXChain),
+      applied(findGroupedAlternatingChain), applied(findContradictionForcing),
+      applied(findCellForcing),      applied(findRegionForcing)};
   for (size_t i = 0; i < std::size(all); ++i) {
     CandidateGrid g;
     EXPECT_FALSE(all[i](g)) << "technique " << i;

@@ -47,7 +47,10 @@ class CandidateWindow {
       Slot made;
       PuzzleGenerator gen(PuzzleGenerator::streamSeed(m_seed, k));
       made.candidate.record.puzzle = gen.next(&made.candidate.record.solution);
-      made.candidate.level = HumanRater::rate(made.candidate.record.puzzle).level;
+      Rating rating = HumanRater::rate(made.candidate.record.puzzle);
+      // Every shipped puzzle must be explained to its end by named techniques: one that still needs
+      // trial is skipped like a duplicate, which keeps the file a function of the seed.
+      made.candidate.level = rating.uses[static_cast<int>(Technique::Trial)] > 0 ? -1 : rating.level;
       made.ready = true;
       std::lock_guard lock(m_mutex);
       m_slots[k % kWindow] = made;
