@@ -32,24 +32,28 @@ std::string digits(const Grid& g) {
   return s;
 }
 
-nlohmann::json marks(const std::vector<Mark>& list) {
-  nlohmann::json a = nlohmann::json::array();
+nlohmann::ordered_json marks(const std::vector<Mark>& list) {
+  nlohmann::ordered_json a = nlohmann::ordered_json::array();
   for (const Mark& m : list) a.push_back({m.row + 1, m.col + 1, m.digit});
   return a;
 }
 
-nlohmann::json toJson(const Rating& r, const std::vector<Step>& steps) {
-  nlohmann::json list = nlohmann::json::array();
-  for (const Step& s : steps) {
-    nlohmann::json cells = nlohmann::json::array();
+// One puzzle as JSON, one step per line so that long solves stay readable.
+std::string toJson(const Rating& r, const std::vector<Step>& steps, const std::string& indent) {
+  std::string out = indent + "{\"level\": " + nlohmann::ordered_json(levelName(r.level)).dump() +
+                    ", \"solution\": \"" + digits(r.solution) + "\", \"steps\": [";
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const Step& s = steps[i];
+    nlohmann::ordered_json cells = nlohmann::ordered_json::array();
     for (const Cell& c : s.cells) cells.push_back({c.row + 1, c.col + 1});
-    list.push_back({{"technique", techniqueName(s.technique)},
-                    {"text", s.textEn},
-                    {"cells", cells},
-                    {"placements", marks(s.placements)},
-                    {"eliminations", marks(s.eliminations)}});
+    nlohmann::ordered_json step = {{"technique", techniqueName(s.technique)},
+                                   {"text", s.textEn},
+                                   {"cells", cells},
+                                   {"placements", marks(s.placements)},
+                                   {"eliminations", marks(s.eliminations)}};
+    out += (i ? ",\n" : "\n") + indent + "  " + step.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   }
-  return {{"level", levelName(r.level)}, {"solution", digits(r.solution)}, {"steps", list}};
+  return out + (steps.empty() ? "" : "\n" + indent) + "]}";
 }
 
 // Trims spaces and a carriage return around a line read from stdin.
@@ -106,7 +110,9 @@ int ExplainCommand::run(const std::vector<std::string>& args, std::istream& in, 
     }
   }
   int status = 0;
-  nlohmann::json all = nlohmann::json::array();
+  std::vector<std::string> objects;
+  // One puzzle asked for gives one object; several give an array of the explained ones.
+  const bool several = puzzles.size() > 1;
   bool firstText = true;
   for (size_t i = 0; i < puzzles.size(); ++i) {
     std::string why = refusal(puzzles[i]);
@@ -118,7 +124,7 @@ int ExplainCommand::run(const std::vector<std::string>& args, std::istream& in, 
     std::vector<Step> steps;
     Rating r = HumanRater::rate(parse(puzzles[i]), &steps);
     if (json) {
-      all.push_back(toJson(r, steps));
+      objects.push_back(toJson(r, steps, several ? "  " : ""));
       continue;
     }
     if (!firstText) out << "\n";
@@ -127,13 +133,12 @@ int ExplainCommand::run(const std::vector<std::string>& args, std::istream& in, 
     out << "solution: " << digits(r.solution) << "\n";
     out << "level: " << levelName(r.level) << "\n";
   }
-  if (json) {
-    // One puzzle asked for gives one object; several give an array of the explained ones.
-    if (puzzles.size() == 1) {
-      if (!all.empty()) out << all[0].dump(2) << "\n";
-    } else {
-      out << all.dump(2) << "\n";
-    }
+  if (json && several) {
+    out << "[";
+    for (size_t i = 0; i < objects.size(); ++i) out << (i ? ",\n" : "\n") << objects[i];
+    out << (objects.empty() ? "]\n" : "\n]\n");
+  } else if (json && !objects.empty()) {
+    out << objects[0] << "\n";
   }
   return status;
 }
