@@ -177,7 +177,7 @@ void explainChain(Step& s, const std::vector<Claim>& chain, const Claim& start, 
 
 void finishWithEliminations(Step& s, const std::string& en, const std::string& zh) {
   s.textEn = en + ", so " + eliminationsEn(s) + ".";
-  s.textZh = zh + "，所以" + eliminationsZh(s) + "。";
+  s.textZh = zh + "，所以 " + eliminationsZh(s) + "。";
 }
 
 }  // namespace logic

@@ -272,5 +272,39 @@ TEST(Techniques, NothingIsFoundOnAnOpenBoard) {
   }
 }
 
+struct ExplanationCase {
+  const char* name;
+  std::function<bool(const CandidateGrid&, Step&)> find;
+  const char* position;
+  const char* en;
+  const char* zh;
+};
+
+class Explanation : public testing::TestWithParam<ExplanationCase> {};
+
+TEST_P(Explanation, NamesTheHousesAndCellsCountedFromOne) {
+  Step s;
+  ASSERT_TRUE(GetParam().find(position(GetParam().position), s));
+  EXPECT_EQ(s.textEn, GetParam().en);
+  EXPECT_EQ(s.textZh, GetParam().zh);
+}
+
+const ExplanationCase kExplanations[] = {
+    {"XWing", [](const CandidateGrid& g, Step& s) { return findFish(g, s, 2); }, "r1:5@27 r4:5@27 c2:5@14 c7:5@147",
+     "The 5s of rows 2 and 5 lie only in columns 3 and 8, one in each, so 5 leaves r8c8.",
+     "第2、5行的 5 都只在第3、8列中，所以 r8c8 删去 5。"},
+    {"ContradictionForcing", findContradictionForcing, "r0c0=12 r0c1=13 r0c2=13",
+     "If r1c1 is 1, then r1c2 is 3, and r1c3 has no candidate left, a contradiction, so 1 leaves r1c1.",
+     "若 r1c1 是 1，则 r1c2 是 3，而 r1c3 没有候选数了，矛盾，所以 r1c1 删去 1。"},
+    {"CellForcing", findCellForcing, "r0c0=12 r0c4=15 r4c0=25 r4c4=56",
+     "r1c1 holds one of its candidates: if r1c1 is 1, then r1c5 is 5, r5c5 is 6; if r1c1 is 2, then r5c1 is 5, "
+     "r5c5 is 6; either way r5c5 is 6.",
+     "r1c1 必是其候选数之一：若 r1c1 是 1，则 r1c5 是 5，r5c5 是 6；若 r1c1 是 2，则 r5c1 是 5，r5c5 是 6；"
+     "无论哪种情况，r5c5 是 6。"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, Explanation, testing::ValuesIn(kExplanations),
+                         [](const testing::TestParamInfo<ExplanationCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace logic
