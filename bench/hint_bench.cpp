@@ -31,8 +31,11 @@ const puzzles::LevelTables& shippedPuzzles() {
 // would ask for a hint there; the start position always.
 constexpr int kEveryPlacements = 8;
 
-std::vector<logic::Grid> positions(int level) {
-  std::vector<logic::Grid> out;
+// Made once per level: finding them means rating every puzzle of the level.
+const std::vector<logic::Grid>& positions(int level) {
+  static std::vector<logic::Grid> cache[logic::kLevelCount];
+  std::vector<logic::Grid>& out = cache[level];
+  if (!out.empty()) return out;
   for (const auto& row : shippedPuzzles()[level]) {
     std::vector<logic::Step> steps;
     logic::HumanRater::rate(row.puzzle, &steps);
@@ -50,7 +53,7 @@ std::vector<logic::Grid> positions(int level) {
 
 template <typename Call>
 void timeEach(benchmark::State& state, Call call) {
-  std::vector<logic::Grid> grids = positions(static_cast<int>(state.range(0)));
+  const std::vector<logic::Grid>& grids = positions(static_cast<int>(state.range(0)));
   std::vector<double> ms;
   for (auto _ : state) {
     ms.clear();

@@ -103,10 +103,10 @@ bool findWWing(const CandidateGrid& g, Step& s) {
           std::string pair = cellName(p) + " and " + cellName(q);
           finishWithEliminations(
               s,
-              pair + " both hold only " + xd + " and " + yd + ", and in " + houseEn(h) + " the " + xd +
+              pair + " both hold only " + digitListEn(pm) + ", and in " + houseEn(h) + " the " + xd +
                   " is in " + cellName(e1) + " or " + cellName(e2) + ", so they cannot both be " + xd +
                   " and one of them is " + yd,
-              cellName(p) + " 与 " + cellName(q) + " 都只含 " + xd + "、" + yd + "，而" + houseZh(h) + "的 " + xd +
+              cellName(p) + " 与 " + cellName(q) + " 都只含 " + digitListZh(pm) + "，而" + houseZh(h) + "的 " + xd +
                   " 在 " + cellName(e1) + " 或 " + cellName(e2) + "，它们不能都是 " + xd + "，其中必有一个是 " + yd);
           return true;
         }
