@@ -1,6 +1,6 @@
 // Puzzles per second of our human-style rater against qqwing's solve-and-rate, on each level of the
 // shipped puzzle file, in the same run.
-#include "puzzles/HumanRater.h"
+#include "logic/HumanRater.h"
 #include "puzzles/PuzzleDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -29,7 +29,7 @@ void BM_HumanRater(benchmark::State& state) {
   }
   size_t i = 0;
   for (auto _ : state) {
-    puzzles::Rating r = puzzles::HumanRater::rate(rows[i].puzzle);
+    logic::Rating r = logic::HumanRater::rate(rows[i].puzzle);
     benchmark::DoNotOptimize(r.level);
     i = (i + 1) % rows.size();
   }

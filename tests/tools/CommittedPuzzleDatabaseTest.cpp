@@ -1,7 +1,7 @@
 // Checks the puzzle file that ships with the game: layout, formats, unique solutions, no repeats,
 // and that every puzzle sits in the level the rater gives it.
 #include "ReferenceSolver.h"
-#include "puzzles/HumanRater.h"
+#include "logic/HumanRater.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -214,12 +214,36 @@ TEST_F(CommittedPuzzleDatabase, EveryPuzzleRatesAtTheLevelOfItsTable) {
   auto failures = forEveryRow([](int l, int i) -> std::string {
     std::array<int, 81> puzzle{}, solution{};
     if (!grids(l, i, puzzle, solution)) return "malformed line";
-    puzzles::Grid g{};
+    logic::Grid g{};
     for (int c = 0; c < 81; ++c) g[c] = static_cast<std::uint8_t>(puzzle[c]);
-    int level = puzzles::HumanRater::rate(g).level;
+    int level = logic::HumanRater::rate(g).level;
     return level == l ? "" : "rates as level " + std::to_string(level);
   });
   EXPECT_TRUE(failures.empty()) << failures.size() << " rows in the wrong level\n" << firstFew(failures);
+}
+
+// What the hint and sudoku-explain show must be true: no step places a wrong digit or strikes the
+// right one, and no puzzle needs a guess.
+TEST_F(CommittedPuzzleDatabase, EveryStepOfEveryPuzzleIsSoundAndNamed) {
+  auto failures = forEveryRow([](int l, int i) -> std::string {
+    std::array<int, 81> puzzle{}, solution{};
+    if (!grids(l, i, puzzle, solution)) return "malformed line";
+    logic::Grid g{};
+    for (int c = 0; c < 81; ++c) g[c] = static_cast<std::uint8_t>(puzzle[c]);
+    std::vector<logic::Step> steps;
+    logic::HumanRater::rate(g, &steps);
+    for (size_t k = 0; k < steps.size(); ++k) {
+      const logic::Step& s = steps[k];
+      std::string where = "step " + std::to_string(k + 1) + " (" + logic::techniqueName(s.technique) + ")";
+      if (s.technique == logic::Technique::Trial) return where + " is a guess";
+      for (const logic::Mark& m : s.placements)
+        if (solution[m.row * 9 + m.col] != m.digit) return where + " places a wrong digit";
+      for (const logic::Mark& m : s.eliminations)
+        if (solution[m.row * 9 + m.col] == m.digit) return where + " strikes the solution's digit";
+    }
+    return "";
+  });
+  EXPECT_TRUE(failures.empty()) << failures.size() << " rows with unsound steps\n" << firstFew(failures);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 namespace puzzles {
 namespace {
 
+using namespace logic;
+
 struct LineCase {
   const char* text;
   bool valid;

@@ -9,6 +9,8 @@
 namespace puzzles {
 namespace {
 
+using namespace logic;
+
 std::array<int, 81> asInts(const Grid& g) {
   std::array<int, 81> a{};
   for (int c = 0; c < kCells; ++c) a[c] = g[c];

@@ -7,6 +7,8 @@
 
 namespace puzzles {
 
+using namespace logic;
+
 namespace {
 
 bool exec(sqlite3* db, const std::string& sql) {

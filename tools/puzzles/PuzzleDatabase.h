@@ -3,7 +3,7 @@
 #pragma once
 
 #include "puzzles/PuzzleRecord.h"
-#include "puzzles/Technique.h"
+#include "logic/Technique.h"
 
 #include <array>
 #include <string>
@@ -12,7 +12,7 @@
 namespace puzzles {
 
 // The rows of each level, index = level number.
-using LevelTables = std::array<std::vector<PuzzleRecord>, kLevelCount>;
+using LevelTables = std::array<std::vector<PuzzleRecord>, logic::kLevelCount>;
 
 class PuzzleDatabase {
  public:

@@ -1,11 +1,13 @@
 // Random full grids thinned to minimal puzzles.
 #include "puzzles/PuzzleGenerator.h"
 
-#include "puzzles/GridSolver.h"
+#include "logic/GridSolver.h"
 
 #include <utility>
 
 namespace puzzles {
+
+using namespace logic;
 
 PuzzleGenerator::PuzzleGenerator(std::uint64_t seed) : m_rng(seed) {}
 

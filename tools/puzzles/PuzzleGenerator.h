@@ -1,12 +1,15 @@
 // Makes minimal puzzles with a unique solution from a seeded random stream.
 #pragma once
 
-#include "puzzles/SudokuGeometry.h"
+#include "logic/SudokuGeometry.h"
 
 #include <cstdint>
 #include <random>
 
 namespace puzzles {
+
+// Grids are the logic library's: row-major, 0 for an empty cell.
+using Grid = logic::Grid;
 
 class PuzzleGenerator {
  public:

@@ -1,6 +1,6 @@
 // mvsd_generate: fills the game's puzzle file with rated puzzles, or reports on an existing file.
-#include "puzzles/GridSolver.h"
-#include "puzzles/HumanRater.h"
+#include "logic/GridSolver.h"
+#include "logic/HumanRater.h"
 #include "puzzles/PuzzleDatabase.h"
 #include "puzzles/PuzzleGenerator.h"
 
@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+using namespace logic;
 using namespace puzzles;
 
 namespace {
@@ -46,7 +47,10 @@ class CandidateWindow {
       Slot made;
       PuzzleGenerator gen(PuzzleGenerator::streamSeed(m_seed, k));
       made.candidate.record.puzzle = gen.next(&made.candidate.record.solution);
-      made.candidate.level = HumanRater::rate(made.candidate.record.puzzle).level;
+      Rating rating = HumanRater::rate(made.candidate.record.puzzle);
+      // Every shipped puzzle must be explained to its end by named techniques: one that still needs
+      // trial is skipped like a duplicate, which keeps the file a function of the seed.
+      made.candidate.level = rating.uses[static_cast<int>(Technique::Trial)] > 0 ? -1 : rating.level;
       made.ready = true;
       std::lock_guard lock(m_mutex);
       m_slots[k % kWindow] = made;

@@ -1,12 +1,12 @@
 // What the rater found out about one puzzle: its level and how often each technique was used.
 #pragma once
 
-#include "puzzles/SudokuGeometry.h"
-#include "puzzles/Technique.h"
+#include "logic/SudokuGeometry.h"
+#include "logic/Technique.h"
 
 #include <array>
 
-namespace puzzles {
+namespace logic {
 
 struct Rating {
   int level = -1;                              // kEasy..kCrazy, -1 when the givens are contradictory
@@ -16,4 +16,4 @@ struct Rating {
   bool solved = false;                         // false only for contradictory givens
 };
 
-}  // namespace puzzles
+}  // namespace logic

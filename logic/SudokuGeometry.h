@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-namespace puzzles {
+namespace logic {
 
 // A grid in row-major order: cell = row * 9 + column; 0 marks an empty cell, 1..9 a digit.
 using Grid = std::array<std::uint8_t, 81>;
@@ -86,4 +86,4 @@ constexpr int lowestCell(CellSet s) {
   return lo ? __builtin_ctzll(lo) : 64 + __builtin_ctzll(static_cast<std::uint64_t>(s >> 64));
 }
 
-}  // namespace puzzles
+}  // namespace logic

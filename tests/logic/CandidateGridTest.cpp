@@ -1,9 +1,9 @@
 // Pencil-mark bookkeeping of the rater's board.
-#include "puzzles/CandidateGrid.h"
+#include "logic/CandidateGrid.h"
 
 #include <gtest/gtest.h>
 
-namespace puzzles {
+namespace logic {
 namespace {
 
 TEST(CandidateGrid, PlacingADigitStrikesItFromRowColumnAndBoxOnly) {
@@ -54,4 +54,4 @@ TEST(CandidateGrid, PositionsInAHouseFollowTheHouseOrder) {
 }
 
 }  // namespace
-}  // namespace puzzles
+}  // namespace logic

@@ -1,19 +1,14 @@
 // Tests of the exhaustive solver and the random full grids the generator starts from.
-#include "puzzles/GridSolver.h"
+#include "GridText.h"
+#include "logic/GridSolver.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <string>
 
-namespace puzzles {
+namespace logic {
 namespace {
-
-Grid gridOf(const std::string& text) {
-  Grid g{};
-  for (int i = 0; i < kCells; ++i) g[i] = static_cast<std::uint8_t>(text[i] == '.' ? 0 : text[i] - '0');
-  return g;
-}
 
 bool isValidFullGrid(const Grid& g) {
   for (int h = 0; h < kHouses; ++h) {
@@ -78,4 +73,4 @@ TEST(GridSolver, RandomFullGridsAreValidAndFollowTheSeed) {
 }
 
 }  // namespace
-}  // namespace puzzles
+}  // namespace logic

@@ -1,6 +1,7 @@
 // The rating loop on whole puzzles: known puzzles, sound steps, and levels that survive relabelling.
-#include "puzzles/GridSolver.h"
-#include "puzzles/HumanRater.h"
+#include "GridText.h"
+#include "logic/GridSolver.h"
+#include "logic/HumanRater.h"
 #include "puzzles/PuzzleGenerator.h"
 
 #include <gtest/gtest.h>
@@ -8,14 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace puzzles {
+namespace logic {
 namespace {
-
-Grid gridOf(const std::string& text) {
-  Grid g{};
-  for (int i = 0; i < kCells; ++i) g[i] = static_cast<std::uint8_t>(text[i] == '.' ? 0 : text[i] - '0');
-  return g;
-}
 
 struct KnownPuzzle {
   const char* name;
@@ -54,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
 const std::vector<Grid>& samplePuzzles() {
   static const std::vector<Grid> puzzles = [] {
     std::vector<Grid> v;
-    PuzzleGenerator gen(12345);
+    puzzles::PuzzleGenerator gen(12345);
     for (int i = 0; i < 300; ++i) v.push_back(gen.next(nullptr));
     return v;
   }();
@@ -90,7 +85,12 @@ TEST(HumanRater, LevelIsTheLevelOfTheHardestTechniqueUsed) {
     EXPECT_EQ(r.level, hardest);
     ASSERT_NE(r.hardest, Technique::Count);
     EXPECT_GT(r.uses[static_cast<int>(r.hardest)], 0);
-    EXPECT_EQ(r.uses[static_cast<int>(Technique::Trial)] > 0, r.level == kCrazy);
+    // Crazy means forcing chains or, when even they fail, trial.
+    int crazyUses = r.uses[static_cast<int>(Technique::CellForcingChain)] +
+                    r.uses[static_cast<int>(Technique::RegionForcingChain)] +
+                    r.uses[static_cast<int>(Technique::ContradictionForcingChain)] +
+                    r.uses[static_cast<int>(Technique::Trial)];
+    EXPECT_EQ(crazyUses > 0, r.level == kCrazy);
   }
 }
 
@@ -126,4 +126,4 @@ TEST(HumanRater, ContradictoryGivensGetNoLevel) {
 }
 
 }  // namespace
-}  // namespace puzzles
+}  // namespace logic

@@ -1,7 +1,7 @@
 // Pencil-mark bookkeeping: placing digits, striking marks and the queries the techniques share.
-#include "puzzles/CandidateGrid.h"
+#include "logic/CandidateGrid.h"
 
-namespace puzzles {
+namespace logic {
 
 CandidateGrid::CandidateGrid() {
   for (int c = 0; c < kCells; ++c) {
@@ -79,4 +79,4 @@ Grid CandidateGrid::values() const {
   return g;
 }
 
-}  // namespace puzzles
+}  // namespace logic

@@ -1,11 +1,11 @@
 // Fast exhaustive solver on digit bitmasks: counts solutions and makes random full grids.
 #pragma once
 
-#include "puzzles/SudokuGeometry.h"
+#include "logic/SudokuGeometry.h"
 
 #include <random>
 
-namespace puzzles {
+namespace logic {
 
 class GridSolver {
  public:
@@ -17,4 +17,4 @@ class GridSolver {
   static Grid randomFullGrid(std::mt19937_64& rng);
 };
 
-}  // namespace puzzles
+}  // namespace logic

@@ -1,10 +1,12 @@
 // Chains of alternating strong and weak links: X-Chain (one digit), XY-Chain (pair cells) and the
 // general alternating inference chain over every candidate.
-#include "puzzles/Techniques.h"
+#include "logic/StepText.h"
+#include "logic/Techniques.h"
 
 #include <cstdint>
+#include <vector>
 
-namespace puzzles {
+namespace logic {
 
 namespace {
 
@@ -21,9 +23,9 @@ int digitOfNode(int n) { return n % 9 + 1; }
 // walked on the fly from the pencil marks.
 class ChainSearch {
  public:
-  ChainSearch(CandidateGrid& g, ChainKind kind) : m_g(g), m_kind(kind) { buildStrongLinks(); }
+  ChainSearch(const CandidateGrid& g, Step& s, ChainKind kind) : m_g(g), m_s(s), m_kind(kind) { buildStrongLinks(); }
 
-  // Searches chains from every start candidate in board order and applies the first one that
+  // Searches chains from every start candidate in board order and describes the first one that
   // strikes or places something.
   bool run() {
     for (int start = 0; start < kNodes; ++start) {
@@ -75,13 +77,15 @@ class ChainSearch {
   }
 
   // Breadth-first from "start is false": a strong link makes its far end true, a weak link makes its
-  // far end false. Every candidate reached as true closes a chain start = ... = end.
+  // far end false. Every candidate reached as true closes a chain start = ... = end. States are
+  // node * 2 + (1 when the node is true); each remembers the state it was reached from.
   bool searchFrom(int start) {
     ++m_stamp;
     int head = 0;
     int tail = 0;
     m_queue[tail++] = start * 2;
     m_seenFalse[start] = m_stamp;
+    m_from[start * 2] = -1;
     while (head < tail) {
       int state = m_queue[head++];
       int node = state / 2;
@@ -90,6 +94,7 @@ class ChainSearch {
           int next = m_strong[node][i];
           if (m_seenTrue[next] == m_stamp) continue;
           m_seenTrue[next] = m_stamp;
+          m_from[next * 2 + 1] = state;
           if (conclude(start, next)) return true;
           m_queue[tail++] = next * 2 + 1;
         }
@@ -99,22 +104,22 @@ class ChainSearch {
         if (m_kind == ChainKind::Any) {
           for (int d = 1; d <= 9; ++d) {
             if (d == digit || !m_g.has(cell, d)) continue;
-            int next = nodeOf(cell, d);
-            if (m_seenFalse[next] == m_stamp) continue;
-            m_seenFalse[next] = m_stamp;
-            m_queue[tail++] = next * 2;
+            reachFalse(nodeOf(cell, d), state, tail);
           }
         }
         for (int p : kGeometry.peers[cell]) {
-          if (!isNode(p, digit)) continue;
-          int next = nodeOf(p, digit);
-          if (m_seenFalse[next] == m_stamp) continue;
-          m_seenFalse[next] = m_stamp;
-          m_queue[tail++] = next * 2;
+          if (isNode(p, digit)) reachFalse(nodeOf(p, digit), state, tail);
         }
       }
     }
     return false;
+  }
+
+  void reachFalse(int next, int from, int& tail) {
+    if (m_seenFalse[next] == m_stamp) return;
+    m_seenFalse[next] = m_stamp;
+    m_from[next * 2] = from;
+    m_queue[tail++] = next * 2;
   }
 
   // One of a and b is true: strike every candidate that conflicts with both, or place a when its
@@ -122,24 +127,44 @@ class ChainSearch {
   bool conclude(int a, int b) {
     int ca = cellOfNode(a);
     int da = digitOfNode(a);
-    if (a == b) return m_g.place(ca, da);
     int cb = cellOfNode(b);
     int db = digitOfNode(b);
-    bool changed = false;
-    if (ca == cb) {
+    if (a == b) {
+      m_s.placements.push_back(markAt(ca, da));
+    } else if (ca == cb) {
       for (int d = 1; d <= 9; ++d)
-        if (d != da && d != db) changed |= m_g.eliminate(ca, d);
+        if (d != da && d != db) strike(m_g, m_s, ca, d);
     } else if (da == db) {
-      CellSet victims = kGeometry.peerSet[ca] & kGeometry.peerSet[cb] & m_g.cellsWith(da);
-      for (; victims; victims &= victims - 1) changed |= m_g.eliminate(lowestCell(victims), da);
+      strikeAll(m_g, m_s, kGeometry.peerSet[ca] & kGeometry.peerSet[cb] & m_g.cellsWith(da), da);
     } else if (sees(ca, cb)) {
-      changed |= m_g.eliminate(ca, db);
-      changed |= m_g.eliminate(cb, da);
+      strike(m_g, m_s, ca, db);
+      strike(m_g, m_s, cb, da);
     }
-    return changed;
+    if (m_s.placements.empty() && m_s.eliminations.empty()) return false;
+    explain(b * 2 + 1);
+    return true;
   }
 
-  CandidateGrid& m_g;
+  // Writes the chain that ends in state `end`, from its start, and what it proves.
+  void explain(int end) {
+    std::vector<int> states;
+    for (int st = end; st >= 0; st = m_from[st]) states.push_back(st);
+    std::vector<Claim> chain;
+    for (size_t i = states.size(); i-- > 0;) {
+      int node = states[i] / 2;
+      bool holds = states[i] % 2 == 1;
+      addPattern(m_g, m_s, cellBit(cellOfNode(node)), digitBit(digitOfNode(node)));
+      chain.push_back(claim(node, holds));
+    }
+    explainChain(m_s, chain, claim(states.back() / 2, true), claim(end / 2, true));
+  }
+
+  static Claim claim(int node, bool holds) {
+    return {claimEn(cellOfNode(node), digitOfNode(node), holds), claimZh(cellOfNode(node), digitOfNode(node), holds)};
+  }
+
+  const CandidateGrid& m_g;
+  Step& m_s;
   ChainKind m_kind;
   std::int16_t m_strong[kNodes][kMaxStrong];
   std::uint8_t m_strongCount[kNodes];
@@ -147,12 +172,13 @@ class ChainSearch {
   int m_seenFalse[kNodes] = {};
   int m_stamp = 0;
   int m_queue[kNodes * 2];
+  int m_from[kNodes * 2];
 };
 
 }  // namespace
 
-bool applyXChain(CandidateGrid& g) { return ChainSearch(g, ChainKind::SingleDigit).run(); }
-bool applyXYChain(CandidateGrid& g) { return ChainSearch(g, ChainKind::PairCells).run(); }
-bool applyAlternatingChain(CandidateGrid& g) { return ChainSearch(g, ChainKind::Any).run(); }
+bool findXChain(const CandidateGrid& g, Step& s) { return ChainSearch(g, s, ChainKind::SingleDigit).run(); }
+bool findXYChain(const CandidateGrid& g, Step& s) { return ChainSearch(g, s, ChainKind::PairCells).run(); }
+bool findAlternatingChain(const CandidateGrid& g, Step& s) { return ChainSearch(g, s, ChainKind::Any).run(); }
 
-}  // namespace puzzles
+}  // namespace logic

@@ -1,7 +1,7 @@
 // Backtracking over row, column and box masks, always branching on the emptiest cell.
-#include "puzzles/GridSolver.h"
+#include "logic/GridSolver.h"
 
-namespace puzzles {
+namespace logic {
 
 namespace {
 
@@ -101,4 +101,4 @@ Grid GridSolver::randomFullGrid(std::mt19937_64& rng) {
   return s.first;
 }
 
-}  // namespace puzzles
+}  // namespace logic

@@ -1,10 +1,11 @@
 // ALS-XZ: two almost locked sets (n cells, n+1 digits) joined by a restricted common digit.
-#include "puzzles/Techniques.h"
+#include "logic/StepText.h"
+#include "logic/Techniques.h"
 
 #include <algorithm>
 #include <vector>
 
-namespace puzzles {
+namespace logic {
 
 namespace {
 
@@ -61,7 +62,7 @@ void describe(const CandidateGrid& g, Als& a) {
 
 }  // namespace
 
-bool applyAlsXz(CandidateGrid& g) {
+bool findAlsXz(const CandidateGrid& g, Step& s) {
   std::vector<Als> sets;
   for (int h = 0; h < kHouses; ++h) collectInHouse(g, h, sets);
   // The same cells can form a set in a line and in a box; keep one.
@@ -84,17 +85,28 @@ bool applyAlsXz(CandidateGrid& g) {
         if (!(common & digitBit(x))) continue;
         // x is restricted when every x of one set sees every x of the other: at most one set gets it.
         if ((b.digitCells[x - 1] & a.seesAll[x - 1]) != b.digitCells[x - 1]) continue;
-        bool changed = false;
         for (int z = 1; z <= 9; ++z) {
           if (z == x || !(common & digitBit(z))) continue;
-          CellSet victims = a.seesAll[z - 1] & b.seesAll[z - 1] & digitCells[z - 1];
-          for (; victims; victims &= victims - 1) changed |= g.eliminate(lowestCell(victims), z);
+          strikeAll(g, s, a.seesAll[z - 1] & b.seesAll[z - 1] & digitCells[z - 1], z);
         }
-        if (changed) return true;
+        if (s.eliminations.empty()) continue;
+        addPattern(g, s, a.cells | b.cells, 0x1ff);
+        std::string xd = std::to_string(x);
+        std::uint16_t zs = static_cast<std::uint16_t>(common & ~digitBit(x));
+        std::vector<int> ca = cellsOf(a.cells);
+        std::vector<int> cb = cellsOf(b.cells);
+        finishWithEliminations(
+            s,
+            cellListEn(ca) + " hold " + digitListEn(a.digits) + " and " + cellListEn(cb) + " hold " +
+                digitListEn(b.digits) + ", each one digit more than cells; they cannot both take the " + xd +
+                ", so the " + digitListEn(zs) + " lies in one of them",
+            cellListZh(ca) + " 含 " + digitListZh(a.digits) + "，" + cellListZh(cb) + " 含 " + digitListZh(b.digits) +
+                "，各比格数多一个数；二者不能都有 " + xd + "，所以 " + digitListZh(zs) + " 必在其中一组内");
+        return true;
       }
     }
   }
   return false;
 }
 
-}  // namespace puzzles
+}  // namespace logic

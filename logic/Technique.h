@@ -1,7 +1,7 @@
 // The solving techniques the rater knows, in the order a person tries them, and the level each one implies.
 #pragma once
 
-namespace puzzles {
+namespace logic {
 
 // Levels as the game numbers them.
 enum Level : int { kEasy = 0, kNormal = 1, kHard = 2, kExpert = 3, kCrazy = 4, kLevelCount = 5 };
@@ -28,10 +28,24 @@ enum class Technique : int {
   NakedQuad,
   HiddenQuad,
   Jellyfish,
+  FinnedXWing,
+  SashimiXWing,
+  FinnedSwordfish,
+  SashimiSwordfish,
+  EmptyRectangle,
+  UniqueRectangle1,
+  UniqueRectangle2,
+  UniqueRectangle4,
+  BugPlusOne,
   XChain,
   XYChain,
   AlternatingChain,
   AlsXz,
+  GroupedXChain,
+  GroupedAlternatingChain,
+  CellForcingChain,
+  RegionForcingChain,
+  ContradictionForcingChain,
   Trial,
   Count
 };
@@ -43,7 +57,9 @@ constexpr int kTechniqueCount = static_cast<int>(Technique::Count);
 Level techniqueLevel(Technique t);
 // Display name of a technique in English (e.g. "X-Wing"); "?" for Technique::Count.
 const char* techniqueName(Technique t);
+// Display name of a technique in Chinese (e.g. "X翼"); "?" for Technique::Count.
+const char* techniqueNameZh(Technique t);
 // English display name of a level ("Easy" ... "Crazy"); "?" outside 0..4.
 const char* levelName(int level);
 
-}  // namespace puzzles
+}  // namespace logic

@@ -1,11 +1,11 @@
 // The board as a human solver sees it: placed digits plus a bitmask of pencil marks per empty cell.
 #pragma once
 
-#include "puzzles/SudokuGeometry.h"
+#include "logic/SudokuGeometry.h"
 
 #include <cstdint>
 
-namespace puzzles {
+namespace logic {
 
 class CandidateGrid {
  public:
@@ -48,4 +48,4 @@ class CandidateGrid {
   std::uint8_t m_value[kCells];
 };
 
-}  // namespace puzzles
+}  // namespace logic

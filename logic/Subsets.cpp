@@ -1,7 +1,8 @@
 // Naked and hidden subsets (pairs, triples, quads) inside one house.
-#include "puzzles/Techniques.h"
+#include "logic/StepText.h"
+#include "logic/Techniques.h"
 
-namespace puzzles {
+namespace logic {
 
 namespace {
 
@@ -21,9 +22,17 @@ bool chooseSubsets(const std::uint16_t* masks, const int* items, int count, int 
   return false;
 }
 
+// The cells of house picked by a bitset of positions.
+CellSet cellsAt(int house, std::uint16_t positions) {
+  CellSet out = 0;
+  for (int j = 0; j < 9; ++j)
+    if (positions & (1u << j)) out |= cellBit(kGeometry.houses[house][j]);
+  return out;
+}
+
 }  // namespace
 
-bool applyNakedSubset(CandidateGrid& g, int n) {
+bool findNakedSubset(const CandidateGrid& g, Step& s, int n) {
   for (int h = 0; h < kHouses; ++h) {
     std::uint16_t masks[9];
     int items[9];
@@ -43,21 +52,23 @@ bool applyNakedSubset(CandidateGrid& g, int n) {
     if (empty <= n || count < n) continue;
     auto test = [&](std::uint16_t digits, std::uint16_t cells) {
       if (bitCount(digits) != n) return false;
-      bool changed = false;
-      for (int j = 0; j < 9; ++j) {
-        if (cells & (1u << j)) continue;
-        int c = kGeometry.houses[h][j];
-        for (int d = 1; d <= 9; ++d)
-          if (digits & digitBit(d)) changed |= g.eliminate(c, d);
-      }
-      return changed;
+      CellSet subset = cellsAt(h, cells);
+      for (int d = 1; d <= 9; ++d)
+        if (digits & digitBit(d)) strikeAll(g, s, kGeometry.houseSet[h] & ~subset, d);
+      if (s.eliminations.empty()) return false;
+      addPattern(g, s, subset, digits);
+      std::vector<int> list = cellsOf(subset);
+      finishWithEliminations(
+          s, "In " + houseEn(h) + ", " + cellListEn(list) + " hold only " + digitListEn(digits) + " between them",
+          "在" + houseZh(h) + "中，" + cellListZh(list) + " 只含 " + digitListZh(digits));
+      return true;
     };
     if (chooseSubsets(masks, items, count, n, n, 0, 0, 0, test)) return true;
   }
   return false;
 }
 
-bool applyHiddenSubset(CandidateGrid& g, int n) {
+bool findHiddenSubset(const CandidateGrid& g, Step& s, int n) {
   for (int h = 0; h < kHouses; ++h) {
     std::uint16_t masks[9];
     int items[9];
@@ -77,18 +88,20 @@ bool applyHiddenSubset(CandidateGrid& g, int n) {
     if (open <= n || count < n) continue;
     auto test = [&](std::uint16_t cells, std::uint16_t digits) {
       if (bitCount(cells) != n) return false;
-      bool changed = false;
-      for (int j = 0; j < 9; ++j) {
-        if (!(cells & (1u << j))) continue;
-        int c = kGeometry.houses[h][j];
-        for (int d = 1; d <= 9; ++d)
-          if (!(digits & digitBit(d))) changed |= g.eliminate(c, d);
-      }
-      return changed;
+      CellSet subset = cellsAt(h, cells);
+      for (int d = 1; d <= 9; ++d)
+        if (!(digits & digitBit(d))) strikeAll(g, s, subset, d);
+      if (s.eliminations.empty()) return false;
+      addPattern(g, s, subset, digits);
+      std::vector<int> list = cellsOf(subset);
+      finishWithEliminations(
+          s, "In " + houseEn(h) + ", " + digitListEn(digits) + " can only go in " + cellListEn(list),
+          "在" + houseZh(h) + "中，" + digitListZh(digits) + " 只能填在 " + cellListZh(list));
+      return true;
     };
     if (chooseSubsets(masks, items, count, n, n, 0, 0, 0, test)) return true;
   }
   return false;
 }
 
-}  // namespace puzzles
+}  // namespace logic

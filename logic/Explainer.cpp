@@ -1,0 +1,26 @@
+// Steps from a position to its next placement, for the hint and the command-line explainer.
+#include "logic/Explainer.h"
+
+#include "logic/CandidateGrid.h"
+#include "logic/GridSolver.h"
+#include "logic/HumanRater.h"
+
+namespace logic {
+
+std::vector<Step> stepsToNextPlacement(const Grid& values) {
+  CandidateGrid g;
+  if (!g.load(values) || g.emptyCount() == 0 || g.broken()) return {};
+  // A position without a solution would make every later step meaningless.
+  if (GridSolver::countSolutions(values, 1) == 0) return {};
+  std::vector<Step> steps;
+  while (true) {
+    Step s;
+    if (!HumanRater::nextStep(g, s)) return {};
+    HumanRater::apply(g, s);
+    bool placed = !s.placements.empty();
+    steps.push_back(std::move(s));
+    if (placed) return steps;
+  }
+}
+
+}  // namespace logic

@@ -1,0 +1,9 @@
+// sudoku-explain: explains how a person solves each puzzle given, step by step.
+#include "explain/ExplainCommand.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return explain::ExplainCommand::run(args, std::cin, std::cout, std::cerr);
+}
