@@ -201,6 +201,8 @@ void GameScene::initPassGame(int recordIndex, bool freshBoard) {
   eng::SoundBoard::shared().play("sound/newgame.mp3");
   eng::log("language is %s", tools::getLanguage().c_str());
   m_bTouchDisable = false;
+  // As for a new game: the history may still hold the steps of a board that is gone.
+  StepRecord::getInstance()->clearUserStep();
   showLevelName(m_nGameDif);
   fillGridsFromRow(m_nGameDif, m_nGameId);
   drawNumsBasic();

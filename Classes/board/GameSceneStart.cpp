@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/GameScene.h"
+#include "board/StepRecord.h"
 #include "datamanager/CDateManager.h"
 #include "datamanager/RecordLists.h"
 #include "datamanager/Split.h"
@@ -225,6 +226,8 @@ void GameScene::initNewGame(int level) {
   eng::SoundBoard::shared().play("sound/newgame.mp3");
   eng::log("language is %s", tools::getLanguage().c_str());
   m_bTouchDisable = false;
+  // The history belongs to the process and may still hold the steps of a board that is gone.
+  StepRecord::getInstance()->clearUserStep();
   showLevelName(level);
 
   const std::string pool = makeOrExtendPool(level);

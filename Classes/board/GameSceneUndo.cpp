@@ -15,8 +15,13 @@ void GameScene::getStepBackOrGo(int x, int y, int oldNum, int newNum, bool forwa
     eng::log("getStepBackOrGo: no cell %d,%d", x, y);
     return;
   }
-  const bool hadDigit = m_nWriteNum[x][y] != 0;
   const int v = forward ? newNum : oldNum;
+  // A step never outlives its game by design, but a given is never written whatever the history says.
+  if (m_nWriteNum[x][y] == -1 || v < 0 || v > 9) {
+    eng::log("getStepBackOrGo: %d not applied to %d,%d (holding %d)", v, x, y, m_nWriteNum[x][y]);
+    return;
+  }
+  const bool hadDigit = m_nWriteNum[x][y] != 0;
   m_nWriteNum[x][y] = v;
   eng::TextNode* label = playerLabel(x, y);
   SignRecord* marks = signNode(x, y);

@@ -370,13 +370,15 @@ class Files {
     return n;
   }
 
-  // Line k (0..8) of the puzzle (solution: true for the solution) of Easy puzzle id, as nine numbers.
-  std::vector<int> line(int id, int k, bool solution) const {
+  // Line k (0..8) of the puzzle (solution: true for the solution) of puzzle id of the level (Easy
+  // unless given), as nine numbers.
+  std::vector<int> line(int id, int k, bool solution, int level = 0) const {
     std::vector<int> numbers;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2((data_ / "mvsd_data.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
       sqlite3_stmt* st = nullptr;
-      if (sqlite3_prepare_v2(db, "SELECT * FROM stage_0 LIMIT 1 OFFSET ?", -1, &st, nullptr) == SQLITE_OK) {
+      const std::string sql = "SELECT * FROM stage_" + std::to_string(level) + " LIMIT 1 OFFSET ?";
+      if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
         sqlite3_bind_int(st, 1, id);
         if (sqlite3_step(st) == SQLITE_ROW) {
           std::stringstream text(reinterpret_cast<const char*>(sqlite3_column_text(st, 1 + k + (solution ? 9 : 0))));

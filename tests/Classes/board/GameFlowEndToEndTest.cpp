@@ -74,12 +74,12 @@ class GameFlowEndToEndTest : public ::testing::Test {
     dir_ = temp_.path();
   }
 
-  // Writes the puzzle's solution into the open cells of the board (all of them, or the first
-  // `count` in grid order) by tapping each cell and then the digit.
-  void fill(Shell& shell, const Board& board, int id, int count = 81) {
+  // Writes the solution of puzzle id of the level into the open cells of the board (all of them, or
+  // the first `count` in grid order) by tapping each cell and then the digit.
+  void fill(Shell& shell, const Board& board, int id, int count = 81, int level = 0) {
     int written = 0;
     for (int x = 0; x < 9 && written < count; ++x) {
-      const std::vector<int> answer = files().line(id, x, true);
+      const std::vector<int> answer = files().line(id, x, true, level);
       ASSERT_EQ(answer.size(), 9u);
       for (int y = 0; y < 9 && written < count; ++y) {
         if (board.cells[x][y].given != 0) continue;
@@ -90,12 +90,12 @@ class GameFlowEndToEndTest : public ::testing::Test {
     }
   }
 
-  // The board shows puzzle id: its givens where the database has them, nothing elsewhere unless
-  // written holds the cells the player filled.
-  void expectShows(const Board& board, int id, const std::set<std::pair<int, int>>& written = {}) {
+  // The board shows puzzle id of the level: its givens where the database has them, nothing
+  // elsewhere unless written holds the cells the player filled.
+  void expectShows(const Board& board, int id, const std::set<std::pair<int, int>>& written = {}, int level = 0) {
     for (int x = 0; x < 9; ++x) {
-      const std::vector<int> given = files().line(id, x, false);
-      const std::vector<int> answer = files().line(id, x, true);
+      const std::vector<int> given = files().line(id, x, false, level);
+      const std::vector<int> answer = files().line(id, x, true, level);
       ASSERT_EQ(given.size(), 9u);
       for (int y = 0; y < 9; ++y) {
         ASSERT_EQ(board.cells[x][y].given, given[y]) << "cell " << x << "," << y;
@@ -402,6 +402,74 @@ TEST_F(GameFlowEndToEndTest, SolveSaveQuitLoadDeleteAndReplayAcrossLaunches) {
     EXPECT_EQ(files().number("1_SD_malvet_game_id"), solvedId);
     EXPECT_EQ(shell.quit(), 0) << shell.errors();
   }
+}
+
+// The board's progress bar: its green rectangle among the board's own children.
+const json* progressBar(const Board& board) {
+  for (const json& c : (*board.node)["children"]) {
+    if (c["kind"] == "rect") return &c;
+  }
+  return nullptr;
+}
+
+// The board's button with this tag, wherever its menu sits.
+std::optional<Box> boardButton(const Board& board, int tag) {
+  std::vector<const json*> buttons;
+  collect(*board.node, "button", buttons);
+  for (const json* b : buttons) {
+    if ((*b)["tag"] == tag) return boxOf(*b);
+  }
+  return std::nullopt;
+}
+
+TEST_F(GameFlowEndToEndTest, ANewLevelAfterHomeOnTheResultPanelStartsWithNoHistoryAndCanBeWon) {
+  Shell shell(dir_, 1);
+  ASSERT_TRUE(shell.started());
+  json stage = startLevel(shell, 0);
+  ASSERT_FALSE(stage.is_null()) << shell.errors();
+  const int easyId = dealtFrom(files().value("SD_Game_Easy_no_pass", "string"), files().value("SD_Game_Easy", "string"));
+  ASSERT_GE(easyId, 0);
+  std::optional<Board> board = readBoard(stage);
+  ASSERT_TRUE(board);
+  fill(shell, *board, easyId);
+  shell.send("wait 0.3");
+  shell.send("decline");
+  // Home on the result panel, then Normal on the main menu.
+  shell.send("tap-tag 66/40");
+  shell.send("wait 0.3");
+  stage = startLevel(shell, 1);
+  ASSERT_FALSE(stage.is_null()) << shell.errors();
+  board = readBoard(stage);
+  ASSERT_TRUE(board);
+  EXPECT_EQ(board->level, "进阶级");
+  const int normalId =
+      dealtFrom(files().value("SD_Game_Normal_no_pass", "string"), files().value("SD_Game_Normal", "string"));
+  ASSERT_GE(normalId, 0);
+  expectShows(*board, normalId, {}, 1);
+
+  // Undo on the new board has nothing to take back.
+  const std::optional<Box> undo = boardButton(*board, 34);
+  ASSERT_TRUE(undo);
+  shell.send(tapAt(*undo));
+  stage = shell.dump();
+  board = readBoard(stage);
+  ASSERT_TRUE(board);
+  expectShows(*board, normalId, {}, 1);
+  const json* bar = progressBar(*board);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ((*bar)["rect"]["w"].get<double>(), 0.0);
+
+  // The completed board is won and booked.
+  fill(shell, *board, normalId, 81, 1);
+  shell.send("wait 0.3");
+  stage = shell.dump();
+  board = readBoard(stage);
+  ASSERT_TRUE(board);
+  for (int tag = 60; tag <= 66; ++tag) EXPECT_TRUE(board->tags.count(tag)) << "result panel node " << tag;
+  EXPECT_EQ(files().number("SD_malvet_pass_count"), 2);
+  EXPECT_EQ(files().number("1_SD_malvet_pass_dif"), 1);
+  EXPECT_EQ(files().number("1_SD_malvet_pass_id"), normalId);
+  EXPECT_EQ(shell.quit(), 0) << shell.errors();
 }
 
 }  // namespace

@@ -302,6 +302,40 @@ TEST_F(SaveLoadTest, ReplayShowsTheSolvedPuzzleOnAFreshAndOnAReusedBoardWithoutT
   }
 }
 
+TEST_F(SaveLoadTest, EveryWayOfStartingAGameEmptiesTheUndoHistory) {
+  storeSavedGame(1, 3, 60, blankLines(3));
+  RecordLists::addPassRecord(TPassRecord{2, 7, "2024/1/2", "10:0", 500});
+  struct Case {
+    const char* name;
+    bool freshBoard;
+    void (*start)(GameScene*);
+  };
+  const Case cases[] = {
+      {"new game", true, [](GameScene* b) { b->initNewGame(0); }},
+      {"new game after the result panel", false, [](GameScene* b) { b->clearAllNumsAndInitNew(); }},
+      {"new-game prompt", false,
+       [](GameScene* b) {
+         b->showPromptDialog(3);
+         b->_DialogCallBack();
+       }},
+      {"restart", false, [](GameScene* b) { b->_DialogIsRestart(); }},
+      {"load", false, [](GameScene* b) { b->loadGameForSelect(0); }},
+      {"replay", true, [](GameScene* b) { b->initPassGame(0, true); }},
+      {"replay on a reused board", false, [](GameScene* b) { b->initPassGame(0, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameScene* board = c.freshBoard ? addBoard() : dealBoard(0);
+    // A step left over from the last game, on a cell that may be a given of the next one.
+    StepRecord::getInstance()->userWriteNums(0, 0, 0, 4, true);
+    c.start(board);
+    EXPECT_EQ(StepRecord::getInstance()->m_nStepIndex, 0);
+    EXPECT_TRUE(StepRecord::getInstance()->m_vecUserStep.empty());
+    board->removeFromParent();
+    step(1.0f / 60);
+  }
+}
+
 TEST_F(SaveLoadTest, ReplayOfAVanishedPuzzleKeepsAReusedBoardAndDropsAFreshOne) {
   RecordLists::addPassRecord(TPassRecord{1, 300, "2024/1/1", "9:30", 400});
   GameScene* board = dealBoard(0);

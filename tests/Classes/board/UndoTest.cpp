@@ -115,6 +115,18 @@ TEST_F(UndoTest, UndoAndRedoWithAnEmptyHistoryOnlyClick) {
   }
 }
 
+TEST_F(UndoTest, NoStepEverWritesIntoAGiven) {
+  // Steps on the given 5 at (0, 0): an erase and a write, as a stale history could hold them.
+  history()->userWriteNums(0, 0, 0, 4, true);
+  history()->userWriteNums(0, 0, 4, 0, false);
+  for (int button : {kUndo, kUndo, kRedo, kRedo}) {
+    press(button);
+    EXPECT_EQ(board_->m_nWriteNum[0][0], -1) << "after " << (button == kUndo ? "undo" : "redo");
+    EXPECT_EQ(board_->m_nWriteCount, 0);
+    EXPECT_EQ(progressWidth(), 0);
+  }
+}
+
 TEST(StepRecordTest, RecordsStepsWithTheOldValueBeforeTheNew) {
   StepRecord* history = StepRecord::getInstance();
   history->clearUserStep();
