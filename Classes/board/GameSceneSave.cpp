@@ -25,6 +25,8 @@ namespace {
 
 // The number-pad markers of a latched digit are the board's children 21 .. 29.
 constexpr int kLatchedMarkerTag = 21;
+constexpr int kPencilIndicatorTag = 5;
+constexpr int kEraserIndicatorTag = 6;
 
 }  // namespace
 
@@ -163,6 +165,9 @@ void GameScene::clearGameData() {
   m_nSelectX = -1;
   m_nSelectY = -1;
   m_nToolMode = 0;
+  // The tool lights follow the mode back to plain selection.
+  setIndicatorVisible(kPencilIndicatorTag, false);
+  setIndicatorVisible(kEraserIndicatorTag, false);
   m_vecPtErrWrite.clear();
   eng::log("m_vecPtErrWrite is clear by game data");
   StepRecord::getInstance()->clearUserStep();

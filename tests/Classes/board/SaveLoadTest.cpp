@@ -4,6 +4,7 @@
 #include "Classes/board/FlowFixture.h"
 #include "app/AppDelegate.h"
 #include "board/SignRecord.h"
+#include "engine/core/Button.h"
 #include "engine/core/FilledRect.h"
 #include "engine/core/Log.h"
 #include "menus/GameLoadNoEnd.h"
@@ -333,6 +334,33 @@ TEST_F(SaveLoadTest, EveryWayOfStartingAGameEmptiesTheUndoHistory) {
     EXPECT_TRUE(StepRecord::getInstance()->m_vecUserStep.empty());
     board->removeFromParent();
     step(1.0f / 60);
+  }
+}
+
+TEST_F(SaveLoadTest, RestartAndLoadPutOutTheLightOfTheToolInUse) {
+  storeSavedGame(0, 2, 60, blankLines(2));
+  struct Tool {
+    int button;
+    int indicator;
+  };
+  for (const Tool tool : {Tool{30, 5}, Tool{33, 6}}) {
+    for (bool load : {false, true}) {
+      SCOPED_TRACE(std::to_string(tool.button) + (load ? " then load" : " then restart"));
+      GameScene* board = dealBoard(0);
+      auto* button = dynamic_cast<eng::Button*>(board->childByTag(51)->childByTag(tool.button));
+      ASSERT_NE(button, nullptr);
+      button->activate();
+      ASSERT_TRUE(board->childByTag(tool.indicator)->visible());
+      if (load) {
+        board->loadGameForSelect(0);
+      } else {
+        board->_DialogIsRestart();
+      }
+      EXPECT_EQ(board->m_nToolMode, 0);
+      EXPECT_FALSE(board->childByTag(tool.indicator)->visible());
+      board->removeFromParent();
+      step(1.0f / 60);
+    }
   }
 }
 
