@@ -58,7 +58,7 @@ class GameScene : public eng::Pane {
   void upDateTimeAndShow(float dt);
   void _SetUpCallBack(eng::Node* sender);
   void _HomeCallBack(eng::Node* sender);
-  // true ENABLES the board's controls, false disables them.
+  // true ENABLES the board's controls (tool, number, undo/redo and top-bar menus), false disables them.
   void touchDisable(bool enable);
   void setSetMenuEnable(bool enable);
   void showBanner();

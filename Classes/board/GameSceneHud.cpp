@@ -113,7 +113,8 @@ void GameScene::drawGameBtn() {
   redo->setPosition(W * 0.9265625f, rowTwoY);
   eng::ButtonGroup* historyMenu = eng::ButtonGroup::create({undo, redo});
   historyMenu->setPosition(0, 0);
-  addChild(historyMenu, 0);
+  // Tagged so that disabling the board's controls reaches undo and redo too.
+  addChild(historyMenu, 0, 58);
   undo->setTag(34);
   redo->setTag(35);
 
@@ -289,6 +290,7 @@ void GameScene::touchDisable(bool enable) {
   m_bTouchDisable = !enable;
   if (auto* menu = dynamic_cast<eng::ButtonGroup*>(childByTag(51))) menu->setEnabled(enable);
   if (auto* menu = dynamic_cast<eng::ButtonGroup*>(childByTag(52))) menu->setEnabled(enable);
+  if (auto* menu = dynamic_cast<eng::ButtonGroup*>(childByTag(58))) menu->setEnabled(enable);
   if (m_pTopBar != nullptr) {
     if (auto* menu = dynamic_cast<eng::ButtonGroup*>(m_pTopBar->childByTag(53))) menu->setEnabled(enable);
   }

@@ -25,12 +25,12 @@ TEST_F(HudTest, EveryControlIsBuiltWithItsTagFramesAndMenu) {
   struct Case {
     int tag;
     const char* frame;
-    int menuTag;  // the menu holding it; -1 for the untagged undo/redo menu
+    int menuTag;  // the menu holding it
   };
   const Case cases[] = {
       {30, "btn_pen_normal.png", 51},  {31, "btn_sign_delete.png", 51}, {32, "btn_sign_all.png", 51},
       {33, "btn_eraser_normal.png", 51}, {12, "btn_num_1_normal.png", 52}, {20, "btn_num_9_normal.png", 52},
-      {34, "btn_back.png", -1},         {35, "btn_advance.png", -1},       {36, "btn_Home.png", 53},
+      {34, "btn_back.png", 58},         {35, "btn_advance.png", 58},       {36, "btn_Home.png", 53},
       {37, "btn_setUp.png", 53},        {44, "btn_sound_on.png", 54},      {45, "btn_sound_off.png", 54},
       {46, "btn_end_short.png", 54},    {47, "btn_end_short.png", 54},     {48, "btn_end_long.png", 54},
       {49, "btn_end_long.png", 54},     {50, "btn_end_long.png", 54},
@@ -209,12 +209,33 @@ TEST_F(HudTest, TouchDisableTakesTrueToEnableTheControls) {
   EXPECT_TRUE(board_->m_bTouchDisable);
   EXPECT_FALSE(menu(board_, 51)->enabled());
   EXPECT_FALSE(menu(board_, 52)->enabled());
+  EXPECT_FALSE(menu(board_, 58)->enabled());
   EXPECT_FALSE(topMenu()->enabled());
   board_->touchDisable(true);
   EXPECT_FALSE(board_->m_bTouchDisable);
   EXPECT_TRUE(menu(board_, 51)->enabled());
   EXPECT_TRUE(menu(board_, 52)->enabled());
+  EXPECT_TRUE(menu(board_, 58)->enabled());
   EXPECT_TRUE(topMenu()->enabled());
+}
+
+TEST_F(HudTest, UndoAndRedoTakeNoTapWhileTheSettingsPanelOrTheResultPanelIsUp) {
+  const eng::Point2 undo = centreOf(findNode(board_, "button", kUndo));
+  touchCell(2, 0);
+  pressDigit(4);
+  press(kSettings);
+  tap(undo);
+  EXPECT_EQ(label(2, 0)->text(), "4") << "behind the settings panel";
+  press(kContinue);
+
+  // The last blank written right: the game is won and booked.
+  fillSolutionExcept({{3, 0}});
+  touchCell(3, 0);
+  pressDigit(6);
+  ASSERT_NE(board_->childByTag(66), nullptr);
+  tap(undo);
+  EXPECT_EQ(label(3, 0)->text(), "6") << "behind the result panel";
+  EXPECT_EQ(board_->m_nWriteNum[3][0], 6);
 }
 
 TEST_F(HudTest, ThePadAnswersARealTapOnItsButton) {
