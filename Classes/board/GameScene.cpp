@@ -16,8 +16,6 @@
 #include "engine/core/TextNode.h"
 #include "engine/core/TouchListener.h"
 
-GameScene* GameScene::s_instance = nullptr;
-
 namespace {
 const char* const kButtonAtlas = "gameBtn/gameBtn0.plist";
 const char* const kDecorAtlas = "gameDecorate/gameDecorate0.plist";
@@ -27,14 +25,14 @@ GameScene* GameScene::create() { return eng::makeAutoreleased<GameScene>(); }
 
 GameScene* GameScene::createLayer() { return create(); }
 
-GameScene* GameScene::getInstance() { return s_instance; }
+GameScene* GameScene::getInstance() { return ScreenInstance<GameScene>::get(); }
 
 bool GameScene::init() {
   if (!Pane::init()) return false;
 
   eng::AtlasCache::shared().addAtlas(kButtonAtlas);
   eng::AtlasCache::shared().addAtlas(kDecorAtlas);
-  s_instance = this;
+  m_instance.set();
 
   for (auto& column : m_nGameNums) {
     for (int& v : column) v = 0;
@@ -117,7 +115,7 @@ void GameScene::onEnterStage() {
 }
 
 void GameScene::onLeaveStage() {
-  if (s_instance == this) s_instance = nullptr;
+  m_instance.clear();
   eng::AtlasCache::shared().removeAtlas(kButtonAtlas);
   eng::AtlasCache::shared().removeAtlas(kDecorAtlas);
   if (m_pTouchListener != nullptr) {

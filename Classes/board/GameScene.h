@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ScreenInstance.h"
 #include "board/myPoint.h"
 #include "engine/core/Pane.h"
 #include "engine/core/Touch.h"
@@ -141,8 +142,6 @@ class GameScene : public eng::Pane {
   bool m_bGameInProgress{};
 
  private:
-  static GameScene* s_instance;
-
   // Helpers of drawing, the HUD, input, feedback, pencil marks and undo.
   // prefix + the shape suffix of the cell's place in its box ("center.png" off the corners).
   std::string cellFrameName(const std::string& prefix, int x, int y);
@@ -174,16 +173,8 @@ class GameScene : public eng::Pane {
 
   eng::TouchListener* m_pTouchListener{};
 
-  // A board can be built and dropped without ever reaching the stage, so leaving the stage is not
-  // its only way out: this member clears the instance pointer when its board is destroyed, and
-  // getInstance() never hands out a freed board.
-  struct InstanceReset {
-    GameScene* board;
-    ~InstanceReset() {
-      if (GameScene::s_instance == board) GameScene::s_instance = nullptr;
-    }
-  };
-  InstanceReset m_instanceReset{this};
+  // The instance pointer: set when the board is built, cleared when it leaves the stage or dies.
+  ScreenInstance<GameScene> m_instance{this};
 
   // Helpers of starting, saving and the game end.
   // The level's name in the current language for the level label; "" for a level outside 0..4.

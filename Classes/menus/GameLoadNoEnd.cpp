@@ -10,19 +10,17 @@
 #include "engine/core/TextNode.h"
 #include "host/MVTools.h"
 
-GameLoadNoEnd* GameLoadNoEnd::s_instance = nullptr;
-
 GameLoadNoEnd* GameLoadNoEnd::create() { return eng::makeAutoreleased<GameLoadNoEnd>(); }
 
 GameLoadNoEnd* GameLoadNoEnd::createLayer() { return create(); }
 
-GameLoadNoEnd* GameLoadNoEnd::getInstance() { return s_instance; }
+GameLoadNoEnd* GameLoadNoEnd::getInstance() { return ScreenInstance<GameLoadNoEnd>::get(); }
 
 void GameLoadNoEnd::setLive(bool live) {
   if (live) {
-    s_instance = this;
-  } else if (s_instance == this) {
-    s_instance = nullptr;
+    m_instance.set();
+  } else {
+    m_instance.clear();
   }
 }
 

@@ -1,6 +1,7 @@
 // The list of saved unfinished games.
 #pragma once
 
+#include "app/ScreenInstance.h"
 #include "menus/RecordListLayer.h"
 
 namespace eng {
@@ -33,5 +34,6 @@ class GameLoadNoEnd : public RecordListLayer {
   void confirmChoice(int index) override;
 
  private:
-  static GameLoadNoEnd* s_instance;
+  // The instance pointer: set when the list is built, cleared when it leaves the stage or dies.
+  ScreenInstance<GameLoadNoEnd> m_instance{this};
 };

@@ -11,19 +11,17 @@
 #include "host/tools.h"
 #include "menus/GameTypeSelect.h"
 
-GamePassShow* GamePassShow::s_instance = nullptr;
-
 GamePassShow* GamePassShow::create() { return eng::makeAutoreleased<GamePassShow>(); }
 
 GamePassShow* GamePassShow::createLayer() { return create(); }
 
-GamePassShow* GamePassShow::getInstance() { return s_instance; }
+GamePassShow* GamePassShow::getInstance() { return ScreenInstance<GamePassShow>::get(); }
 
 void GamePassShow::setLive(bool live) {
   if (live) {
-    s_instance = this;
-  } else if (s_instance == this) {
-    s_instance = nullptr;
+    m_instance.set();
+  } else {
+    m_instance.clear();
   }
 }
 

@@ -1,6 +1,7 @@
 // The list of solved puzzles.
 #pragma once
 
+#include "app/ScreenInstance.h"
 #include "menus/RecordListLayer.h"
 
 namespace eng {
@@ -36,5 +37,6 @@ class GamePassShow : public RecordListLayer {
   void confirmChoice(int index) override;
 
  private:
-  static GamePassShow* s_instance;
+  // The instance pointer: set when the list is built, cleared when it leaves the stage or dies.
+  ScreenInstance<GamePassShow> m_instance{this};
 };

@@ -55,13 +55,6 @@ void bringBoardBack(GameScene* board) {
 
 }  // namespace
 
-GameTypeSelect* GameTypeSelect::s_instance = nullptr;
-
-GameTypeSelect::~GameTypeSelect() {
-  // A menu destroyed without having been on stage must not stay reachable.
-  if (s_instance == this) s_instance = nullptr;
-}
-
 eng::Stage* GameTypeSelect::createScene() {
   eng::Stage* stage = eng::Stage::create();
   if (GameTypeSelect* menu = create()) stage->addChild(menu, 2);
@@ -71,11 +64,12 @@ eng::Stage* GameTypeSelect::createScene() {
 GameTypeSelect* GameTypeSelect::create() { return eng::makeAutoreleased<GameTypeSelect>(); }
 
 GameTypeSelect* GameTypeSelect::getInstance() {
-  if (s_instance == nullptr) {
+  GameTypeSelect* menu = ScreenInstance<GameTypeSelect>::get();
+  if (menu == nullptr) {
     eng::log("bingmap is null");
     eng::log("BigMapScene is NULL");
   }
-  return s_instance;
+  return menu;
 }
 
 bool GameTypeSelect::init() {
@@ -90,7 +84,7 @@ bool GameTypeSelect::init() {
   eng::AtlasCache::shared().addAtlas("gameFirstScene/gameFirstScene0.plist");
   eng::AtlasCache::shared().addAtlas("gameDecorate/gameDecorate0.plist");
 
-  s_instance = this;
+  m_instance.set();
 
   const eng::Extent size = eng::Engine::get().visibleSize();
   const float W = size.width;
@@ -165,7 +159,7 @@ void GameTypeSelect::onEnterStage() { eng::Pane::onEnterStage(); }
 
 void GameTypeSelect::onLeaveStage() {
   eng::Pane::onLeaveStage();
-  if (s_instance == this) s_instance = nullptr;
+  m_instance.clear();
 }
 
 void GameTypeSelect::onKeyReleased(eng::KeyCode key) {

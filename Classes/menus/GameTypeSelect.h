@@ -1,6 +1,7 @@
 // The main menu: the level buttons, records, rating, the sound switch and the Back key.
 #pragma once
 
+#include "app/ScreenInstance.h"
 #include "engine/core/KeyCode.h"
 #include "engine/core/Pane.h"
 
@@ -18,8 +19,6 @@ class GameTypeSelect : public eng::Pane {
   static GameTypeSelect* create();
   // The live main menu; null (with two log lines) when there is none.
   static GameTypeSelect* getInstance();
-  // Clears the live instance if it is this menu.
-  ~GameTypeSelect() override;
 
   // Builds the menu (disabled, under the update layer); false only when the layer itself fails.
   bool init() override;
@@ -48,5 +47,6 @@ class GameTypeSelect : public eng::Pane {
   bool m_bBackKeyArmed{};
 
  private:
-  static GameTypeSelect* s_instance;
+  // The instance pointer: set when the menu is built, cleared when it leaves the stage or dies.
+  ScreenInstance<GameTypeSelect> m_instance{this};
 };

@@ -514,6 +514,14 @@ TEST_F(RecordListTest, ConfirmedReplayHandsTheRecordNumberNotThePuzzleIdToTheMen
   EXPECT_EQ(list->parent(), nullptr);
 }
 
+TEST_F(RecordListTest, AListDroppedBeforeReachingTheStageLeavesNoInstanceBehind) {
+  ASSERT_NE(GameLoadNoEnd::createLayer(), nullptr);
+  ASSERT_NE(GamePassShow::createLayer(), nullptr);
+  step(1.0f / 60);  // the frame's release pool frees the lists nobody took
+  EXPECT_EQ(GameLoadNoEnd::getInstance(), nullptr);
+  EXPECT_EQ(GamePassShow::getInstance(), nullptr);
+}
+
 TEST_F(RecordListTest, BackClosesTheListAndWakesWhatItCovered) {
   {
     SCOPED_TRACE("saved games over the board");
