@@ -2,6 +2,8 @@
 #include "ShellOptions.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #ifndef SUDOKU_RESOURCES_DIR
 #define SUDOKU_RESOURCES_DIR "Resources"
@@ -95,11 +97,20 @@ bool ShellOptions::parse(const std::vector<std::string>& args, ShellOptions& out
 }
 
 std::string ShellOptions::resolvedDataDir() const {
-  if (!dataDir.empty()) return withSeparator(dataDir);
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg) return withSeparator(xdg) + "sudoku/";
-  const char* home = std::getenv("HOME");
-  return withSeparator(home && *home ? home : ".") + ".local/share/sudoku/";
+  std::string folder;
+  if (!dataDir.empty()) {
+    folder = dataDir;
+  } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    folder = withSeparator(xdg) + "sudoku/";
+  } else {
+    const char* home = std::getenv("HOME");
+    folder = withSeparator(home && *home ? home : ".") + ".local/share/sudoku/";
+  }
+  // Made absolute once, here: code that joins a folder under the writable one (the updater's cache)
+  // takes a relative path as relative to the writable folder and would put it in the path twice.
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
+  return withSeparator(ec ? folder : absolute.lexically_normal().string());
 }
 
 std::string ShellOptions::resolvedResourcesDir() const {

@@ -25,7 +25,8 @@ struct ShellOptions {
   // The flags, one per line, for --help and for errors.
   static const char* usage();
   // The data folder to use: dataDir when given, else $XDG_DATA_HOME/sudoku/ or
-  // ~/.local/share/sudoku/; always ends with a separator.
+  // ~/.local/share/sudoku/; always absolute (a relative one is taken from the current folder) and
+  // ends with a separator.
   std::string resolvedDataDir() const;
   // The resources folder to use, ending with a separator.
   std::string resolvedResourcesDir() const;

@@ -152,4 +152,16 @@ TEST_F(HeadlessShellTest, ExitAfterFirstFrameReportsTheStartUpTime) {
   EXPECT_GT(ms, 0);
 }
 
+TEST_F(HeadlessShellTest, ARelativeDataDirHoldsTheUpdateCacheOnceUnderItself) {
+  std::ofstream(path("script.txt")) << "wait 0.5\nquit\n";
+  const std::string cmd = "cd '" + dir_.string() + "' && '" SUDOKU_BINARY_DIR
+                          "/sudoku' --headless --data-dir d --log log.txt --script script.txt 2>err.txt";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << read(path("err.txt"));
+  EXPECT_TRUE(fs::is_directory(dir_ / "d/malvet/cache")) << read(path("log.txt"));
+  EXPECT_FALSE(fs::exists(dir_ / "d/d"));
+  EXPECT_NE(read(path("log.txt")).find((dir_ / "d/malvet/cache/").string()), std::string::npos) << read(path("log.txt"));
+}
+
 }  // namespace
