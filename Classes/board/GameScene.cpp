@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "board/BoardConstants.h"
 #include "board/CheckGameOver.h"
 #include "engine/core/AtlasCache.h"
 #include "engine/core/Engine.h"
@@ -39,7 +40,7 @@ bool GameScene::init() {
   }
   m_bShowBanner = false;
   m_bTouchDisable = false;
-  m_nToolMode = 0;
+  m_nToolMode = board::kToolPlain;
   m_nUsedTime = 0;
   m_nSelectNum = -1;
   m_nNeedWriteCount = 0;
@@ -94,11 +95,11 @@ bool GameScene::init() {
   // The card's bottom edge belongs at 0.3 H of the screen. The centred backdrop is taller than the
   // screen (so it covers long phones too), so that height is taken into the backdrop's own space.
   card->setPosition(0, H * 0.3f - m_pSetUpPanel->boundingBox().minY());
-  m_pSetUpPanel->addChild(card, 2, 68);
+  m_pSetUpPanel->addChild(card, 2, board::kTagPanelCard);
 
   eng::TextNode* levelLabel = eng::TextNode::createWithSystemFont("入门级", "Arial", 36);
   levelLabel->setAnchor(eng::Point2{0, 0.5f});
-  m_pTopBar->addChild(levelLabel, 5, 55);
+  m_pTopBar->addChild(levelLabel, 5, board::kTagLevelLabel);
 
   drawGameBasic();
   drawGameBtn();

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "board/BoardConstants.h"
 #include "board/SignRecord.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FilledRect.h"
@@ -12,14 +13,15 @@
 #include "engine/core/TextNode.h"
 #include "engine/core/TweenSequence.h"
 
+using namespace board;
+
 namespace {
 
 const char* const kDigitFont = "forshutdown/ATILB__.TTF";
 constexpr float kDigitSize = 50;
-const eng::Rgb kGivenColour{38, 76, 132};
-const eng::Rgb kPlayerColour{0, 103, 50};
 
-// Colour codes 0..3 of a cell; code 4 (the box's resting colour) is resolved by the caller.
+// The frame families of the colour codes kCellBlue .. kCellYellow; kCellResting is resolved by the
+// caller.
 const char* const kColourPrefix[4] = {"bg_blue_", "bg_red_", "bg_green_", "bg_yellow_"};
 
 bool onBoard(int v) { return v >= 0 && v <= 8; }
@@ -44,12 +46,12 @@ std::string GameScene::cellFrameName(const std::string& prefix, int x, int y) {
 
 eng::TextNode* GameScene::playerLabel(int x, int y) const {
   if (!onBoard(x) || !onBoard(y) || m_pFrame[x][y] == nullptr) return nullptr;
-  return dynamic_cast<eng::TextNode*>(m_pFrame[x][y]->childByTag(56));
+  return dynamic_cast<eng::TextNode*>(m_pFrame[x][y]->childByTag(kTagDigitLabel));
 }
 
 SignRecord* GameScene::signNode(int x, int y) const {
   if (!onBoard(x) || !onBoard(y) || m_pFrame[x][y] == nullptr) return nullptr;
-  return dynamic_cast<SignRecord*>(m_pFrame[x][y]->childByTag(57));
+  return dynamic_cast<SignRecord*>(m_pFrame[x][y]->childByTag(kTagMarks));
 }
 
 void GameScene::pulseCell(int x, int y) {
@@ -77,7 +79,7 @@ void GameScene::drawGameBasic() {
   m_pSelectFrame = eng::ImageNode::createEmpty();
   m_pSelectFrame->setVisible(false);
   addChild(m_pSelectFrame, 5);
-  for (int b = 1; b < 9; b += 2) changeFrameColor(b, 2, 1, -1, -1);
+  for (int b = 1; b < 9; b += 2) changeFrameColor(b, kLineBox, kCellRed, -1, -1);
 }
 
 void GameScene::drawNumsBasic() {
@@ -102,7 +104,7 @@ void GameScene::drawNumsBasic() {
       eng::TextNode* label = eng::TextNode::createWithFontFile("", kDigitFont, kDigitSize);
       label->setColor(kPlayerColour);
       label->setPosition(size.width * 0.5f, size.height * 0.5f);
-      cell->addChild(label, 0, 56);
+      cell->addChild(label, 0, kTagDigitLabel);
       m_nWriteNum[x][y] = 0;
       SignRecord* marks = SignRecord::create();
       if (marks == nullptr) {
@@ -110,13 +112,13 @@ void GameScene::drawNumsBasic() {
         continue;
       }
       marks->setPosition(0, 0);
-      cell->addChild(marks, 6, 57);
+      cell->addChild(marks, 6, kTagMarks);
     }
   }
 }
 
 void GameScene::changeFrameColor(int line, int kind, int colour, int selX, int selY) {
-  if (colour < 0 || colour > 2) {
+  if (colour < kCellBlue || colour > kCellGreen) {
     eng::log("changeFrameColor: no colour %d", colour);
     return;
   }
@@ -125,7 +127,7 @@ void GameScene::changeFrameColor(int line, int kind, int colour, int selX, int s
     if (m_pFrame[x][y] != nullptr) m_pFrame[x][y]->setFrame(cellFrameName(prefix, x, y));
   };
   switch (kind) {
-    case 0:
+    case kLineRow:
       if (!onBoard(selY)) return;
       for (int c = 0; c < 9; ++c) {
         if (c != line) paint(c, selY);
@@ -136,13 +138,13 @@ void GameScene::changeFrameColor(int line, int kind, int colour, int selX, int s
         if (m_pFrame[selX][selY] != nullptr) m_pSelectFrame->setPosition(m_pFrame[selX][selY]->position());
       }
       break;
-    case 1:
+    case kLineColumn:
       if (!onBoard(selX)) return;
       for (int r = 0; r < 9; ++r) {
         if (r != selY) paint(selX, r);
       }
       break;
-    case 2:
+    case kLineBox:
       if (!onBoard(line)) return;
       for (int k = 0; k < 9; ++k) {
         const int x = 3 * (line % 3) + k / 3;
@@ -157,34 +159,34 @@ void GameScene::changeFrameColor(int line, int kind, int colour, int selX, int s
 }
 
 void GameScene::recoverFrameColor() {
-  for (int b = 0; b < 9; b += 2) changeFrameColor(b, 2, 0, -1, -1);
-  for (int b = 1; b < 9; b += 2) changeFrameColor(b, 2, 1, -1, -1);
+  for (int b = 0; b < 9; b += 2) changeFrameColor(b, kLineBox, kCellBlue, -1, -1);
+  for (int b = 1; b < 9; b += 2) changeFrameColor(b, kLineBox, kCellRed, -1, -1);
   if (m_pSelectFrame != nullptr) m_pSelectFrame->setVisible(false);
 }
 
 void GameScene::changeSingleFrameColor(int x, int y, int colour) {
   if (!onBoard(x) || !onBoard(y) || m_pFrame[x][y] == nullptr) return;
-  if (colour < 0 || colour > 4) {
+  if (colour < kCellBlue || colour > kCellResting) {
     eng::log("changeSingleFrameColor: no colour %d", colour);
     return;
   }
-  // Code 4 puts the cell back to its box's colour in the checkerboard of boxes.
-  const char* prefix = colour == 4 ? kColourPrefix[getFrameInWhichNine(x, y) % 2] : kColourPrefix[colour];
+  // kCellResting puts the cell back to its box's colour in the checkerboard of boxes.
+  const char* prefix = colour == kCellResting ? kColourPrefix[getFrameInWhichNine(x, y) % 2] : kColourPrefix[colour];
   m_pFrame[x][y]->setFrame(cellFrameName(prefix, x, y));
 }
 
 void GameScene::selectCell(int x, int y) {
   recoverFrameColor();
-  changeFrameColor(x, 0, 2, x, y);
-  changeFrameColor(y, 1, 2, x, y);
-  changeFrameColor(getFrameInWhichNine(x, y), 2, 2, x, y);
+  changeFrameColor(x, kLineRow, kCellGreen, x, y);
+  changeFrameColor(y, kLineColumn, kCellGreen, x, y);
+  changeFrameColor(getFrameInWhichNine(x, y), kLineBox, kCellGreen, x, y);
 }
 
 void GameScene::showSameNum(int digit) {
   for (int x = 0; x < 9; ++x) {
     for (int y = 0; y < 9; ++y) {
       if (m_nWriteNum[x][y] == digit || m_nGameNums[x][y] == digit) {
-        changeSingleFrameColor(x, y, 3);
+        changeSingleFrameColor(x, y, kCellYellow);
         pulseCell(x, y);
       }
     }
@@ -194,7 +196,7 @@ void GameScene::showSameNum(int digit) {
 void GameScene::showAllWrite() {
   for (int x = 0; x < 9; ++x) {
     for (int y = 0; y < 9; ++y) {
-      if (m_nWriteNum[x][y] != 0 && m_nWriteNum[x][y] != -1) changeSingleFrameColor(x, y, 3);
+      if (m_nWriteNum[x][y] != 0 && m_nWriteNum[x][y] != -1) changeSingleFrameColor(x, y, kCellYellow);
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "board/BoardConstants.h"
 #include "board/GameScene.h"
 #include "datamanager/CDateManager.h"
 #include "datamanager/RecordLists.h"
@@ -20,6 +21,8 @@
 #include "host/tools.h"
 #include "menus/GameTypeSelect.h"
 
+using namespace board;
+
 namespace {
 
 constexpr int kLevels = 5;
@@ -27,12 +30,6 @@ const char* const kStarLimitsFile = "forshutdown/get_star_count.xml";
 // The limits the game ships with, minutes for three and for two stars; they stand in for a star
 // limits file or key that is missing, so a finished game always gets its panel.
 constexpr int kShippedLimits[kLevels][2] = {{5, 10}, {8, 15}, {12, 25}, {20, 40}, {30, 60}};
-const eng::Rgb kTextColour{0, 33, 105};
-
-enum PanelTag { kBackdrop = 60, kStar1 = 61, kStar2 = 62, kStar3 = 63, kLevelText = 64, kTimeText = 65, kMenu = 66 };
-enum ButtonTag { kShare = 38, kNewGame = 39, kHome = 40, kRate = 41 };
-
-bool chinese() { return tools::getLanguage() == "zh"; }
 
 // The minutes under key, or -1 when the key is missing or holds no number.
 int limitMinutes(const eng::PlistDict& limits, const std::string& key) {
@@ -123,7 +120,7 @@ void GameScene::showResultPanel(int stars) {
   eng::ImageNode* backdrop = eng::ImageNode::createFromFile("forshutdown/background.png");
   backdrop->setScaleX(W / 640);
   backdrop->setPosition(W * 0.5f, H * 0.5f);
-  addChild(backdrop, 21, kBackdrop);
+  addChild(backdrop, 21, kTagResultBackdrop);
   eng::ImageNode* panel = eng::ImageNode::createFromFile("forshutdown/bg_game_end.png");
   panel->setAnchor(eng::Point2{0.5f, 0});
   // The backdrop is centred and taller than the screen, so the panel's screen height 0.3 H is taken
@@ -136,24 +133,24 @@ void GameScene::showResultPanel(int stars) {
   for (int j = 0; j < 3; ++j) {
     eng::ImageNode* star = eng::ImageNode::createFromFrame(j < stars ? "spr_start_full.png" : "spr_start_empty.png");
     star->setPosition(starX[j], y(560));
-    addChild(star, 99, kStar1 + j);
+    addChild(star, 99, kTagFirstStar + j);
   }
 
   eng::log("language is %s", tools::getLanguage().c_str());
   static const char* const kZh[kLevels] = {"入门级", "进阶级", "困难级", "专家级", "疯狂级"};
   static const char* const kEn[kLevels] = {"Easy", "NORMAL", "HARD", "EXPERT", "CRAZY"};
-  const bool zh = chinese();
+  const bool zh = isChinese();
   const std::string level = m_nGameDif >= 0 && m_nGameDif < kLevels ? (zh ? kZh : kEn)[m_nGameDif] : "";
   eng::TextNode* levelText = panelText(level, 36);
   levelText->setPosition(W * 320 / 640, y(460));
-  addChild(levelText, 99, kLevelText);
+  addChild(levelText, 99, kTagResultLevel);
 
   const std::string clock = m_pTimeLabel != nullptr ? m_pTimeLabel->text() : "00:00";
   char timeText[96];
   std::snprintf(timeText, sizeof timeText, zh ? "时间：    %s" : "Time：    %s", clock.c_str());
   eng::TextNode* time = panelText(timeText, 36);
   time->setPosition(W * 0.5f, y(405));
-  addChild(time, 99, kTimeText);
+  addChild(time, 99, kTagResultTime);
 
   auto item = [this, zh](const char* frame, int tag, const char* textZh, const char* textEn, int labelZ) {
     eng::Button* button = eng::Button::createFromFrame(frame, [this](eng::Button* b) { _GameEndCallBack(b); });
@@ -164,18 +161,18 @@ void GameScene::showResultPanel(int stars) {
     button->addChild(label, labelZ);
     return button;
   };
-  eng::Button* share = item("btn_end_short.png", kShare, "分享", "Share", 0);
+  eng::Button* share = item("btn_end_short.png", kTagShare, "分享", "Share", 0);
   share->setPosition(W * 0.25f, y(300));
   share->setVisible(false);
-  eng::Button* newGame = item("btn_end_long.png", kNewGame, "再来一局", "New Game", 0);
+  eng::Button* newGame = item("btn_end_long.png", kTagNewGame, "再来一局", "New Game", 0);
   newGame->setPosition(W * 0.5f, y(300));
-  eng::Button* home = item("btn_end_long.png", kHome, "主菜单", "Home", 0);
+  eng::Button* home = item("btn_end_long.png", kTagResultHome, "主菜单", "Home", 0);
   home->setPosition(W * 0.5f, y(190));
-  eng::Button* rate = item("btn_end_long.png", kRate, "评论", "Rate", 5566);
+  eng::Button* rate = item("btn_end_long.png", kTagRate, "评论", "Rate", 5566);
   rate->setPosition(W * 0.5f, y(90));
   eng::ButtonGroup* menu = eng::ButtonGroup::create({share, newGame, home, rate});
   menu->setPosition(0, 0);
-  addChild(menu, 99, kMenu);
+  addChild(menu, 99, kTagResultMenu);
 }
 
 void GameScene::gameEndAccount() {
@@ -198,26 +195,26 @@ void GameScene::_GameEndCallBack(eng::Node* sender) {
   eng::SoundBoard::shared().play("sound/click.mp3");
   if (sender == nullptr) return;
   switch (sender->tag()) {
-    case kNewGame: {
+    case kTagNewGame: {
       touchDisable(true);
-      if (eng::Node* backdrop = childByTag(kBackdrop)) {
+      if (eng::Node* backdrop = childByTag(kTagResultBackdrop)) {
         backdrop->removeAllChildren(true);
         backdrop->removeFromParent(true);
       }
-      for (int tag = kStar1; tag <= kMenu; ++tag) removeChildByTag(tag, true);
+      for (int tag = kTagFirstStar; tag <= kTagResultMenu; ++tag) removeChildByTag(tag, true);
       updateProgress(0);
       clearAllNumsAndInitNew();
       MVTools::showBannerView();
       MVTools::setAdCircle(false, eng::Point2{0.15f, 0.85f}, 1.0f);
       break;
     }
-    case kHome:
+    case kTagResultHome:
       if (GameTypeSelect* menu = GameTypeSelect::getInstance()) menu->setMenuEnable();
       MVTools::hideBannerView();
       removeAllChildren(true);
       removeFromParent(true);
       break;
-    case kRate:
+    case kTagRate:
       if (StoredKeys::rated().read()) {
         MVTools::openMarket();
       } else {

@@ -4,16 +4,14 @@
 
 #include <vector>
 
+#include "board/BoardConstants.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FilledRect.h"
 #include "engine/core/Log.h"
 #include "engine/core/SoundBoard.h"
 #include "engine/core/TextNode.h"
 
-namespace {
-const eng::Rgb kPlayerColour{0, 103, 50};
-const eng::Rgb kWrongColour{255, 0, 0};
-}  // namespace
+using namespace board;
 
 bool GameScene::seesDigit(int x, int y, int v) const {
   auto shows = [this, v](int gx, int gy) { return m_nGameNums[gx][gy] == v || m_nWriteNum[gx][gy] == v; };

@@ -1,6 +1,8 @@
 // The board's controls: number pad, tools, undo and redo, top bar, the settings panel and the clock.
 #include "board/GameScene.h"
 
+#include "board/BoardConstants.h"
+
 #include <cstdio>
 
 #include "datamanager/StoredKeys.h"
@@ -19,17 +21,16 @@
 #include "host/tools.h"
 #include "menus/GameTypeSelect.h"
 
+using namespace board;
+
 namespace {
 
-const eng::Rgb kTextColour{0, 33, 105};
 // Any volume below this counts as sound off, wherever it was set.
 constexpr float kSoundOnThreshold = 0.5f;
 constexpr float kPanelSoundOnVolume = 0.6f;
 
-bool chinese() { return tools::getLanguage() == "zh"; }
-
 eng::TextNode* panelText(const char* zh, const char* en, float size) {
-  eng::TextNode* label = eng::TextNode::createWithSystemFont(chinese() ? zh : en, "Arial", size);
+  eng::TextNode* label = eng::TextNode::createWithSystemFont(isChinese() ? zh : en, "Arial", size);
   label->setColor(kTextColour);
   return label;
 }
@@ -61,22 +62,22 @@ void GameScene::drawGameBtn() {
   eng::ImageNode* penMark = eng::ImageNode::createFromFrame("btn_pen_select.png");
   penMark->setPosition(pen->position());
   penMark->setVisible(false);
-  addChild(penMark, 5, 5);
+  addChild(penMark, 5, kTagPencilIndicator);
   eng::ImageNode* eraserMark = eng::ImageNode::createFromFrame("btn_eraser_select.png");
   eraserMark->setPosition(eraser->position());
   eraserMark->setVisible(false);
-  addChild(eraserMark, 5, 6);
+  addChild(eraserMark, 5, kTagEraserIndicator);
 
   eng::ButtonGroup* toolMenu = eng::ButtonGroup::create({pen, fillAll, clearAll, eraser});
   toolMenu->setPosition(0, 0);
-  addChild(toolMenu, 0, 51);
-  pen->setTag(30);
-  fillAll->setTag(32);
-  clearAll->setTag(31);
-  eraser->setTag(33);
+  addChild(toolMenu, 0, kTagToolMenu);
+  pen->setTag(kTagPen);
+  fillAll->setTag(kTagFillMarks);
+  clearAll->setTag(kTagClearMarks);
+  eraser->setTag(kTagEraser);
   eng::ButtonGroup* numMenu = eng::ButtonGroup::create();
   numMenu->setPosition(0, 0);
-  addChild(numMenu, 0, 52);
+  addChild(numMenu, 0, kTagNumberMenu);
 
   const double separatorY = baseY - eraser->contentSize().height * 1.1;
   eng::ImageNode* separator = eng::ImageNode::createFromFrame("bg_separate_line.png");
@@ -100,12 +101,12 @@ void GameScene::drawGameBtn() {
     const float y = static_cast<float>(separatorY - (k / 5 + 0.65) * padStep);
     digit->setPosition(m_ptNumBtn[k].x, y);
     digit->setAnchor(eng::Point2{0.5f, 0.5f});
-    digit->setTag(n + 11);
-    numMenu->addChild(digit, 0, n + 11);
+    digit->setTag(digitButtonTag(n));
+    numMenu->addChild(digit, 0, digitButtonTag(n));
     eng::ImageNode* latched = eng::ImageNode::createFromFrame(pressed);
     latched->setPosition(digit->position());
     latched->setVisible(false);
-    addChild(latched, 5, n + 20);
+    addChild(latched, 5, digitIndicatorTag(n));
     rowTwoY = y;
   }
 
@@ -114,9 +115,9 @@ void GameScene::drawGameBtn() {
   eng::ButtonGroup* historyMenu = eng::ButtonGroup::create({undo, redo});
   historyMenu->setPosition(0, 0);
   // Tagged so that disabling the board's controls reaches undo and redo too.
-  addChild(historyMenu, 0, 58);
-  undo->setTag(34);
-  redo->setTag(35);
+  addChild(historyMenu, 0, kTagHistoryMenu);
+  undo->setTag(kTagUndo);
+  redo->setTag(kTagRedo);
 
   // A banner needs 100 units below the pad.
   if (static_cast<double>(redo->position().y) - redo->contentSize().height * 0.5 - 100 >= 0) m_bShowBanner = true;
@@ -127,13 +128,13 @@ void GameScene::drawGameBtn() {
   setUp->setPosition(606, setUp->contentSize().height * 0.5f);
   eng::ButtonGroup* topMenu = eng::ButtonGroup::create({home, setUp});
   topMenu->setPosition(0, 0);
-  home->setTag(36);
-  setUp->setTag(37);
-  m_pTopBar->addChild(topMenu, 0, 53);
+  home->setTag(kTagHome);
+  setUp->setTag(kTagSettings);
+  m_pTopBar->addChild(topMenu, 0, kTagTopBarMenu);
 
   eng::log("language is %s", tools::getLanguage().c_str());
 
-  eng::Node* card = m_pSetUpPanel->childByTag(68);
+  eng::Node* card = m_pSetUpPanel->childByTag(kTagPanelCard);
   const eng::Extent P = card->contentSize();
   auto at = [&P](eng::Node* node, float fx, float fy) { node->setPosition(P.width * fx, P.height * fy); };
   // A panel button: the frame, pressed at 1.1 x, at (fx, fy) of the card, with its size-36 text laid
@@ -156,7 +157,7 @@ void GameScene::drawGameBtn() {
   at(title, 0.5f, 0.93f);
   card->addChild(title);
 
-  eng::Button* restart = panelButton("btn_end_short.png", 0.75f, 0.23f, 47, "重开", "Restart");
+  eng::Button* restart = panelButton("btn_end_short.png", 0.75f, 0.23f, kTagRestart, "重开", "Restart");
 
   eng::TextNode* soundText = panelText("音效", "Sound", 48);
   soundText->setAnchor(eng::Point2{1, 0.5f});
@@ -165,22 +166,22 @@ void GameScene::drawGameBtn() {
   m_pItemSoundOn = eng::Button::createFromFrame("btn_sound_on.png", [this](eng::Button* b) { _SetUpCallBack(b); });
   m_pItemSoundOn->setAnchor(eng::Point2{0, 0.5f});
   m_pItemSoundOn->setPosition(soundText->position().x + 10, P.height * 0.06f);
-  m_pItemSoundOn->setTag(44);
+  m_pItemSoundOn->setTag(kTagSoundOn);
   m_pItemSoundOff = eng::Button::createFromFrame("btn_sound_off.png", [this](eng::Button* b) { _SetUpCallBack(b); });
   m_pItemSoundOff->setAnchor(eng::Point2{0, 0.5f});
   m_pItemSoundOff->setPosition(m_pItemSoundOn->position());
-  m_pItemSoundOff->setTag(45);
+  m_pItemSoundOff->setTag(kTagSoundOff);
   syncSoundButtons();
 
-  m_pItemContinue = panelButton("btn_end_short.png", 0.25f, 0.23f, 46, "继续", "Continue");
-  eng::Button* save = panelButton("btn_end_long.png", 0.5f, 0.78f, 48, "存储", "Save");
-  eng::Button* load = panelButton("btn_end_long.png", 0.5f, 0.6f, 49, "读取", "Load");
-  eng::Button* check = panelButton("btn_end_long.png", 0.5f, 0.43f, 50, "检查", "Check");
+  m_pItemContinue = panelButton("btn_end_short.png", 0.25f, 0.23f, kTagContinue, "继续", "Continue");
+  eng::Button* save = panelButton("btn_end_long.png", 0.5f, 0.78f, kTagSave, "存储", "Save");
+  eng::Button* load = panelButton("btn_end_long.png", 0.5f, 0.6f, kTagLoad, "读取", "Load");
+  eng::Button* check = panelButton("btn_end_long.png", 0.5f, 0.43f, kTagCheck, "检查", "Check");
 
   eng::ButtonGroup* panelMenu =
       eng::ButtonGroup::create({restart, m_pItemSoundOn, m_pItemSoundOff, m_pItemContinue, save, load, check});
   panelMenu->setPosition(0, 0);
-  card->addChild(panelMenu, 0, 54);
+  card->addChild(panelMenu, 0, kTagPanelMenu);
 }
 
 void GameScene::syncSoundButtons() {
@@ -208,32 +209,32 @@ void GameScene::_SetUpCallBack(eng::Node* sender) {
   eng::log("language is %s", tools::getLanguage().c_str());
   eng::SoundBoard::shared().play("sound/click.mp3");
   switch (sender->tag()) {
-    case 44:
+    case kTagSoundOn:
       m_pItemSoundOn->setVisible(false);
       eng::SoundBoard::shared().setVolume(0.0f);
       StoredKeys::effectVolume().write(0.0f);
       m_pItemSoundOff->setVisible(true);
       break;
-    case 45:
+    case kTagSoundOff:
       m_pItemSoundOff->setVisible(false);
       eng::SoundBoard::shared().setVolume(kPanelSoundOnVolume);
       StoredKeys::effectVolume().write(kPanelSoundOnVolume);
       m_pItemSoundOn->setVisible(true);
       break;
-    case 46:
+    case kTagContinue:
       closeSetUpPanel();
       break;
-    case 47:
+    case kTagRestart:
       DialogQuestions::ask(5);
       closeSetUpPanel();
       break;
-    case 48:
+    case kTagSave:
       DialogQuestions::ask(6);
       break;
-    case 49:
+    case kTagLoad:
       readNotEndGame();
       break;
-    case 50:
+    case kTagCheck:
       markWrongEntries();
       closeSetUpPanel();
       break;
@@ -247,7 +248,7 @@ void GameScene::markWrongEntries() {
     for (int y = 0; y < 9; ++y) {
       const int v = m_nWriteNum[x][y];
       if (v == 0 || v == -1 || v == m_nAnswerNums[x][y]) continue;
-      if (eng::TextNode* label = playerLabel(x, y)) label->setColor(eng::Rgb{255, 0, 0});
+      if (eng::TextNode* label = playerLabel(x, y)) label->setColor(kWrongColour);
     }
   }
 }
@@ -263,7 +264,7 @@ void GameScene::closeSetUpPanel() {
 void GameScene::_HomeCallBack(eng::Node* sender) {
   eng::SoundBoard::shared().play("sound/click.mp3");
   switch (sender->tag()) {
-    case 36: {
+    case kTagHome: {
       const float W = eng::Engine::get().windowSize().width;
       eng::SlideBy* away = eng::SlideBy::create(0.5f, eng::Point2{W, 0});
       if (GameTypeSelect* menu = GameTypeSelect::getInstance()) menu->setMenuEnable();
@@ -273,7 +274,7 @@ void GameScene::_HomeCallBack(eng::Node* sender) {
       runTween(eng::TweenSequence::create({away, eng::CallTween::create([this](eng::Node* n) { delayToSetZorder(n); })}));
       break;
     }
-    case 37:
+    case kTagSettings:
       setSetMenuEnable(true);
       m_pSetUpPanel->setVisible(true);
       MVTools::setAdCircle(true, eng::Point2{0.15f, 0.1f}, 1.0f);
@@ -288,22 +289,22 @@ void GameScene::_HomeCallBack(eng::Node* sender) {
 
 void GameScene::touchDisable(bool enable) {
   m_bTouchDisable = !enable;
-  if (auto* menu = dynamic_cast<eng::ButtonGroup*>(childByTag(51))) menu->setEnabled(enable);
-  if (auto* menu = dynamic_cast<eng::ButtonGroup*>(childByTag(52))) menu->setEnabled(enable);
-  if (auto* menu = dynamic_cast<eng::ButtonGroup*>(childByTag(58))) menu->setEnabled(enable);
+  for (int tag : {kTagToolMenu, kTagNumberMenu, kTagHistoryMenu}) {
+    if (auto* menu = dynamic_cast<eng::ButtonGroup*>(childByTag(tag))) menu->setEnabled(enable);
+  }
   if (m_pTopBar != nullptr) {
-    if (auto* menu = dynamic_cast<eng::ButtonGroup*>(m_pTopBar->childByTag(53))) menu->setEnabled(enable);
+    if (auto* menu = dynamic_cast<eng::ButtonGroup*>(m_pTopBar->childByTag(kTagTopBarMenu))) menu->setEnabled(enable);
   }
 }
 
 void GameScene::setSetMenuEnable(bool enable) {
   if (m_pSetUpPanel != nullptr) {
-    if (eng::Node* card = m_pSetUpPanel->childByTag(68)) {
-      if (auto* menu = dynamic_cast<eng::ButtonGroup*>(card->childByTag(54))) menu->setEnabled(enable);
+    if (eng::Node* card = m_pSetUpPanel->childByTag(kTagPanelCard)) {
+      if (auto* menu = dynamic_cast<eng::ButtonGroup*>(card->childByTag(kTagPanelMenu))) menu->setEnabled(enable);
     }
   }
   if (m_pTopBar != nullptr) {
-    if (eng::Node* menu = m_pTopBar->childByTag(53)) menu->setVisible(!enable);
+    if (eng::Node* menu = m_pTopBar->childByTag(kTagTopBarMenu)) menu->setVisible(!enable);
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "board/BoardConstants.h"
 #include "board/SignRecord.h"
 #include "board/StepRecord.h"
 #include "engine/core/ImageNode.h"
@@ -10,18 +11,9 @@
 #include "engine/core/SoundBoard.h"
 #include "engine/core/TextNode.h"
 
+using namespace board;
+
 namespace {
-
-// m_nToolMode values.
-constexpr int kPlain = 0;
-constexpr int kLatched = 1;
-constexpr int kPencil = 2;
-constexpr int kEraser = 3;
-
-// Board children that show which tool or digit is latched.
-constexpr int kPencilIndicator = 5;
-constexpr int kEraserIndicator = 6;
-constexpr int kDigitIndicatorBase = 21;
 
 bool holdsPlayerDigit(int v) { return v != 0 && v != -1; }
 
@@ -44,12 +36,12 @@ bool GameScene::writeDigit(int x, int y, int d, bool yellow) {
     char text[4];
     std::snprintf(text, sizeof text, "%d", d);
     label->setText(text);
-    label->setColor(eng::Rgb{0, 103, 50});
+    label->setColor(kPlayerColour);
   }
   const int old = m_nWriteNum[x][y];
   m_nWriteNum[x][y] = d;
   StepRecord::getInstance()->userWriteNums(x, y, old, d, true);
-  if (yellow) changeSingleFrameColor(x, y, 3);
+  if (yellow) changeSingleFrameColor(x, y, kCellYellow);
   if (SignRecord* marks = signNode(x, y)) marks->setVisible(false);
   removeSignByWrite(x, y, d);
   checkIsFinish(x, y, d);
@@ -78,12 +70,12 @@ bool GameScene::onTouchBegan(const eng::Touch& touch) {
 void GameScene::actOnCell(int x, int y) {
   const bool isSelected = x == m_nSelectX && y == m_nSelectY;
   switch (m_nToolMode) {
-    case kLatched: {
+    case kToolLatched: {
       const int d = m_nSelectNum + 1;
       if (m_nWriteNum[x][y] == d) {
         eraseDigit(x, y);
         if (SignRecord* marks = signNode(x, y)) marks->setVisible(true);
-        changeSingleFrameColor(x, y, 4);
+        changeSingleFrameColor(x, y, kCellResting);
       } else if (playerLabel(x, y) != nullptr) {
         if (writeDigit(x, y, d, true)) eng::log("Game is over ,you win");
       } else {
@@ -92,26 +84,26 @@ void GameScene::actOnCell(int x, int y) {
       m_nSelectX = m_nSelectY = -1;
       break;
     }
-    case kPencil: {
+    case kToolPencil: {
       if (m_nWriteNum[x][y] == -1) return;
       if (isSelected) {
-        changeSingleFrameColor(x, y, 4);
+        changeSingleFrameColor(x, y, kCellResting);
         m_nSelectX = m_nSelectY = -1;
         return;
       }
-      if (m_nSelectX != -1) changeSingleFrameColor(m_nSelectX, m_nSelectY, 4);
-      changeSingleFrameColor(x, y, 2);
+      if (m_nSelectX != -1) changeSingleFrameColor(m_nSelectX, m_nSelectY, kCellResting);
+      changeSingleFrameColor(x, y, kCellGreen);
       if (holdsPlayerDigit(m_nWriteNum[x][y])) eraseDigit(x, y);
       if (SignRecord* marks = signNode(x, y)) marks->setVisible(true);
       m_nSelectX = x;
       m_nSelectY = y;
       break;
     }
-    case kEraser: {
+    case kToolEraser: {
       if (holdsPlayerDigit(m_nWriteNum[x][y])) {
         eraseDigit(x, y);
         if (SignRecord* marks = signNode(x, y)) marks->setVisible(true);
-        changeSingleFrameColor(x, y, 4);
+        changeSingleFrameColor(x, y, kCellResting);
       } else if (m_nWriteNum[x][y] == 0) {
         if (SignRecord* marks = signNode(x, y)) marks->deleteAllSign();
       }
@@ -133,7 +125,7 @@ void GameScene::actOnCell(int x, int y) {
 }
 
 void GameScene::_numCallBack(eng::Node* sender) {
-  const int d = sender->tag() - 11;
+  const int d = sender->tag() - digitButtonTag(0);
   const int k = d - 1;
   eng::SoundBoard::shared().play("sound/clickno.mp3");
   if (d < 1 || d > 9) return;
@@ -142,7 +134,7 @@ void GameScene::_numCallBack(eng::Node* sender) {
     const int sx = m_nSelectX;
     const int sy = m_nSelectY;
     if (m_nWriteNum[sx][sy] == -1) return;
-    if (m_nToolMode == kPlain) {
+    if (m_nToolMode == kToolPlain) {
       if (m_nWriteNum[sx][sy] == d) {
         eraseDigit(sx, sy);
       } else {
@@ -151,73 +143,73 @@ void GameScene::_numCallBack(eng::Node* sender) {
       // Also after a winning write: the result panel covers the board anyway.
       m_nSelectX = m_nSelectY = -1;
       recoverFrameColor();
-    } else if (m_nToolMode == kPencil) {
+    } else if (m_nToolMode == kToolPencil) {
       if (SignRecord* marks = signNode(sx, sy)) marks->setSignNum(k);
     }
     return;
   }
 
-  if (m_nToolMode == kPencil) return;
-  if (m_nToolMode == kEraser) setIndicatorVisible(kEraserIndicator, false);
+  if (m_nToolMode == kToolPencil) return;
+  if (m_nToolMode == kToolEraser) setIndicatorVisible(kTagEraserIndicator, false);
   recoverFrameColor();
-  if (m_nSelectNum != -1) setIndicatorVisible(kDigitIndicatorBase + m_nSelectNum, false);
+  if (m_nSelectNum != -1) setIndicatorVisible(digitIndicatorTag(m_nSelectNum + 1), false);
   if (m_nSelectNum == k) {
-    setIndicatorVisible(kDigitIndicatorBase + k, false);
+    setIndicatorVisible(digitIndicatorTag(d), false);
     m_nSelectNum = -1;
-    m_nToolMode = kPlain;
+    m_nToolMode = kToolPlain;
   } else {
     m_nSelectNum = k;
-    setIndicatorVisible(kDigitIndicatorBase + k, true);
+    setIndicatorVisible(digitIndicatorTag(d), true);
     showSameNum(d);
-    m_nToolMode = kLatched;
+    m_nToolMode = kToolLatched;
   }
 }
 
 void GameScene::_functionCallBack(eng::Node* sender) {
   switch (sender->tag()) {
-    case 30: {
+    case kTagPen: {
       eng::SoundBoard::shared().play("sound/flip.mp3");
-      if (m_nToolMode == kPencil) {
-        m_nToolMode = kPlain;
-        setIndicatorVisible(kPencilIndicator, false);
+      if (m_nToolMode == kToolPencil) {
+        m_nToolMode = kToolPlain;
+        setIndicatorVisible(kTagPencilIndicator, false);
         if (m_nSelectX != -1) {
-          changeSingleFrameColor(m_nSelectX, m_nSelectY, 4);
+          changeSingleFrameColor(m_nSelectX, m_nSelectY, kCellResting);
           m_nSelectX = m_nSelectY = -1;
         }
         break;
       }
-      if (m_nToolMode == kLatched) {
-        setIndicatorVisible(kDigitIndicatorBase + m_nSelectNum, false);
+      if (m_nToolMode == kToolLatched) {
+        setIndicatorVisible(digitIndicatorTag(m_nSelectNum + 1), false);
         m_nSelectNum = -1;
-      } else if (m_nToolMode == kEraser) {
-        setIndicatorVisible(kEraserIndicator, false);
+      } else if (m_nToolMode == kToolEraser) {
+        setIndicatorVisible(kTagEraserIndicator, false);
       }
-      if (m_nToolMode != kPlain || m_nSelectX != -1) {
+      if (m_nToolMode != kToolPlain || m_nSelectX != -1) {
         recoverFrameColor();
         if (m_nSelectX != -1) {
           const int sx = m_nSelectX;
           const int sy = m_nSelectY;
-          changeSingleFrameColor(sx, sy, 2);
+          changeSingleFrameColor(sx, sy, kCellGreen);
           if (holdsPlayerDigit(m_nWriteNum[sx][sy])) eraseDigit(sx, sy);
           if (SignRecord* marks = signNode(sx, sy)) marks->setVisible(true);
         }
       }
       // The selected cell stays selected: the pad now toggles its marks.
-      m_nToolMode = kPencil;
-      setIndicatorVisible(kPencilIndicator, true);
+      m_nToolMode = kToolPencil;
+      setIndicatorVisible(kTagPencilIndicator, true);
       break;
     }
-    case 31:
+    case kTagClearMarks:
       AutoSignDelete();
       eng::SoundBoard::shared().play("sound/flipall.mp3");
       break;
-    case 32:
+    case kTagFillMarks:
       // The fill toggles marks, so it needs a clean slate.
       AutoSignDelete();
       AutoSignAll();
       eng::SoundBoard::shared().play("sound/flipall.mp3");
       break;
-    case 33: {
+    case kTagEraser: {
       eng::SoundBoard::shared().play("sound/click.mp3");
       if (m_nSelectX != -1) {
         const int sx = m_nSelectX;
@@ -230,21 +222,21 @@ void GameScene::_functionCallBack(eng::Node* sender) {
         }
         break;
       }
-      if (m_nToolMode == kEraser) {
-        m_nToolMode = kPlain;
-        setIndicatorVisible(kEraserIndicator, false);
+      if (m_nToolMode == kToolEraser) {
+        m_nToolMode = kToolPlain;
+        setIndicatorVisible(kTagEraserIndicator, false);
         recoverFrameColor();
         break;
       }
-      if (m_nToolMode == kLatched) {
+      if (m_nToolMode == kToolLatched) {
         recoverFrameColor();
-        setIndicatorVisible(kDigitIndicatorBase + m_nSelectNum, false);
+        setIndicatorVisible(digitIndicatorTag(m_nSelectNum + 1), false);
         m_nSelectNum = -1;
-      } else if (m_nToolMode == kPencil) {
-        setIndicatorVisible(kPencilIndicator, false);
+      } else if (m_nToolMode == kToolPencil) {
+        setIndicatorVisible(kTagPencilIndicator, false);
       }
-      m_nToolMode = kEraser;
-      setIndicatorVisible(kEraserIndicator, true);
+      m_nToolMode = kToolEraser;
+      setIndicatorVisible(kTagEraserIndicator, true);
       showAllWrite();
       break;
     }

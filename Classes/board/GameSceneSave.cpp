@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "board/BoardConstants.h"
 #include "board/GameScene.h"
 #include "board/StepRecord.h"
 #include "datamanager/CDateManager.h"
@@ -21,14 +22,7 @@
 #include "host/tools.h"
 #include "menus/GameLoadNoEnd.h"
 
-namespace {
-
-// The number-pad markers of a latched digit are the board's children 21 .. 29.
-constexpr int kLatchedMarkerTag = 21;
-constexpr int kPencilIndicatorTag = 5;
-constexpr int kEraserIndicatorTag = 6;
-
-}  // namespace
+using namespace board;
 
 void GameScene::nowTexts(std::string& date, std::string& hour) {
   const std::time_t now = std::time(nullptr);
@@ -157,17 +151,17 @@ void GameScene::loadGameForSelect(int recordIndex) {
 void GameScene::clearGameData() {
   recoverFrameColor();
   if (m_nSelectNum != -1) {
-    if (eng::Node* marker = childByTag(kLatchedMarkerTag + m_nSelectNum)) marker->setVisible(false);
+    if (eng::Node* marker = childByTag(digitIndicatorTag(m_nSelectNum + 1))) marker->setVisible(false);
     m_nSelectNum = -1;
   }
   m_nNeedWriteCount = 0;
   m_nWriteCount = 0;
   m_nSelectX = -1;
   m_nSelectY = -1;
-  m_nToolMode = 0;
+  m_nToolMode = kToolPlain;
   // The tool lights follow the mode back to plain selection.
-  setIndicatorVisible(kPencilIndicatorTag, false);
-  setIndicatorVisible(kEraserIndicatorTag, false);
+  setIndicatorVisible(kTagPencilIndicator, false);
+  setIndicatorVisible(kTagEraserIndicator, false);
   m_vecPtErrWrite.clear();
   eng::log("m_vecPtErrWrite is clear by game data");
   StepRecord::getInstance()->clearUserStep();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "board/BoardConstants.h"
 #include "board/GameScene.h"
 #include "board/StepRecord.h"
 #include "datamanager/CDateManager.h"
@@ -21,13 +22,12 @@
 #include "host/tools.h"
 #include "menus/GameTypeSelect.h"
 
+using namespace board;
+
 namespace {
 
 constexpr int kLevels = 5;
-constexpr int kLevelLabelTag = 55;
 const char* const kClockTimer = "upDateTimeAndShow";
-
-bool chinese() { return tools::getLanguage() == "zh"; }
 
 int rowCount(int level) {
   if (level < 0 || level >= kLevels) return 0;
@@ -67,12 +67,12 @@ std::string GameScene::levelName(int level) {
   static const char* const kZh[kLevels] = {"入门级", "进阶级", "困难级", "专家级", "疯狂级"};
   static const char* const kEn[kLevels] = {"EASY", "NORMAL", "HARD", "EXPERT", "CRAZY"};
   if (level < 0 || level >= kLevels) return "";
-  return chinese() ? kZh[level] : kEn[level];
+  return isChinese() ? kZh[level] : kEn[level];
 }
 
 void GameScene::showLevelName(int level) {
   if (m_pTopBar == nullptr) return;
-  if (auto* label = dynamic_cast<eng::TextNode*>(m_pTopBar->childByTag(kLevelLabelTag))) label->setText(levelName(level));
+  if (auto* label = dynamic_cast<eng::TextNode*>(m_pTopBar->childByTag(kTagLevelLabel))) label->setText(levelName(level));
 }
 
 std::string GameScene::makeOrExtendPool(int level) {
@@ -197,7 +197,7 @@ void GameScene::startClockLabel() {
     m_pTimeLabel->setText("00:00");
   }
   schedule(kClockTimer, [this](float dt) { upDateTimeAndShow(dt); }, 1.0f);
-  if (eng::Node* level = m_pTopBar->childByTag(kLevelLabelTag)) {
+  if (eng::Node* level = m_pTopBar->childByTag(kTagLevelLabel)) {
     level->setPosition(m_pTimeLabel->position().x + 3, m_pTimeLabel->position().y);
   }
 }

@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "board/BoardConstants.h"
 #include "board/SignRecord.h"
 #include "board/StepRecord.h"
 #include "engine/core/Log.h"
 #include "engine/core/SoundBoard.h"
 #include "engine/core/TextNode.h"
+
+using namespace board;
 
 void GameScene::getStepBackOrGo(int x, int y, int oldNum, int newNum, bool forward) {
   if (x < 0 || x > 8 || y < 0 || y > 8) {
@@ -33,7 +36,7 @@ void GameScene::getStepBackOrGo(int x, int y, int oldNum, int newNum, bool forwa
     }
     if (!hadDigit) updateProgress(1);
     // A replayed digit is not re-tested, so it never comes back red.
-    if (label != nullptr) label->setColor(eng::Rgb{0, 103, 50});
+    if (label != nullptr) label->setColor(kPlayerColour);
     if (marks != nullptr) marks->setVisible(false);
   } else {
     if (label != nullptr) label->setText("");
@@ -48,21 +51,21 @@ void GameScene::getStepBackOrGo(int x, int y, int oldNum, int newNum, bool forwa
 
   const int latched = m_nSelectNum;
   if (latched != -1 && v == latched + 1) {
-    changeSingleFrameColor(x, y, 3);
-  } else if (latched != -1 && m_nToolMode != 0) {
-    changeSingleFrameColor(x, y, 4);
+    changeSingleFrameColor(x, y, kCellYellow);
+  } else if (latched != -1 && m_nToolMode != kToolPlain) {
+    changeSingleFrameColor(x, y, kCellResting);
   }
   // In eraser mode every cell the eraser can clear is yellow.
-  if (m_nToolMode == 3) changeSingleFrameColor(x, y, v != 0 ? 3 : 4);
+  if (m_nToolMode == kToolEraser) changeSingleFrameColor(x, y, v != 0 ? kCellYellow : kCellResting);
 }
 
 void GameScene::_playerCallBack(eng::Node* sender) {
   eng::SoundBoard::shared().play("sound/click.mp3");
   switch (sender->tag()) {
-    case 34:
+    case kTagUndo:
       StepRecord::getInstance()->userBackOneStep();
       break;
-    case 35:
+    case kTagRedo:
       StepRecord::getInstance()->useGoNextStep();
       break;
     default:

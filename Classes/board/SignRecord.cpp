@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "board/BoardConstants.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextNode.h"
 
@@ -10,7 +11,6 @@ namespace {
 constexpr float kMarkStep = 22;
 constexpr float kMarkInset = 11;
 constexpr float kMarkFontSize = 18;
-const eng::Rgb kMarkColour{0, 0, 0};
 }  // namespace
 
 SignRecord* SignRecord::create() { return eng::makeAutoreleased<SignRecord>(); }
@@ -37,7 +37,7 @@ void SignRecord::setSignNum(int k) {
   char text[4];
   std::snprintf(text, sizeof text, "%d", k + 1);
   eng::TextNode* mark = eng::TextNode::createWithFontFile(text, "forshutdown/ATILB__.TTF", kMarkFontSize);
-  mark->setColor(kMarkColour);
+  mark->setColor(board::kMarkColour);
   // 1 2 3 on top, 7 8 9 at the bottom, as on the number pad of a phone.
   mark->setPosition((k % 3) * kMarkStep + kMarkInset, ((8 - k) / 3) * kMarkStep + kMarkInset);
   addChild(mark, 0, k);

@@ -1,6 +1,7 @@
 // The solved-puzzles list: its art, rows, store operations and what Back and a confirmed replay do.
 #include "menus/GamePassShow.h"
 
+#include "board/BoardConstants.h"
 #include "datamanager/RecordLists.h"
 #include "datamanager/StoredKeys.h"
 #include "engine/core/AtlasCache.h"
@@ -8,7 +9,6 @@
 #include "engine/core/ImageNode.h"
 #include "engine/core/TextNode.h"
 #include "host/MVTools.h"
-#include "host/tools.h"
 #include "menus/GameTypeSelect.h"
 
 GamePassShow* GamePassShow::create() { return eng::makeAutoreleased<GamePassShow>(); }
@@ -33,7 +33,7 @@ void GamePassShow::prepareArt() {
 
 void GamePassShow::addTitle() {
   const eng::Extent win = eng::Engine::get().visibleSize();
-  eng::ImageNode* title = tools::getLanguage() == "zh"
+  eng::ImageNode* title = board::isChinese()
                               ? eng::ImageNode::createFromFrame("spr_prompt_pass_record_cn.png")
                               : eng::ImageNode::createFromFile("forshutdown/spr_prompt_pass_record_en.png");
   title->setPosition(win.width / 2, 0.96f * win.height);

@@ -3,6 +3,7 @@
 #include "menus/GameTypeSelect.h"
 
 #include "app/AssetsManagerExLoader.h"
+#include "board/BoardConstants.h"
 #include "board/GameScene.h"
 #include "datamanager/StoredKeys.h"
 #include "engine/core/AtlasCache.h"
@@ -97,7 +98,7 @@ bool GameTypeSelect::init() {
 
   const std::string language = tools::getLanguage();
   eng::log("aaa %s", language.c_str());
-  const bool chinese = language == "zh";
+  const bool chinese = board::isChinese();
   eng::ImageNode* title = eng::ImageNode::createFromFile(chinese ? "forshutdown/spr_game_title.png"
                                                                  : "GameTypeSelect/spr_game_title.png");
   title->setPosition(W / 2, 0.78f * H);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "board/BoardConstants.h"
 #include "datamanager/StoredKeys.h"
 #include "engine/core/Button.h"
 #include "engine/core/ButtonGroup.h"
@@ -18,9 +19,10 @@
 #include "host/MVTools.h"
 #include "host/tools.h"
 
-namespace {
+using board::isChinese;
+using board::kTextColour;
 
-const eng::Rgb kTextColour{0, 33, 105};
+namespace {
 
 enum Tag {
   kBackButton = 2,
@@ -31,8 +33,6 @@ enum Tag {
   kDeleteButton = 4,
   kDeleteMenu = 5,
 };
-
-bool chinese() { return tools::getLanguage() == "zh"; }
 
 eng::TextNode* listText(const std::string& text, float size) {
   eng::TextNode* label = eng::TextNode::createWithSystemFont(text, "Arial", size);
@@ -51,7 +51,7 @@ std::string RecordListLayer::levelName(int level) {
   static const char* const kZh[5] = {"入门级", "进阶级", "困难级", "专家级", "疯狂级"};
   static const char* const kEn[5] = {"EASY", "NORMAL", "HARD", "EXPERT", "CRAZY"};
   if (level < 0 || level > 4) return "";
-  return chinese() ? kZh[level] : kEn[level];
+  return isChinese() ? kZh[level] : kEn[level];
 }
 
 std::string RecordListLayer::formatSeconds(int seconds) {
@@ -108,7 +108,7 @@ bool RecordListLayer::init() {
   const float sx = W / 640;
   prepareArt();
   eng::log("language is %s", tools::getLanguage().c_str());
-  const bool zh = chinese();
+  const bool zh = isChinese();
 
   // Listener A keeps touches from reaching the board under the list.
   m_pSwallowListener = makeListener(true, 1);

@@ -114,7 +114,7 @@ TEST_F(BoardDrawingTest, DrawingTheDigitsLabelsBlanksAndMarksTheGivens) {
         EXPECT_EQ(board_->m_nWriteNum[x][y], 0);
         ASSERT_NE(label(x, y), nullptr);
         EXPECT_EQ(label(x, y)->text(), "");
-        EXPECT_EQ(label(x, y)->color(), boardtest::kGreen);
+        EXPECT_EQ(label(x, y)->color(), boardtest::kPlayerColour);
         ASSERT_NE(marks(x, y), nullptr);
         EXPECT_EQ(marks(x, y)->zOrder(), 6);
         EXPECT_EQ(marks(x, y)->position(), (eng::Point2{0, 0}));
@@ -127,7 +127,7 @@ TEST_F(BoardDrawingTest, DrawingTheDigitsLabelsBlanksAndMarksTheGivens) {
       auto* given = dynamic_cast<eng::TextNode*>(cell->children()[0]);
       ASSERT_NE(given, nullptr);
       EXPECT_EQ(given->text(), std::to_string(puzzleAt(x, y)));
-      EXPECT_EQ(given->color(), boardtest::kGivenBlue);
+      EXPECT_EQ(given->color(), boardtest::kGivenColour);
       EXPECT_EQ(given->position(), (eng::Point2{33, 33}));
     }
   }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/BoardConstants.h"
 #include "board/GameScene.h"
 #include "board/SignRecord.h"
 #include "board/StepRecord.h"
@@ -35,17 +36,8 @@ inline const char* const kSolution[9] = {
 inline int puzzleAt(int x, int y) { return kPuzzle[y][x] - '0'; }
 inline int solutionAt(int x, int y) { return kSolution[y][x] - '0'; }
 
-// Label colours of the board.
-inline constexpr eng::Rgb kGreen{0, 103, 50};
-inline constexpr eng::Rgb kRed{255, 0, 0};
-inline constexpr eng::Rgb kGivenBlue{38, 76, 132};
-
-// Tags of the board's controls.
-inline constexpr int kPen = 30, kClearMarks = 31, kFillMarks = 32, kEraser = 33;
-inline constexpr int kUndo = 34, kRedo = 35, kHome = 36, kSettings = 37;
-inline constexpr int kSoundOn = 44, kSoundOff = 45, kContinue = 46, kRestart = 47, kSave = 48, kLoad = 49,
-                     kCheck = 50;
-inline int digitButton(int d) { return d + 11; }
+// The board's tags, tool modes, colour codes and palette.
+using namespace board;
 
 // The first node of the subtree (root included) of this kind and tag, or null.
 inline eng::Node* findNode(eng::Node* root, const std::string& kind, int tag) {
@@ -112,15 +104,17 @@ class BoardFixture : public EngineFixture {
     ASSERT_NE(button, nullptr) << "no button with tag " << tag;
     button->activate();
   }
-  void pressDigit(int d) { press(boardtest::digitButton(d)); }
+  void pressDigit(int d) { press(boardtest::digitButtonTag(d)); }
 
   // A finger on the centre of cell (x, y).
   void touchCell(int x, int y) { tap(centreOf(board_->m_pFrame[x][y])); }
 
   eng::TextNode* label(int x, int y) const {
-    return dynamic_cast<eng::TextNode*>(board_->m_pFrame[x][y]->childByTag(56));
+    return dynamic_cast<eng::TextNode*>(board_->m_pFrame[x][y]->childByTag(boardtest::kTagDigitLabel));
   }
-  SignRecord* marks(int x, int y) const { return dynamic_cast<SignRecord*>(board_->m_pFrame[x][y]->childByTag(57)); }
+  SignRecord* marks(int x, int y) const {
+    return dynamic_cast<SignRecord*>(board_->m_pFrame[x][y]->childByTag(boardtest::kTagMarks));
+  }
   std::string frameOf(int x, int y) const { return board_->m_pFrame[x][y]->imageName(); }
   bool indicatorShown(int tag) const { return board_->childByTag(tag)->visible(); }
 

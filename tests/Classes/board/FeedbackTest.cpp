@@ -23,7 +23,7 @@ class FeedbackTest : public BoardFixture {
 
 TEST_F(FeedbackTest, ARepeatOfAGivenTurnsRedAndStaysListedUntilTheCellIsWrittenRight) {
   write(4, 2, 7);  // column 4 holds a given 7 at the top
-  EXPECT_EQ(label(4, 2)->color(), kRed);
+  EXPECT_EQ(label(4, 2)->color(), kWrongColour);
   EXPECT_EQ(entries(4, 2), 1);
   EXPECT_TRUE(logged("m_vecPtErrWrite new x is 4,y is 2"));
   erase(4, 2);
@@ -31,7 +31,7 @@ TEST_F(FeedbackTest, ARepeatOfAGivenTurnsRedAndStaysListedUntilTheCellIsWrittenR
   // An empty cell's 0 matches every other empty cell of its lines, so the entry stays.
   EXPECT_EQ(entries(4, 2), 1);
   write(4, 2, 3);
-  EXPECT_EQ(label(4, 2)->color(), kGreen);
+  EXPECT_EQ(label(4, 2)->color(), kPlayerColour);
   EXPECT_EQ(entries(4, 2), 0);
   EXPECT_TRUE(logged("m_vecPtErrWrite is clear for updata"));
 }
@@ -39,10 +39,10 @@ TEST_F(FeedbackTest, ARepeatOfAGivenTurnsRedAndStaysListedUntilTheCellIsWrittenR
 TEST_F(FeedbackTest, OfTwoRepeatedDigitsOnlyTheLaterIsRedAndErasingTheFirstClearsIt) {
   write(5, 2, 4);
   write(6, 2, 4);
-  EXPECT_EQ(label(5, 2)->color(), kGreen);
-  EXPECT_EQ(label(6, 2)->color(), kRed);
+  EXPECT_EQ(label(5, 2)->color(), kPlayerColour);
+  EXPECT_EQ(label(6, 2)->color(), kWrongColour);
   erase(5, 2);
-  EXPECT_EQ(label(6, 2)->color(), kGreen);
+  EXPECT_EQ(label(6, 2)->color(), kPlayerColour);
   EXPECT_EQ(entries(6, 2), 0);
 }
 
@@ -61,7 +61,7 @@ TEST_F(FeedbackTest, EachLineOfTheCellIsTestedForRepeats) {
   for (const Case& c : cases) {
     write(c.x, c.y, c.d);
     const bool repeat = std::string(c.line) != "none";
-    EXPECT_EQ(label(c.x, c.y)->color(), repeat ? kRed : kGreen) << c.line;
+    EXPECT_EQ(label(c.x, c.y)->color(), repeat ? kWrongColour : kPlayerColour) << c.line;
     EXPECT_EQ(entries(c.x, c.y), repeat ? 1 : 0) << c.line;
     erase(c.x, c.y);
     board_->m_vecPtErrWrite.clear();
@@ -75,7 +75,7 @@ TEST_F(FeedbackTest, ACellMarkedTwiceIsListedTwiceAndBothGoTogether) {
   EXPECT_EQ(entries(4, 2), 2);
   write(4, 2, 3);
   EXPECT_EQ(entries(4, 2), 0);
-  EXPECT_EQ(label(4, 2)->color(), kGreen);
+  EXPECT_EQ(label(4, 2)->color(), kPlayerColour);
 }
 
 TEST_F(FeedbackTest, FillingTheLastCellOfARowColumnAndBoxPlaysThreeSoundsAndPulsesTheCellOnce) {
@@ -101,7 +101,7 @@ TEST_F(FeedbackTest, TheNinthCopyOfADigitPlaysItsSoundEvenWhenOneCopyIsWrong) {
   // Five 6s are given; three more in their places make eight.
   for (const auto& [x, y] : {std::pair<int, int>{3, 0}, {1, 1}, {2, 4}}) board_->m_nWriteNum[x][y] = 6;
   write(0, 2, 6);  // the ninth, in a wrong place (row 2 holds a given 6)
-  EXPECT_EQ(label(0, 2)->color(), kRed);
+  EXPECT_EQ(label(0, 2)->color(), kWrongColour);
   EXPECT_EQ(played("sound/nodone.mp3"), 1);
   EXPECT_EQ(board_->m_pFrame[1][6]->runningTweens(), 1u);  // a given 6 pulses too
   EXPECT_EQ(board_->m_pFrame[0][0]->runningTweens(), 0u);

@@ -10,6 +10,7 @@
 
 #include "Classes/datamanager/PuzzleDbBuilder.h"
 #include "Classes/host/RecordingHost.h"
+#include "board/BoardConstants.h"
 #include "board/GameScene.h"
 #include "board/StepRecord.h"
 #include "datamanager/CDateManager.h"
@@ -132,7 +133,7 @@ class FlowFixture : public EngineFixture {
   }
 
   static std::string levelLabelText(GameScene* board) {
-    auto* label = dynamic_cast<eng::TextNode*>(board->m_pTopBar->childByTag(55));
+    auto* label = dynamic_cast<eng::TextNode*>(board->m_pTopBar->childByTag(board::kTagLevelLabel));
     return label ? label->text() : "<none>";
   }
 

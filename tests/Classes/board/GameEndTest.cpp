@@ -26,7 +26,7 @@ class GameEndTest : public FlowFixture {
   }
 
   static eng::Button* panelButton(GameScene* board, int tag) {
-    eng::Node* menu = board->childByTag(66);
+    eng::Node* menu = board->childByTag(board::kTagResultMenu);
     return menu ? dynamic_cast<eng::Button*>(menu->childByTag(tag)) : nullptr;
   }
 

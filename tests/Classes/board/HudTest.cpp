@@ -12,8 +12,8 @@ class HudTest : public BoardFixture {
   eng::ButtonGroup* menu(eng::Node* parent, int tag) const {
     return dynamic_cast<eng::ButtonGroup*>(parent->childByTag(tag));
   }
-  eng::ButtonGroup* panelMenu() const { return menu(board_->m_pSetUpPanel->childByTag(68), 54); }
-  eng::ButtonGroup* topMenu() const { return menu(board_->m_pTopBar, 53); }
+  eng::ButtonGroup* panelMenu() const { return menu(board_->m_pSetUpPanel->childByTag(kTagPanelCard), kTagPanelMenu); }
+  eng::ButtonGroup* topMenu() const { return menu(board_->m_pTopBar, kTagTopBarMenu); }
   std::string normalFrame(int tag) const {
     auto* b = dynamic_cast<eng::Button*>(findNode(board_, "button", tag));
     if (b == nullptr) return "<no button>";
@@ -53,7 +53,7 @@ TEST_F(HudTest, EveryControlIsBuiltWithItsTagFramesAndMenu) {
 }
 
 TEST_F(HudTest, ThePadRowsLieOneAndAHalfStepsApartUnderTheSeparator) {
-  const float padStep = findNode(board_, "button", kUndo)->contentSize().height;
+  const float padStep = findNode(board_, "button", kTagUndo)->contentSize().height;
   eng::Node* separator = nullptr;
   for (eng::Node* child : board_->children()) {
     auto* sprite = dynamic_cast<eng::ImageNode*>(child);
@@ -62,15 +62,15 @@ TEST_F(HudTest, ThePadRowsLieOneAndAHalfStepsApartUnderTheSeparator) {
   ASSERT_NE(separator, nullptr);
   const float separatorY = separator->position().y;
   for (int d = 1; d <= 9; ++d) {
-    eng::Node* digit = findNode(board_, "button", digitButton(d));
+    eng::Node* digit = findNode(board_, "button", digitButtonTag(d));
     const float below = d <= 5 ? 0.65f : 1.65f;
     EXPECT_NEAR(digit->position().y, separatorY - below * padStep, 0.01f) << "digit " << d;
     EXPECT_FLOAT_EQ(digit->position().x, board_->m_ptNumBtn[d - 1].x) << "digit " << d;
     EXPECT_EQ(board_->childByTag(d + 20)->position(), digit->position()) << "digit " << d;
   }
-  EXPECT_FLOAT_EQ(findNode(board_, "button", kUndo)->position().y, findNode(board_, "button", digitButton(9))->position().y);
+  EXPECT_FLOAT_EQ(findNode(board_, "button", kTagUndo)->position().y, findNode(board_, "button", digitButtonTag(9))->position().y);
   // The banner is asked for only with 100 units to spare under the redo button.
-  eng::Node* redo = findNode(board_, "button", kRedo);
+  eng::Node* redo = findNode(board_, "button", kTagRedo);
   EXPECT_EQ(board_->m_bShowBanner, redo->position().y - redo->contentSize().height * 0.5 - 100 >= 0);
 }
 
@@ -92,14 +92,14 @@ TEST_F(HudTest, TheClockShowsMinutesAndSecondsThenHours) {
 TEST_F(HudTest, TheOpenPanelStopsTheClockAndContinueResumesIt) {
   step(3.0f);
   ASSERT_EQ(board_->m_nUsedTime, 3);
-  press(kSettings);
+  press(kTagSettings);
   EXPECT_TRUE(board_->m_pSetUpPanel->visible());
   EXPECT_TRUE(board_->m_bTouchDisable);
   EXPECT_TRUE(panelMenu()->enabled());
   EXPECT_FALSE(topMenu()->visible());
   step(60.0f);
   EXPECT_EQ(board_->m_nUsedTime, 3);
-  press(kContinue);
+  press(kTagContinue);
   EXPECT_FALSE(board_->m_pSetUpPanel->visible());
   EXPECT_FALSE(board_->m_bTouchDisable);
   EXPECT_FALSE(panelMenu()->enabled());
@@ -110,24 +110,24 @@ TEST_F(HudTest, TheOpenPanelStopsTheClockAndContinueResumesIt) {
 }
 
 TEST_F(HudTest, TouchesOnTheBoardAreSwallowedWhileThePanelIsOpen) {
-  press(kSettings);
+  press(kTagSettings);
   touchCell(4, 4);
   EXPECT_EQ(board_->m_nSelectX, -1);
-  press(kContinue);
+  press(kTagContinue);
   touchCell(4, 4);
   EXPECT_EQ(board_->m_nSelectX, 4);
 }
 
 TEST_F(HudTest, SoundOffThenOnStoresZeroThenSixTenths) {
-  press(kSettings);
+  press(kTagSettings);
   ASSERT_TRUE(board_->m_pItemSoundOn->visible());
-  press(kSoundOn);
+  press(kTagSoundOn);
   EXPECT_FLOAT_EQ(StoredKeys::effectVolume().read(), 0.0f);
   EXPECT_FLOAT_EQ(eng::SoundBoard::shared().volume(), 0.0f);
   EXPECT_FALSE(board_->m_pItemSoundOn->visible());
   EXPECT_TRUE(board_->m_pItemSoundOff->visible());
   EXPECT_TRUE(board_->m_pSetUpPanel->visible());
-  press(kSoundOff);
+  press(kTagSoundOff);
   EXPECT_FLOAT_EQ(StoredKeys::effectVolume().read(), 0.6f);
   EXPECT_FLOAT_EQ(eng::SoundBoard::shared().volume(), 0.6f);
   EXPECT_TRUE(board_->m_pItemSoundOn->visible());
@@ -151,11 +151,11 @@ TEST_F(HudTest, ThePromptBringsTheSoundButtonsInLineWithTheVolume) {
 }
 
 TEST_F(HudTest, PanelButtonsAskTheirQuestionsUnderTheirDialogIds) {
-  press(kSettings);
-  press(kSave);
+  press(kTagSettings);
+  press(kTagSave);
   EXPECT_EQ(StoredKeys::dialogId().read(), 6);
   EXPECT_TRUE(board_->m_pSetUpPanel->visible());
-  press(kRestart);
+  press(kTagRestart);
   EXPECT_EQ(StoredKeys::dialogId().read(), 5);
   EXPECT_FALSE(board_->m_pSetUpPanel->visible());
   EXPECT_FALSE(board_->m_bTouchDisable);
@@ -170,15 +170,15 @@ TEST_F(HudTest, CheckColoursOnlyWrongPlayerDigitsRed) {
   touchCell(5, 3);
   ASSERT_EQ(board_->m_nWriteNum[2][0], 1);
   ASSERT_EQ(board_->m_nWriteNum[5][3], 1);
-  ASSERT_EQ(label(2, 0)->color(), kGreen);
-  ASSERT_EQ(label(5, 3)->color(), kGreen);
-  press(kSettings);
-  press(kCheck);
-  EXPECT_EQ(label(2, 0)->color(), kRed);
-  EXPECT_EQ(label(5, 3)->color(), kGreen);
-  EXPECT_EQ(label(4, 4)->color(), kGreen);  // an empty cell
+  ASSERT_EQ(label(2, 0)->color(), kPlayerColour);
+  ASSERT_EQ(label(5, 3)->color(), kPlayerColour);
+  press(kTagSettings);
+  press(kTagCheck);
+  EXPECT_EQ(label(2, 0)->color(), kWrongColour);
+  EXPECT_EQ(label(5, 3)->color(), kPlayerColour);
+  EXPECT_EQ(label(4, 4)->color(), kPlayerColour);  // an empty cell
   auto* given = dynamic_cast<eng::TextNode*>(board_->m_pFrame[0][0]->children()[0]);
-  EXPECT_EQ(given->color(), kGivenBlue);
+  EXPECT_EQ(given->color(), kGivenColour);
   EXPECT_FALSE(board_->m_pSetUpPanel->visible());
   EXPECT_FALSE(board_->m_bTouchDisable);
   EXPECT_FALSE(board_->paused());
@@ -186,7 +186,7 @@ TEST_F(HudTest, CheckColoursOnlyWrongPlayerDigitsRed) {
 
 TEST_F(HudTest, HomeSlidesTheBoardAwayBehindTheMenuAndStopsTheClock) {
   const float W = windowWidth();
-  press(kHome);
+  press(kTagHome);
   EXPECT_TRUE(board_->m_bTouchDisable);
   EXPECT_FALSE(board_->isScheduled("upDateTimeAndShow"));
   step(0.25f);
@@ -197,8 +197,8 @@ TEST_F(HudTest, HomeSlidesTheBoardAwayBehindTheMenuAndStopsTheClock) {
   EXPECT_FLOAT_EQ(board_->position().x, W);
   EXPECT_EQ(board_->zOrder(), 0);
   // Home leaves the menus alone; only touches on the board are off until it comes back.
-  EXPECT_TRUE(menu(board_, 51)->enabled());
-  EXPECT_TRUE(menu(board_, 52)->enabled());
+  EXPECT_TRUE(menu(board_, kTagToolMenu)->enabled());
+  EXPECT_TRUE(menu(board_, kTagNumberMenu)->enabled());
   EXPECT_TRUE(topMenu()->enabled());
   board_->showBanner();
   EXPECT_FALSE(board_->m_bTouchDisable);
@@ -207,39 +207,39 @@ TEST_F(HudTest, HomeSlidesTheBoardAwayBehindTheMenuAndStopsTheClock) {
 TEST_F(HudTest, TouchDisableTakesTrueToEnableTheControls) {
   board_->touchDisable(false);
   EXPECT_TRUE(board_->m_bTouchDisable);
-  EXPECT_FALSE(menu(board_, 51)->enabled());
-  EXPECT_FALSE(menu(board_, 52)->enabled());
-  EXPECT_FALSE(menu(board_, 58)->enabled());
+  EXPECT_FALSE(menu(board_, kTagToolMenu)->enabled());
+  EXPECT_FALSE(menu(board_, kTagNumberMenu)->enabled());
+  EXPECT_FALSE(menu(board_, kTagHistoryMenu)->enabled());
   EXPECT_FALSE(topMenu()->enabled());
   board_->touchDisable(true);
   EXPECT_FALSE(board_->m_bTouchDisable);
-  EXPECT_TRUE(menu(board_, 51)->enabled());
-  EXPECT_TRUE(menu(board_, 52)->enabled());
-  EXPECT_TRUE(menu(board_, 58)->enabled());
+  EXPECT_TRUE(menu(board_, kTagToolMenu)->enabled());
+  EXPECT_TRUE(menu(board_, kTagNumberMenu)->enabled());
+  EXPECT_TRUE(menu(board_, kTagHistoryMenu)->enabled());
   EXPECT_TRUE(topMenu()->enabled());
 }
 
 TEST_F(HudTest, UndoAndRedoTakeNoTapWhileTheSettingsPanelOrTheResultPanelIsUp) {
-  const eng::Point2 undo = centreOf(findNode(board_, "button", kUndo));
+  const eng::Point2 undo = centreOf(findNode(board_, "button", kTagUndo));
   touchCell(2, 0);
   pressDigit(4);
-  press(kSettings);
+  press(kTagSettings);
   tap(undo);
   EXPECT_EQ(label(2, 0)->text(), "4") << "behind the settings panel";
-  press(kContinue);
+  press(kTagContinue);
 
   // The last blank written right: the game is won and booked.
   fillSolutionExcept({{3, 0}});
   touchCell(3, 0);
   pressDigit(6);
-  ASSERT_NE(board_->childByTag(66), nullptr);
+  ASSERT_NE(board_->childByTag(kTagResultMenu), nullptr);
   tap(undo);
   EXPECT_EQ(label(3, 0)->text(), "6") << "behind the result panel";
   EXPECT_EQ(board_->m_nWriteNum[3][0], 6);
 }
 
 TEST_F(HudTest, ThePadAnswersARealTapOnItsButton) {
-  tap(centreOf(findNode(board_, "button", digitButton(7))));
+  tap(centreOf(findNode(board_, "button", digitButtonTag(7))));
   EXPECT_EQ(board_->m_nToolMode, 1);
   EXPECT_EQ(board_->m_nSelectNum, 6);
   EXPECT_EQ(played("sound/clickno.mp3"), 1);

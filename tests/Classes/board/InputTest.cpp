@@ -48,21 +48,21 @@ TEST_P(ModeTransitionTest, ButtonsMoveBetweenToolModes) {
 
 INSTANTIATE_TEST_SUITE_P(
     NoCellSelected, ModeTransitionTest,
-    ::testing::Values(ModeCase{"PlainNumberLatches", {}, 0, digitButton(5), 1, 4},
-                      ModeCase{"SameNumberReleases", {digitButton(5)}, 1, digitButton(5), 0, -1},
-                      ModeCase{"OtherNumberRelatches", {digitButton(5)}, 1, digitButton(2), 1, 1},
-                      ModeCase{"PlainPencil", {}, 0, kPen, 2, -1},
-                      ModeCase{"LatchedPencil", {digitButton(5)}, 1, kPen, 2, -1},
-                      ModeCase{"EraserPencil", {kEraser}, 3, kPen, 2, -1},
-                      ModeCase{"PencilPencil", {kPen}, 2, kPen, 0, -1},
-                      ModeCase{"PlainEraser", {}, 0, kEraser, 3, -1},
-                      ModeCase{"LatchedEraser", {digitButton(5)}, 1, kEraser, 3, -1},
-                      ModeCase{"PencilEraser", {kPen}, 2, kEraser, 3, -1},
-                      ModeCase{"EraserEraser", {kEraser}, 3, kEraser, 0, -1},
-                      ModeCase{"EraserNumberLatches", {kEraser}, 3, digitButton(8), 1, 7},
-                      ModeCase{"PencilNumberDoesNothing", {kPen}, 2, digitButton(8), 2, -1},
-                      ModeCase{"FillKeepsTheMode", {digitButton(3)}, 1, kFillMarks, 1, 2},
-                      ModeCase{"ClearKeepsTheMode", {kEraser}, 3, kClearMarks, 3, -1}),
+    ::testing::Values(ModeCase{"PlainNumberLatches", {}, 0, digitButtonTag(5), 1, 4},
+                      ModeCase{"SameNumberReleases", {digitButtonTag(5)}, 1, digitButtonTag(5), 0, -1},
+                      ModeCase{"OtherNumberRelatches", {digitButtonTag(5)}, 1, digitButtonTag(2), 1, 1},
+                      ModeCase{"PlainPencil", {}, 0, kTagPen, 2, -1},
+                      ModeCase{"LatchedPencil", {digitButtonTag(5)}, 1, kTagPen, 2, -1},
+                      ModeCase{"EraserPencil", {kTagEraser}, 3, kTagPen, 2, -1},
+                      ModeCase{"PencilPencil", {kTagPen}, 2, kTagPen, 0, -1},
+                      ModeCase{"PlainEraser", {}, 0, kTagEraser, 3, -1},
+                      ModeCase{"LatchedEraser", {digitButtonTag(5)}, 1, kTagEraser, 3, -1},
+                      ModeCase{"PencilEraser", {kTagPen}, 2, kTagEraser, 3, -1},
+                      ModeCase{"EraserEraser", {kTagEraser}, 3, kTagEraser, 0, -1},
+                      ModeCase{"EraserNumberLatches", {kTagEraser}, 3, digitButtonTag(8), 1, 7},
+                      ModeCase{"PencilNumberDoesNothing", {kTagPen}, 2, digitButtonTag(8), 2, -1},
+                      ModeCase{"FillKeepsTheMode", {digitButtonTag(3)}, 1, kTagFillMarks, 1, 2},
+                      ModeCase{"ClearKeepsTheMode", {kTagEraser}, 3, kTagClearMarks, 3, -1}),
     [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(InputTest, LatchingADigitHighlightsEveryCopyAndReleasingRestores) {
@@ -143,7 +143,7 @@ TEST_F(InputTest, TouchingTheSelectedCellAgainDeselectsIt) {
 TEST_F(InputTest, APencilTouchErasesTheDigitAndThePadThenTogglesMarks) {
   touchCell(2, 0);
   pressDigit(4);
-  press(kPen);
+  press(kTagPen);
   touchCell(2, 0);
   EXPECT_EQ(board_->m_nWriteNum[2][0], 0);
   EXPECT_EQ(frameOf(2, 0), "bg_green_corner_1.png");
@@ -168,7 +168,7 @@ TEST_F(InputTest, ThePencilButtonTurnsTheSelectedCellIntoTheMarkTarget) {
   touchCell(2, 0);
   pressDigit(4);
   touchCell(2, 0);
-  press(kPen);
+  press(kTagPen);
   EXPECT_EQ(board_->m_nToolMode, 2);
   EXPECT_EQ(board_->m_nSelectX, 2);
   EXPECT_EQ(board_->m_nWriteNum[2][0], 0);
@@ -176,14 +176,14 @@ TEST_F(InputTest, ThePencilButtonTurnsTheSelectedCellIntoTheMarkTarget) {
   EXPECT_EQ(frameOf(2, 1), "bg_blue_center.png");  // the row and column highlights are gone
   pressDigit(9);
   EXPECT_EQ(marksOf(2, 0), std::vector<int>{9});
-  press(kPen);
+  press(kTagPen);
   EXPECT_EQ(board_->m_nToolMode, 0);
   EXPECT_EQ(board_->m_nSelectX, -1);
   EXPECT_EQ(frameOf(2, 0), "bg_blue_corner_1.png");
 }
 
 TEST_F(InputTest, ThePencilPadWithoutASelectionOnlyClicks) {
-  press(kPen);
+  press(kTagPen);
   pressDigit(3);
   EXPECT_EQ(board_->m_nToolMode, 2);
   EXPECT_EQ(board_->m_nSelectNum, -1);
@@ -197,20 +197,20 @@ TEST_F(InputTest, ThePencilPadWithoutASelectionOnlyClicks) {
 }
 
 TEST_F(InputTest, TheEraserButtonActsOnTheSelectedCellAndKeepsTheMode) {
-  press(kPen);
+  press(kTagPen);
   touchCell(4, 2);
   pressDigit(3);
   pressDigit(4);
-  press(kPen);  // back to plain
+  press(kTagPen);  // back to plain
   touchCell(4, 2);
-  press(kEraser);
+  press(kTagEraser);
   EXPECT_EQ(board_->m_nToolMode, 0);
   EXPECT_TRUE(marksOf(4, 2).empty());
   EXPECT_EQ(board_->m_nSelectX, 4);
   pressDigit(4);  // the cell is still selected: the pad writes into it
   ASSERT_EQ(board_->m_nWriteNum[4][2], 4);
   touchCell(4, 2);
-  press(kEraser);
+  press(kTagEraser);
   EXPECT_EQ(board_->m_nWriteNum[4][2], 0);
   EXPECT_TRUE(marks(4, 2)->visible());
   EXPECT_EQ(board_->m_nToolMode, 0);
@@ -220,12 +220,12 @@ TEST_F(InputTest, EraserModeErasesDigitsClearsMarksAndSparesGivens) {
   pressDigit(4);
   touchCell(4, 2);
   pressDigit(4);  // release
-  press(kPen);
+  press(kTagPen);
   touchCell(6, 2);
   pressDigit(1);
   pressDigit(7);
   touchCell(6, 2);  // deselect, or the eraser would act on this cell at once
-  press(kEraser);
+  press(kTagEraser);
   EXPECT_EQ(board_->m_nToolMode, 3);
   EXPECT_EQ(frameOf(4, 2), "bg_yellow_center.png");  // every player digit can be erased
   touchCell(4, 2);
@@ -266,7 +266,7 @@ TEST_F(InputTest, WritingTheLastDigitWrongLeavesTheGameRunning) {
   EXPECT_TRUE(board_->isScheduled("upDateTimeAndShow"));
   EXPECT_EQ(played("sound/win.mp3"), 0);
   EXPECT_FALSE(board_->m_bTouchDisable);
-  EXPECT_EQ(label(4, 4)->color(), kRed);
+  EXPECT_EQ(label(4, 4)->color(), kWrongColour);
 }
 
 TEST_F(InputTest, ALatchedLastDigitEndsTheGameOnceAndLogsTheWin) {

@@ -47,7 +47,7 @@ TEST_F(PencilMarkTest, ToggledMarksSitInAPhonePadLayoutAndGoAgain) {
 }
 
 TEST_F(PencilMarkTest, FillingGivesEachEmptyCellTheDigitsItsLinesLack) {
-  press(kFillMarks);
+  press(kTagFillMarks);
   EXPECT_EQ(marksOf(4, 2), (std::vector<int>{3, 4}));
   EXPECT_EQ(marksOf(2, 0), (std::vector<int>{1, 2, 4}));
   EXPECT_EQ(marksOf(6, 2), (std::vector<int>{1, 3, 4, 5, 7}));
@@ -64,7 +64,7 @@ TEST_F(PencilMarkTest, FillingGivesEachEmptyCellTheDigitsItsLinesLack) {
 
 TEST_F(PencilMarkTest, AWrongPlayerDigitRulesItsDigitOutOfItsRow) {
   board_->m_nWriteNum[0][2] = 3;  // a wrong 3 in row 2 (the answer there is 1)
-  press(kFillMarks);
+  press(kTagFillMarks);
   EXPECT_EQ(marksOf(4, 2), (std::vector<int>{4}));
   EXPECT_EQ(marksOf(6, 2), (std::vector<int>{1, 4, 5, 7}));
   // A cell holding a digit gets no marks.
@@ -72,23 +72,23 @@ TEST_F(PencilMarkTest, AWrongPlayerDigitRulesItsDigitOutOfItsRow) {
 }
 
 TEST_F(PencilMarkTest, FillingTwiceGivesTheSameMarks) {
-  press(kFillMarks);
+  press(kTagFillMarks);
   const auto first = allMarks();
-  press(kFillMarks);
+  press(kTagFillMarks);
   EXPECT_EQ(allMarks(), first);
 }
 
 TEST_F(PencilMarkTest, ClearingRemovesEveryMarkAndLeavesVisibilityAlone) {
-  press(kFillMarks);
+  press(kTagFillMarks);
   marks(4, 4)->setVisible(false);
-  press(kClearMarks);
+  press(kTagClearMarks);
   for (const auto& cell : allMarks()) EXPECT_TRUE(cell.empty());
   EXPECT_FALSE(marks(4, 4)->visible());
   EXPECT_EQ(played("sound/flipall.mp3"), 2);
 }
 
 TEST_F(PencilMarkTest, WritingADigitPrunesItFromTheCellsThatSeeIt) {
-  press(kFillMarks);
+  press(kTagFillMarks);
   const auto before = allMarks();
   ASSERT_EQ(marksOf(8, 0), (std::vector<int>{2, 4, 8}));
   // Writing 8 at (8,0) prunes 8 from the empty cells of column 8, row 0 and box 2.
@@ -126,7 +126,7 @@ TEST_F(PencilMarkTest, ACellWithoutCandidatesGetsNoMarksAndKeepsItsVisibility) {
   // (4,4) has 5 as its only candidate; a player 5 elsewhere in row 4 takes that too.
   board_->m_nWriteNum[1][4] = 5;
   marks(4, 4)->setVisible(false);
-  press(kFillMarks);
+  press(kTagFillMarks);
   EXPECT_TRUE(marksOf(4, 4).empty());
   EXPECT_FALSE(marks(4, 4)->visible());
 }

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "board/BoardConstants.h"
 #include "datamanager/StoredKeys.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/SettingsStore.h"
@@ -27,8 +28,8 @@ using nlohmann::json;
 // The Easy puzzle every run here is dealt.
 constexpr int kPuzzleId = 5;
 
-const eng::Rgb kGreen{0, 103, 50};
-const eng::Rgb kRed{255, 0, 0};
+using board::kPlayerColour;
+using board::kWrongColour;
 
 // A puzzle of the packaged database in the board's [x][y] indexing: line k fills [k][0..8].
 struct Puzzle {
@@ -350,7 +351,7 @@ TEST_F(PlayEndToEndTest, ADealtPuzzleIsPlayedThroughEveryToolAndThePanel) {
 
   const DumpBoard written = readBoard(path("written.json"));
   EXPECT_EQ(written.cells[ax][ay].text, std::to_string(a));
-  EXPECT_EQ(written.cells[ax][ay].colour, kGreen);
+  EXPECT_EQ(written.cells[ax][ay].colour, kPlayerColour);
 
   const DumpBoard latched = readBoard(path("latched.json"));
   for (const auto& [x, y] : bs) EXPECT_EQ(latched.cells[x][y].text, std::to_string(d)) << x << "," << y;
@@ -380,16 +381,16 @@ TEST_F(PlayEndToEndTest, ADealtPuzzleIsPlayedThroughEveryToolAndThePanel) {
 
   const DumpBoard wrong = readBoard(path("wrong.json"));
   EXPECT_EQ(wrong.cells[wx][wy].text, std::to_string(w));
-  EXPECT_EQ(wrong.cells[wx][wy].colour, kGreen) << "a wrong digit that repeats nothing is not red before Check";
+  EXPECT_EQ(wrong.cells[wx][wy].colour, kPlayerColour) << "a wrong digit that repeats nothing is not red before Check";
   EXPECT_EQ(wrong.cells[rx][ry].text, std::to_string(r));
-  EXPECT_EQ(wrong.cells[rx][ry].colour, kRed);
+  EXPECT_EQ(wrong.cells[rx][ry].colour, kWrongColour);
 
   // The open panel stops the clock; Check closes it and the clock goes on.
   const int opened = clockSeconds(readBoard(path("panel-open.json")).clock);
   EXPECT_EQ(clockSeconds(readBoard(path("panel-later.json")).clock), opened);
   const DumpBoard checked = readBoard(path("checked.json"));
-  EXPECT_EQ(checked.cells[wx][wy].colour, kRed);
-  EXPECT_EQ(checked.cells[bs[0].first][bs[0].second].colour, kGreen);
+  EXPECT_EQ(checked.cells[wx][wy].colour, kWrongColour);
+  EXPECT_EQ(checked.cells[bs[0].first][bs[0].second].colour, kPlayerColour);
   const int resumed = clockSeconds(readBoard(path("resumed.json")).clock);
   EXPECT_GE(resumed - opened, 2);
   EXPECT_LE(resumed - opened, 3);

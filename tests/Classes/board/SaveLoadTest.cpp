@@ -27,13 +27,13 @@ class SaveLoadTest : public FlowFixture {
   // Writes the solution digit into the cell as the player would have (grid and label).
   static void writeAnswer(GameScene* board, int k, int i) {
     board->m_nWriteNum[k][i] = board->m_nAnswerNums[k][i];
-    auto* label = dynamic_cast<eng::TextNode*>(board->m_pFrame[k][i]->childByTag(56));
+    auto* label = dynamic_cast<eng::TextNode*>(board->m_pFrame[k][i]->childByTag(board::kTagDigitLabel));
     ASSERT_NE(label, nullptr);
     label->setText(std::to_string(board->m_nAnswerNums[k][i]));
   }
 
   static std::string labelText(GameScene* board, int k, int i) {
-    auto* label = dynamic_cast<eng::TextNode*>(board->m_pFrame[k][i]->childByTag(56));
+    auto* label = dynamic_cast<eng::TextNode*>(board->m_pFrame[k][i]->childByTag(board::kTagDigitLabel));
     return label ? label->text() : "<given>";
   }
 
@@ -126,7 +126,7 @@ TEST_F(SaveLoadTest, LoadingBringsBackDigitsSecondsAndLevelWithoutMarksOrHistory
   board->m_nGameDif = 0;
   board->clearAllNumsAndInitNew();
   const auto other = openCells(board, 1);
-  dynamic_cast<SignRecord*>(board->m_pFrame[other[0].first][other[0].second]->childByTag(57))->m_nSign[2] = 1;
+  dynamic_cast<SignRecord*>(board->m_pFrame[other[0].first][other[0].second]->childByTag(board::kTagMarks))->m_nSign[2] = 1;
   StepRecord::getInstance()->userWriteNums(other[0].first, other[0].second, 0, 5, true);
   board->m_vecPtErrWrite.push_back(myPoint{other[0].first, other[0].second});
   board->m_nUsedTime = 12;
@@ -146,7 +146,7 @@ TEST_F(SaveLoadTest, LoadingBringsBackDigitsSecondsAndLevelWithoutMarksOrHistory
   EXPECT_TRUE(board->m_vecPtErrWrite.empty());
   for (int k = 0; k < 9; ++k) {
     for (int i = 0; i < 9; ++i) {
-      auto* marks = dynamic_cast<SignRecord*>(board->m_pFrame[k][i]->childByTag(57));
+      auto* marks = dynamic_cast<SignRecord*>(board->m_pFrame[k][i]->childByTag(board::kTagMarks));
       if (marks == nullptr) continue;
       for (int d = 0; d < 9; ++d) ASSERT_EQ(marks->m_nSign[d], 0) << k << "," << i;
     }
@@ -234,7 +234,7 @@ TEST_F(SaveLoadTest, LoadingARecordOfAVanishedPuzzleLeavesTheBoardAsItWas) {
     EXPECT_EQ(board->m_nUsedTime, 40);
     EXPECT_EQ(board->m_nWriteNum[cells[0].first][cells[0].second], board->m_nAnswerNums[cells[0].first][cells[0].second]);
     // The settings panel is usable again, as after Back on the list.
-    EXPECT_FALSE(board->m_pTopBar->childByTag(53)->visible());
+    EXPECT_FALSE(board->m_pTopBar->childByTag(board::kTagTopBarMenu)->visible());
   }
 }
 
@@ -343,11 +343,11 @@ TEST_F(SaveLoadTest, RestartAndLoadPutOutTheLightOfTheToolInUse) {
     int button;
     int indicator;
   };
-  for (const Tool tool : {Tool{30, 5}, Tool{33, 6}}) {
+  for (const Tool tool : {Tool{board::kTagPen, board::kTagPencilIndicator}, Tool{board::kTagEraser, board::kTagEraserIndicator}}) {
     for (bool load : {false, true}) {
       SCOPED_TRACE(std::to_string(tool.button) + (load ? " then load" : " then restart"));
       GameScene* board = dealBoard(0);
-      auto* button = dynamic_cast<eng::Button*>(board->childByTag(51)->childByTag(tool.button));
+      auto* button = dynamic_cast<eng::Button*>(board->childByTag(board::kTagToolMenu)->childByTag(tool.button));
       ASSERT_NE(button, nullptr);
       button->activate();
       ASSERT_TRUE(board->childByTag(tool.indicator)->visible());
@@ -356,7 +356,7 @@ TEST_F(SaveLoadTest, RestartAndLoadPutOutTheLightOfTheToolInUse) {
       } else {
         board->_DialogIsRestart();
       }
-      EXPECT_EQ(board->m_nToolMode, 0);
+      EXPECT_EQ(board->m_nToolMode, board::kToolPlain);
       EXPECT_FALSE(board->childByTag(tool.indicator)->visible());
       board->removeFromParent();
       step(1.0f / 60);
@@ -396,7 +396,7 @@ TEST_F(SaveLoadTest, LoadButtonSlidesTheSavedGamesListInOverTheBoard) {
   EXPECT_EQ(list->position().x, 0);
   EXPECT_EQ(list->position().y, 0);
   // The board's settings panel takes no touch while the list is up.
-  EXPECT_TRUE(board->m_pTopBar->childByTag(53)->visible());
+  EXPECT_TRUE(board->m_pTopBar->childByTag(board::kTagTopBarMenu)->visible());
 }
 
 TEST_F(SaveLoadTest, SolvedRecordsAreAddedForEverySolveOfThePuzzle) {

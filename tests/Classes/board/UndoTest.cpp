@@ -23,10 +23,10 @@ TEST_F(UndoTest, UndoWalksBackThroughTheWritesAndRedoReplaysThem) {
     const char* text;
     int count;
   };
-  const Step steps[] = {{kUndo, "4", 1}, {kUndo, "", 0}, {kUndo, "", 0}, {kRedo, "4", 1}, {kRedo, "7", 1}, {kRedo, "7", 1}};
+  const Step steps[] = {{kTagUndo, "4", 1}, {kTagUndo, "", 0}, {kTagUndo, "", 0}, {kTagRedo, "4", 1}, {kTagRedo, "7", 1}, {kTagRedo, "7", 1}};
   for (const Step& s : steps) {
     press(s.button);
-    EXPECT_EQ(label(4, 2)->text(), s.text) << "after " << (s.button == kUndo ? "undo" : "redo");
+    EXPECT_EQ(label(4, 2)->text(), s.text) << "after " << (s.button == kTagUndo ? "undo" : "redo");
     EXPECT_EQ(board_->m_nWriteNum[4][2], s.text[0] ? s.text[0] - '0' : 0);
     EXPECT_EQ(board_->m_nWriteCount, s.count);
   }
@@ -36,11 +36,11 @@ TEST_F(UndoTest, UndoWalksBackThroughTheWritesAndRedoReplaysThem) {
 TEST_F(UndoTest, AWriteAfterUndosDropsTheUndoneSteps) {
   write(4, 2, 4);
   write(5, 2, 2);
-  press(kUndo);
-  press(kUndo);
+  press(kTagUndo);
+  press(kTagUndo);
   write(6, 2, 5);
   ASSERT_EQ(history()->m_vecUserStep.size(), 1u);
-  press(kRedo);
+  press(kTagRedo);
   EXPECT_EQ(board_->m_nWriteNum[4][2], 0);
   EXPECT_EQ(board_->m_nWriteNum[5][2], 0);
   EXPECT_EQ(board_->m_nWriteNum[6][2], 5);
@@ -49,11 +49,11 @@ TEST_F(UndoTest, AWriteAfterUndosDropsTheUndoneSteps) {
 
 TEST_F(UndoTest, UndoingTheEraseOfARedDigitShowsItInTheNormalColour) {
   write(4, 2, 7);
-  ASSERT_EQ(label(4, 2)->color(), kRed);
+  ASSERT_EQ(label(4, 2)->color(), kWrongColour);
   write(4, 2, 7);  // erase
-  press(kUndo);
+  press(kTagUndo);
   EXPECT_EQ(label(4, 2)->text(), "7");
-  EXPECT_EQ(label(4, 2)->color(), kGreen);
+  EXPECT_EQ(label(4, 2)->color(), kPlayerColour);
   EXPECT_FALSE(marks(4, 2)->visible());
 }
 
@@ -61,7 +61,7 @@ TEST_F(UndoTest, UndoingAWriteShowsTheMarksAndForgetsTheCellsWrongEntries) {
   write(4, 2, 7);
   write(6, 2, 6);  // repeats the given 6 of row 2
   ASSERT_EQ(board_->m_vecPtErrWrite.size(), 2u);
-  press(kUndo);
+  press(kTagUndo);
   ASSERT_EQ(board_->m_vecPtErrWrite.size(), 1u);
   EXPECT_EQ(board_->m_vecPtErrWrite[0], (myPoint{4, 2}));
   EXPECT_TRUE(marks(6, 2)->visible());
@@ -70,13 +70,13 @@ TEST_F(UndoTest, UndoingAWriteShowsTheMarksAndForgetsTheCellsWrongEntries) {
 
 TEST_F(UndoTest, InEraserModeARestoredDigitTurnsYellowAndAnEmptiedCellRests) {
   write(4, 2, 4);
-  press(kEraser);
+  press(kTagEraser);
   touchCell(4, 2);
   ASSERT_EQ(board_->m_nWriteNum[4][2], 0);
-  press(kUndo);
+  press(kTagUndo);
   EXPECT_EQ(board_->m_nWriteNum[4][2], 4);
   EXPECT_EQ(frameOf(4, 2), "bg_yellow_center.png");
-  press(kUndo);
+  press(kTagUndo);
   EXPECT_EQ(frameOf(4, 2), "bg_red_center.png");
 }
 
@@ -84,10 +84,10 @@ TEST_F(UndoTest, WithALatchedDigitARestoredCopyTurnsYellow) {
   write(4, 2, 4);
   write(5, 2, 2);
   pressDigit(4);
-  press(kUndo);  // (5,2) empties: not the latched digit
+  press(kTagUndo);  // (5,2) empties: not the latched digit
   EXPECT_EQ(frameOf(5, 2), "bg_red_corner_4.png");
-  press(kUndo);
-  press(kRedo);  // (4,2) shows 4 again, the latched digit
+  press(kTagUndo);
+  press(kTagRedo);  // (4,2) shows 4 again, the latched digit
   EXPECT_EQ(frameOf(4, 2), "bg_yellow_center.png");
   EXPECT_EQ(board_->m_nToolMode, 1);
 }
@@ -96,17 +96,17 @@ TEST_F(UndoTest, RedoOfTheLastDigitFillsTheBoardWithoutASecondGameEnd) {
   fillSolutionExcept({{4, 4}});
   write(4, 4, 5);
   ASSERT_EQ(played("sound/win.mp3"), 1);
-  press(kUndo);
+  press(kTagUndo);
   EXPECT_EQ(board_->m_nWriteNum[4][4], 0);
-  press(kRedo);
+  press(kTagRedo);
   EXPECT_EQ(board_->m_nWriteNum[4][4], 5);
   EXPECT_EQ(board_->m_nWriteCount, 51);
   EXPECT_EQ(played("sound/win.mp3"), 1);
 }
 
 TEST_F(UndoTest, UndoAndRedoWithAnEmptyHistoryOnlyClick) {
-  press(kUndo);
-  press(kRedo);
+  press(kTagUndo);
+  press(kTagRedo);
   EXPECT_EQ(played("sound/click.mp3"), 2);
   EXPECT_EQ(board_->m_nWriteCount, 0);
   EXPECT_EQ(progressWidth(), 0);
@@ -119,9 +119,9 @@ TEST_F(UndoTest, NoStepEverWritesIntoAGiven) {
   // Steps on the given 5 at (0, 0): an erase and a write, as a stale history could hold them.
   history()->userWriteNums(0, 0, 0, 4, true);
   history()->userWriteNums(0, 0, 4, 0, false);
-  for (int button : {kUndo, kUndo, kRedo, kRedo}) {
+  for (int button : {kTagUndo, kTagUndo, kTagRedo, kTagRedo}) {
     press(button);
-    EXPECT_EQ(board_->m_nWriteNum[0][0], -1) << "after " << (button == kUndo ? "undo" : "redo");
+    EXPECT_EQ(board_->m_nWriteNum[0][0], -1) << "after " << (button == kTagUndo ? "undo" : "redo");
     EXPECT_EQ(board_->m_nWriteCount, 0);
     EXPECT_EQ(progressWidth(), 0);
   }
