@@ -31,75 +31,133 @@ class GameScene : public eng::Pane {
   // The board on stage, or null.
   static GameScene* getInstance();
 
+  // Builds the board (atlases, touch listener, bars, panel, grid, controls); false when the layer
+  // itself fails.
   bool init() override;
+  // Seeds the puzzle pool's random generator with the seconds of the time of day.
   void onEnterStage() override;
+  // Clears the instance pointer and drops the board's atlases and touch listener.
   void onLeaveStage() override;
   // The board's touch handler: always takes the touch.
   bool onTouchBegan(const eng::Touch& touch);
 
   // --- rule checks ---
-  // The box 0..8 of a cell: x/3 + (y/3)*3.
+  // The box 0..8 of cell (x column 0..8, y row 0..8): x/3 + (y/3)*3.
   int getFrameInWhichNine(int x, int y);
   // Recounts the progress; true exactly when the board is full and obeys the rules.
   bool checkIsWriteALl();
 
   // --- drawing and highlighting ---
+  // Builds the 81 cell sprites, the selection frame and the resting colours; once per board.
   void drawGameBasic();
+  // Draws the digits of m_nGameNums: givens get a label and -1 in m_nWriteNum, blanks an empty
+  // player label, pencil marks and 0; counts the blanks into m_nNeedWriteCount.
   void drawNumsBasic();
+  // Recolours one line with colour code colour (kCellBlue, kCellRed or kCellGreen), leaving out the
+  // selected cell (selX column, selY row, both -1 for none): kind kLineRow colours row selY except
+  // column line and, with a selection, puts the selection frame on it; kind kLineColumn colours
+  // column selX except row selY; kind kLineBox colours box line (0..8). Other values only log.
   void changeFrameColor(int line, int kind, int colour, int selX, int selY);
-  // prefix + the corner suffix of the cell's place in its box; "" when it is not a box corner.
+  // prefix + the corner suffix of cell (x column, y row) in its box; "" when it is not a box corner.
   std::string getCornerTurnNum(const std::string& prefix, int x, int y);
+  // Puts every cell back to its box's resting colour and hides the selection frame.
   void recoverFrameColor();
+  // Recolours cell (x column, y row) with colour code colour, kCellBlue .. kCellResting (the cell's
+  // own box colour); other codes only log.
   void changeSingleFrameColor(int x, int y, int colour);
+  // Turns yellow and pulses every cell that shows digit (1..9), given or written.
   void showSameNum(int digit);
+  // Turns yellow every cell that holds a player digit (what the eraser can clear).
   void showAllWrite();
 
   // --- HUD and settings panel ---
+  // Builds every control of the board and the settings panel; once per board.
   void drawGameBtn();
+  // The clock tick: one more second played, shown as mm:ss or hh:mm:ss; dt is ignored.
   void upDateTimeAndShow(float dt);
+  // The settings panel's buttons, told apart by the sender's tag (kTagSoundOn .. kTagCheck).
   void _SetUpCallBack(eng::Node* sender);
+  // The top bar's Home and settings buttons, by the sender's tag.
   void _HomeCallBack(eng::Node* sender);
   // true ENABLES the board's controls (tool, number, undo/redo and top-bar menus), false disables them.
   void touchDisable(bool enable);
+  // Enables or disables the settings panel's menu and hides or shows the top-bar menu to match.
   void setSetMenuEnable(bool enable);
+  // Asks for a banner when there is room for one, and lets touches reach the board again.
   void showBanner();
+  // Asks whether to end the game in progress for a new game of level (0..4), answered as dialog 8.
   void showPromptDialog(int level);
+  // The end of the Home slide: the board goes to z-order 0; node is ignored.
   void delayToSetZorder(eng::Node* node);
 
   // --- input ---
+  // The number pad: the digit is the sender's tag minus 11, acted on by the tool mode.
   void _numCallBack(eng::Node* sender);
+  // The tool buttons (pen, clear marks, fill marks, eraser), by the sender's tag.
   void _functionCallBack(eng::Node* sender);
 
   // --- conflicts and completion feedback ---
+  // Feedback after digit d (1..9) was written into cell (x column, y row): marks a repeat red, and
+  // celebrates a full row, column or box and a ninth copy of d.
   void checkIsFinish(int x, int y, int d);
+  // Re-tests every cell marked as a repeat and gives those that no longer repeat their normal colour.
   void checkErrNumColor();
+  // Moves the progress numerator by delta filled blanks (0 resets it) and redraws the bar.
   void updateProgress(int delta);
 
   // --- pencil marks ---
+  // Marks every empty cell with the digits its column, row and box lack.
   void AutoSignAll();
+  // Clears the marks of every cell that is not a given.
   void AutoSignDelete();
+  // Marks cell (x column, y row) with the digits 1..9 missing from the nine values of its column,
+  // row and box (0 for an empty cell, -1 ignored).
   void compareNumsForSigle(const int column[9], const int row[9], const int box[9], int x, int y);
+  // After digit d (1..9) was written at (x column, y row), removes mark d from the empty cells of
+  // that column, row and box.
   void removeSignByWrite(int x, int y, int d);
 
   // --- undo and redo ---
+  // Applies one history step to cell (x column, y row): forward writes newNum, back writes oldNum
+  // (0 empties the cell, 1..9 a player digit). A given and a value outside 0..9 are never written.
   void getStepBackOrGo(int x, int y, int oldNum, int newNum, bool forward);
+  // The undo (kTagUndo) and redo (kTagRedo) buttons.
   void _playerCallBack(eng::Node* sender);
 
   // --- new game ---
+  // Deals a new puzzle of level (0..4) on a board just created, with an empty history; a level with
+  // nothing playable gives the board up.
   void initNewGame(int level);
+  // Deals a new puzzle of the level in m_nGameDif on this board, after clearing the last game.
   void clearAllNumsAndInitNew();
+  // The new-game prompt was accepted: a new game of the level it asked about.
   void _DialogCallBack();
+  // The offer of a harder level was accepted: below Crazy the board closes, at Crazy a
+  // congratulation is asked for.
   void _DialogChangeDifCallBack();
+  // The highest-level message was closed: nothing to do.
   void _DialogNoHigherCallBack();
 
   // --- saving, resuming and replaying ---
+  // Saves the game in progress, replacing an earlier save of the same puzzle.
   void saveNotEndGame();
+  // The save was confirmed: saves the game in progress.
   void _DialogIsSaveGame();
+  // Slides the saved-games list in over the board; nothing (logged) off the stage.
   void readNotEndGame();
+  // Replaces the game with saved game recordIndex (0 .. count - 1 of the saved-games list); a
+  // missing record or a vanished puzzle leaves the game as it was (logged).
   void loadGameForSelect(int recordIndex);
+  // Resets the per-game state: colours, latch, tool mode and its lights, counts, wrong entries,
+  // undo history and progress bar.
   void clearGameData();
+  // Starts the current puzzle over from an empty player layer and 00:00.
   void _DialogIsRestart();
+  // Replays solved record recordIndex (0 .. count - 1 of the solved list); freshBoard tells a board
+  // created for it (true) from one brought back (false). A record that cannot be replayed keeps a
+  // reused board's game and gives a fresh board up.
   void initPassGame(int recordIndex, bool freshBoard);
+  // Adds the current puzzle to the solved list.
   void savePassGame();
   // Saves the live board's game as Save does (saveNotEndGame) when a game is in progress on it
   // (dealt, loaded, restarted or replayed, and not won); true when it saved, false with nothing
@@ -108,7 +166,9 @@ class GameScene : public eng::Pane {
   static bool saveGameInProgress();
 
   // --- game end ---
+  // Books the solve and shows the result panel; called once per won game.
   void gameEndAccount();
+  // The result panel's buttons, by the sender's tag (kTagNewGame, kTagResultHome, kTagRate).
   void _GameEndCallBack(eng::Node* sender);
 
   // --- state, in declaration order ---
