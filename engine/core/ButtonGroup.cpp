@@ -93,7 +93,7 @@ Button* ButtonGroup::buttonAt(Point2 world) const {
   }
   const auto& items = children();
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
-    auto* b = dynamic_cast<Button*>(*it);
+    auto* b = dynamic_cast<Button*>(it->get());
     if (!b || !b->visible() || !b->enabled()) continue;
     Point2 local = b->toNodeSpace(world);
     Extent size = b->contentSize();

@@ -1,7 +1,6 @@
 // Reference counting and the per-frame release pool.
 #include "engine/core/Counted.h"
 
-#include "engine/core/Log.h"
 
 namespace eng {
 
@@ -10,11 +9,6 @@ Counted::~Counted() = default;
 void Counted::retain() { ++references_; }
 
 void Counted::release() {
-  if (references_ <= 0) {
-    // An extra release is a bug in the caller; deleting again would corrupt the heap, so refuse.
-    log("release of an object with no references left");
-    return;
-  }
   if (--references_ == 0) delete this;
 }
 

@@ -17,7 +17,9 @@ class Counted {
 
   // Adds one reference.
   void retain();
-  // Drops one reference; the object is deleted when the count reaches zero.
+  // Drops one reference; the object is deleted when the count reaches zero. Hand-written pairs of
+  // retain() and release() are for the engine's own bookkeeping; code that keeps an object holds a
+  // Ref (engine/core/Ref.h) instead.
   void release();
   // Hands one reference to the current release pool, which drops it when it is drained; returns this.
   Counted* autorelease();

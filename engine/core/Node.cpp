@@ -21,12 +21,8 @@ unsigned nextPaint = 0;
 Node* Node::create() { return makeAutoreleased<Node>(); }
 
 Node::~Node() {
-  for (Tween* t : tweens_) t->release();
   tweens_.clear();
-  for (Node* child : children_) {
-    child->parent_ = nullptr;
-    child->release();
-  }
+  for (Node* child : children_) child->parent_ = nullptr;
   children_.clear();
   Engine::get().removeTicking(this);
   InputRouter::shared().removeForNode(this);
@@ -47,21 +43,20 @@ void Node::addChild(Node* child, int zOrder, int tag) {
     log("addChild: the child already has a parent");
     return;
   }
-  child->retain();
   child->parent_ = this;
   child->zOrder_ = zOrder;
   if (tag != kNoTag) child->tag_ = tag;
-  insertChild(child);
+  insertChild(Ref<Node>(child));
   if (onStage_) child->setStage(true);
   markDirty();
 }
 
-void Node::insertChild(Node* child) {
+void Node::insertChild(Ref<Node> child) {
   child->arrival_ = nextArrival++;
   // After every sibling of lower or equal z-order: equal z-orders keep their arrival order.
   auto at = std::upper_bound(children_.begin(), children_.end(), child->zOrder_,
                              [](int z, const Node* n) { return z < n->zOrder_; });
-  children_.insert(at, child);
+  children_.insert(at, std::move(child));
 }
 
 Node* Node::childByTag(int tag) const {
@@ -83,7 +78,7 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 }
 
 void Node::removeAllChildren(bool cleanup) {
-  std::vector<Node*> snapshot = children_;
+  const std::vector<Node*> snapshot(children_.begin(), children_.end());
   for (Node* child : snapshot)
     if (child->parent_ == this) detachChild(child, cleanup);
 }
@@ -93,11 +88,13 @@ void Node::detachChild(Node* child, bool cleanup) {
   // release pool is drained at the end of the frame.
   child->retain();
   child->autorelease();
-  children_.erase(std::find(children_.begin(), children_.end(), child));
+  auto it = std::find(children_.begin(), children_.end(), child);
+  // The tree's reference goes once the child is off the stage and cleaned up.
+  const Ref<Node> held = std::move(*it);
+  children_.erase(it);
   child->parent_ = nullptr;
   if (child->onStage_) child->setStage(false);
   if (cleanup) child->cleanup();
-  child->release();
   markDirty();
 }
 
@@ -106,8 +103,11 @@ void Node::setZOrder(int z) {
   zOrder_ = z;
   if (parent_) {
     auto& siblings = parent_->children_;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
-    parent_->insertChild(this);
+    auto it = std::find(siblings.begin(), siblings.end(), this);
+    // The parent's reference moves with the node, so it never drops to zero on the way.
+    Ref<Node> self = std::move(*it);
+    siblings.erase(it);
+    parent_->insertChild(std::move(self));
   }
   markDirty();
 }
@@ -177,14 +177,14 @@ void Node::setStage(bool on) {
 
 void Node::onEnterStage() {
   onStage_ = true;
-  std::vector<Node*> snapshot = children_;
+  const std::vector<Node*> snapshot(children_.begin(), children_.end());
   for (Node* child : snapshot)
     if (child->parent_ == this) child->setStage(true);
   markDirty();
 }
 
 void Node::onLeaveStage() {
-  std::vector<Node*> snapshot = children_;
+  const std::vector<Node*> snapshot(children_.begin(), children_.end());
   for (Node* child : snapshot)
     if (child->parent_ == this) child->setStage(false);
   onStage_ = false;
@@ -230,27 +230,25 @@ Tween* Node::runTween(Tween* tween) {
     log("runTween: no tween to run");
     return nullptr;
   }
-  tween->retain();
-  tweens_.push_back(tween);
+  tweens_.emplace_back(tween);
   tween->start(this);
   updateTicking();
   return tween;
 }
 
 void Node::stopAllTweens() {
-  std::vector<Tween*> stopped;
+  std::vector<Ref<Tween>> stopped;
   stopped.swap(tweens_);
-  for (Tween* t : stopped) {
-    t->stop();  // a sequence in the middle of its step must not go on to its next steps
-    t->release();
-  }
+  // A sequence in the middle of its step must not go on to its next steps.
+  for (Tween* t : stopped) t->stop();
+  stopped.clear();
   updateTicking();
 }
 
 void Node::cleanup() {
   timers_.clear();
   stopAllTweens();
-  std::vector<Node*> snapshot = children_;
+  const std::vector<Node*> snapshot(children_.begin(), children_.end());
   for (Node* child : snapshot) child->cleanup();
 }
 
@@ -297,20 +295,17 @@ void Node::advanceTweens(float dt) {
   if (!onStage_ || paused_ || tweens_.empty()) return;
   // A tween's step may stop tweens, start new ones or remove this node; the snapshot's references
   // keep every tween of this pass alive, and new tweens start on the next pass.
-  std::vector<Tween*> snapshot = tweens_;
-  for (Tween* t : snapshot) t->retain();
-  for (Tween* t : snapshot) {
-    if (std::find(tweens_.begin(), tweens_.end(), t) == tweens_.end()) continue;
-    t->step(dt);
-    if (t->done()) {
-      auto it = std::find(tweens_.begin(), tweens_.end(), t);
-      if (it != tweens_.end()) {
-        tweens_.erase(it);
-        t->release();
+  {
+    const std::vector<Ref<Tween>> snapshot = tweens_;
+    for (Tween* t : snapshot) {
+      if (std::find(tweens_.begin(), tweens_.end(), t) == tweens_.end()) continue;
+      t->step(dt);
+      if (t->done()) {
+        auto it = std::find(tweens_.begin(), tweens_.end(), t);
+        if (it != tweens_.end()) tweens_.erase(it);
       }
     }
   }
-  for (Tween* t : snapshot) t->release();
   updateTicking();
 }
 
@@ -328,7 +323,7 @@ void Node::visit(Renderer& renderer, const Affine& parentWorld) {
   Rect clip;
   bool clipped = clipRect(world, clip);
   if (clipped) renderer.pushClip(clip);
-  std::vector<Node*> snapshot = children_;
+  const std::vector<Node*> snapshot(children_.begin(), children_.end());
   std::size_t i = 0;
   for (; i < snapshot.size() && snapshot[i]->zOrder_ < 0; ++i) snapshot[i]->visit(renderer, world);
   drawOrder_ = nextPaint++;

@@ -7,11 +7,12 @@
 
 #include "engine/core/Counted.h"
 #include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Tween.h"
 
 namespace eng {
 
 class Renderer;
-class Tween;
 class DumpWriter;
 
 // A node of the tree. The tree owns its nodes: a parent holds one reference to each child.
@@ -37,7 +38,7 @@ class Node : public Counted {
   // The first child with this tag, or null.
   Node* childByTag(int tag) const;
   // The children in drawing order.
-  const std::vector<Node*>& children() const { return children_; }
+  const std::vector<Ref<Node>>& children() const { return children_; }
   // The parent, or null.
   Node* parent() const { return parent_; }
   // Detaches this node from its parent; with cleanup its (and its subtree's) timers and tweens stop.
@@ -166,7 +167,7 @@ class Node : public Counted {
   void advanceTweens(float dt);
   void updateTicking();
 
-  void insertChild(Node* child);
+  void insertChild(Ref<Node> child);
   void detachChild(Node* child, bool cleanup);
 
   struct Timer {
@@ -176,7 +177,7 @@ class Node : public Counted {
     float elapsed = 0;
   };
 
-  std::vector<Node*> children_;
+  std::vector<Ref<Node>> children_;
   Node* parent_ = nullptr;
   int zOrder_ = 0;
   int tag_ = kNoTag;
@@ -191,7 +192,7 @@ class Node : public Counted {
   bool onStage_ = false;
   bool paused_ = false;
   std::vector<Timer> timers_;
-  std::vector<Tween*> tweens_;
+  std::vector<Ref<Tween>> tweens_;
 };
 
 }  // namespace eng

@@ -124,7 +124,7 @@ TEST_F(BoardDrawingTest, DrawingTheDigitsLabelsBlanksAndMarksTheGivens) {
       EXPECT_EQ(cell->childByTag(56), nullptr);
       EXPECT_EQ(cell->childByTag(57), nullptr);
       ASSERT_EQ(cell->children().size(), 1u);
-      auto* given = dynamic_cast<eng::TextNode*>(cell->children()[0]);
+      auto* given = dynamic_cast<eng::TextNode*>(cell->children()[0].get());
       ASSERT_NE(given, nullptr);
       EXPECT_EQ(given->text(), std::to_string(puzzleAt(x, y)));
       EXPECT_EQ(given->color(), boardtest::kGivenColour);

@@ -249,7 +249,7 @@ TEST_F(GameEndTest, SolvedShareIsKeptInThousandths) {
 
 TEST_F(GameEndTest, NewGameRemovesExactlyThePanelAndDealsTheSameLevelAgain) {
   GameScene* board = dealBoard(2);
-  const std::vector<eng::Node*> beforePanel = board->children();
+  const std::vector<eng::Node*> beforePanel(board->children().begin(), board->children().end());
   board->m_nUsedTime = 50;
   board->gameEndAccount();
   ASSERT_EQ(board->children().size(), beforePanel.size() + 7);

@@ -177,7 +177,7 @@ TEST_F(HudTest, CheckColoursOnlyWrongPlayerDigitsRed) {
   EXPECT_EQ(label(2, 0)->color(), kWrongColour);
   EXPECT_EQ(label(5, 3)->color(), kPlayerColour);
   EXPECT_EQ(label(4, 4)->color(), kPlayerColour);  // an empty cell
-  auto* given = dynamic_cast<eng::TextNode*>(board_->m_pFrame[0][0]->children()[0]);
+  auto* given = dynamic_cast<eng::TextNode*>(board_->m_pFrame[0][0]->children()[0].get());
   EXPECT_EQ(given->color(), kGivenColour);
   EXPECT_FALSE(board_->m_pSetUpPanel->visible());
   EXPECT_FALSE(board_->m_bTouchDisable);

@@ -1,0 +1,72 @@
+// The owning handle of a counted engine object.
+#pragma once
+
+#include <utility>
+
+#include "engine/core/Counted.h"
+
+namespace eng {
+
+// Holds one reference to a counted object for as long as the handle lives: a handle made from a
+// plain pointer retains it, a copy retains again, and destruction, reset and reassignment release.
+// adopt() and makeRef() take over the one reference an object is born with instead. A plain
+// pointer anywhere else in the engine and the game owns nothing (see engine/OWNERSHIP.md).
+template <typename T>
+class Ref {
+ public:
+  // An empty handle.
+  Ref() = default;
+  // Retains p (null gives an empty handle).
+  explicit Ref(T* p) : p_(p) {
+    if (p_) p_->retain();
+  }
+  Ref(const Ref& other) : Ref(other.p_) {}
+  Ref(Ref&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
+  // A handle of a derived type retains its object again.
+  template <typename U>
+  Ref(const Ref<U>& other) : Ref(other.get()) {}
+  ~Ref() { reset(); }
+
+  Ref& operator=(Ref other) noexcept {
+    std::swap(p_, other.p_);
+    return *this;
+  }
+
+  // Takes over a reference the caller already holds (a texture a renderer returns, a new object);
+  // nothing is retained.
+  static Ref adopt(T* p) {
+    Ref r;
+    r.p_ = p;
+    return r;
+  }
+
+  // Releases the object (if any) and holds p instead, retained; the same object stays held.
+  void reset(T* p = nullptr) {
+    if (p) p->retain();
+    T* old = std::exchange(p_, p);
+    if (old) old->release();
+  }
+
+  T* get() const { return p_; }
+  T* operator->() const { return p_; }
+  T& operator*() const { return *p_; }
+  // The plain pointer: not owned, valid while this handle (or another owner) holds the object.
+  operator T*() const { return p_; }
+
+ private:
+  T* p_ = nullptr;
+};
+
+// Creates an object the two-step way (allocate, init()) and hands its first reference to the
+// returned handle instead of the release pool; empty (the object deleted) when init() fails.
+template <typename T, typename... Args>
+Ref<T> makeRef(Args&&... args) {
+  T* obj = new T();
+  if (!obj->init(std::forward<Args>(args)...)) {
+    delete obj;
+    return Ref<T>();
+  }
+  return Ref<T>::adopt(obj);
+}
+
+}  // namespace eng
