@@ -33,7 +33,7 @@ bool AtlasCache::addAtlas(const std::string& plistName) {
       auto it = rect.find(key);
       return it == rect.end() ? 0 : it->second.asInt();
     };
-    const Frame frame{texture, number("x"), number("y"), number("w"), number("h"), plistName};
+    const Frame frame{Ref<Texture>(texture), number("x"), number("y"), number("w"), number("h"), plistName};
     // A frame that does not lie inside its image would give a node a size no screen can hold (and
     // sizes that overflow when scaled); it is refused, and a frame of that name already known stays.
     const long long right = static_cast<long long>(frame.x) + frame.w;
@@ -45,12 +45,6 @@ bool AtlasCache::addAtlas(const std::string& plistName) {
       continue;
     }
     // A frame of the same name from another atlas gives way to the newer one.
-    auto old = frames_.find(name);
-    if (old != frames_.end()) {
-      old->second.texture->release();
-      frames_.erase(old);
-    }
-    texture->retain();
     frames_[name] = frame;
   }
   atlasTextures_[plistName] = imageName;
@@ -62,7 +56,6 @@ void AtlasCache::removeAtlas(const std::string& plistName) {
   if (atlas == atlasTextures_.end()) return;
   for (auto it = frames_.begin(); it != frames_.end();) {
     if (it->second.atlas == plistName) {
-      it->second.texture->release();
       it = frames_.erase(it);
     } else {
       ++it;
@@ -78,7 +71,6 @@ const Frame* AtlasCache::find(const std::string& frameName) const {
 }
 
 void AtlasCache::clear() {
-  for (auto& [name, frame] : frames_) frame.texture->release();
   frames_.clear();
   atlasTextures_.clear();
 }

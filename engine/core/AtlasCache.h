@@ -5,13 +5,14 @@
 #include <string>
 
 #include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Texture.h"
 
 namespace eng {
 
 // One named frame: a rectangle (pixels, origin top-left) of a texture.
 struct Frame {
-  Texture* texture = nullptr;  // retained by the cache entry while the frame is registered
+  Ref<Texture> texture;        // held by the cache entry while the frame is registered
   int x = 0, y = 0, w = 0, h = 0;
   std::string atlas;           // the property list the frame came from
 };

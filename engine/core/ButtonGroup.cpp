@@ -19,7 +19,6 @@ ButtonGroup::~ButtonGroup() {
   setActive(nullptr);
   InputRouter::shared().remove(listener_);
   listener_->clearHandlers();
-  listener_->release();
 }
 
 bool ButtonGroup::init() {
@@ -27,8 +26,7 @@ bool ButtonGroup::init() {
   setAnchor({0, 0});
   setPosition(0, 0);
   setContentSize(Engine::get().visibleSize());
-  listener_ = TouchListener::create();
-  listener_->retain();
+  listener_.reset(TouchListener::create());
   listener_->swallow = true;
   listener_->onBegan = [this](const Touch& t) {
     if (!enabled_) return false;
@@ -42,13 +40,12 @@ bool ButtonGroup::init() {
     if (active_) active_->setHighlighted(buttonAt(t.location) == active_);
   };
   listener_->onEnded = [this](const Touch& t) {
-    Button* b = active_;
+    // Held until the press is over: the callback may remove the button.
+    const Ref<Button> b = active_;
     if (!b) return;
-    b->retain();
     setActive(nullptr);
     b->setHighlighted(false);
     if (enabled_ && buttonAt(t.location) == b) b->activate();
-    b->release();
   };
   listener_->onCancelled = [this](const Touch&) {
     if (active_) active_->setHighlighted(false);
@@ -58,9 +55,7 @@ bool ButtonGroup::init() {
 }
 
 void ButtonGroup::setActive(Button* b) {
-  if (b) b->retain();
-  if (active_) active_->release();
-  active_ = b;
+  active_.reset(b);
 }
 
 void ButtonGroup::setEnabled(bool e) {

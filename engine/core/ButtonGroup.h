@@ -34,8 +34,8 @@ class ButtonGroup : public Node {
   void setActive(Button* b);
 
   bool enabled_ = true;
-  Button* active_ = nullptr;
-  TouchListener* listener_ = nullptr;
+  Ref<Button> active_;
+  Ref<TouchListener> listener_;
 };
 
 }  // namespace eng

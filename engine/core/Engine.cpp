@@ -21,9 +21,7 @@ Engine& Engine::get() {
 
 void Engine::setView(View* view) {
   if (view == view_) return;
-  if (view) view->retain();
-  if (view_) view_->release();
-  view_ = view;
+  view_.reset(view);
   dirty_ = true;
 }
 
@@ -75,14 +73,12 @@ void Engine::runStage(Stage* stage) {
     return;
   }
   if (stage == stage_) return;
-  stage->retain();
-  Stage* old = stage_;
-  stage_ = stage;
+  Ref<Stage> old = std::exchange(stage_, Ref<Stage>(stage));
   if (old) {
     old->setRunning(false);
     // Handlers of the old stage may be on the call stack: the engine's reference goes to the
     // release pool, so the stage goes at the end of the frame.
-    old->autorelease();
+    old.releaseAtFrameEnd();
   }
   stage_->setRunning(true);
   dirty_ = true;
@@ -109,14 +105,10 @@ bool Engine::frame(float dt, bool forceDraw) {
   if (running_) {
     // Handlers may remove nodes, schedule new ones or stop ticking: work on a held snapshot, so
     // every node of the pass outlives it.
-    std::vector<Node*> nodes = ticking_;
-    for (Node* n : nodes) n->retain();
+    std::vector<Ref<Node>> nodes(ticking_.begin(), ticking_.end());
     for (Node* n : nodes) n->advanceTimers(dt);
-    for (Node* n : nodes) n->release();
-    nodes = ticking_;
-    for (Node* n : nodes) n->retain();
+    nodes = std::vector<Ref<Node>>(ticking_.begin(), ticking_.end());
     for (Node* n : nodes) n->advanceTweens(dt);
-    for (Node* n : nodes) n->release();
   }
   bool drew = false;
   if ((dirty_ && running_) || forceDraw) {
@@ -143,10 +135,8 @@ void Engine::draw() {
 
 void Engine::shutdown() {
   if (stage_) {
-    Stage* stage = stage_;
-    stage_ = nullptr;
+    const Ref<Stage> stage = std::exchange(stage_, Ref<Stage>());
     stage->setRunning(false);
-    stage->release();
   }
   ReleasePool::shared().drain();
   InputRouter::shared().clear();
@@ -154,8 +144,7 @@ void Engine::shutdown() {
   AtlasCache::shared().clear();
   ImageCache::shared().clear();
   ticking_.clear();
-  if (view_) view_->release();
-  view_ = nullptr;
+  view_.reset();
   renderer_ = nullptr;
   design_ = Extent{640, 960};
   policy_ = FitPolicy::ShowAll;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
 
 namespace eng {
 
@@ -97,9 +98,9 @@ class Engine {
 
  private:
   Engine() = default;
-  View* view_ = nullptr;
+  Ref<View> view_;
   Renderer* renderer_ = nullptr;
-  Stage* stage_ = nullptr;
+  Ref<Stage> stage_;
   Extent design_{640, 960};
   FitPolicy policy_ = FitPolicy::ShowAll;
   float bottomReserve_ = 0;

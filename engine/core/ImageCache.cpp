@@ -32,22 +32,21 @@ Texture* ImageCache::load(const std::string& name) {
     log("image cannot be decoded: %s", name.c_str());
     return nullptr;
   }
-  textures_[name] = texture;
+  textures_[name] = Ref<Texture>::adopt(texture);
   return texture;
 }
 
 void ImageCache::drop(const std::string& name) {
   auto it = textures_.find(name);
   if (it == textures_.end()) return;
-  Texture* texture = it->second;
+  // Out of the map before the texture may go: freeing it calls into the renderer.
+  const Ref<Texture> texture = std::move(it->second);
   textures_.erase(it);
-  texture->release();
 }
 
 void ImageCache::clear() {
-  std::map<std::string, Texture*> all;
+  std::map<std::string, Ref<Texture>> all;
   all.swap(textures_);
-  for (auto& [name, texture] : all) texture->release();
 }
 
 bool ImageCache::contains(const std::string& name) const { return textures_.count(name) != 0; }

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "engine/core/Ref.h"
 #include "engine/core/Texture.h"
 
 namespace eng {
@@ -24,7 +25,7 @@ class ImageCache {
   bool contains(const std::string& name) const;
 
  private:
-  std::map<std::string, Texture*> textures_;
+  std::map<std::string, Ref<Texture>> textures_;
 };
 
 }  // namespace eng

@@ -24,9 +24,7 @@ ImageNode* ImageNode::createFromFrame(const std::string& frameName) {
 
 ImageNode* ImageNode::createEmpty() { return makeAutoreleased<ImageNode>(); }
 
-ImageNode::~ImageNode() {
-  if (texture_) texture_->release();
-}
+ImageNode::~ImageNode() = default;
 
 bool ImageNode::init() {
   if (!Node::init()) return false;
@@ -52,10 +50,8 @@ bool ImageNode::setImageFile(const std::string& file) {
 }
 
 void ImageNode::show(Texture* texture, int x, int y, int w, int h, const std::string& name, bool fromFrame) {
-  // Retain before releasing: the new texture may be the one already shown.
-  texture->retain();
-  if (texture_) texture_->release();
-  texture_ = texture;
+  // reset() retains before it releases: the new texture may be the one already shown.
+  texture_.reset(texture);
   srcX_ = x;
   srcY_ = y;
   srcW_ = w;

@@ -45,7 +45,7 @@ class ImageNode : public Node {
  private:
   void show(Texture* texture, int x, int y, int w, int h, const std::string& name, bool fromFrame);
 
-  Texture* texture_ = nullptr;
+  Ref<Texture> texture_;
   int srcX_ = 0, srcY_ = 0, srcW_ = 0, srcH_ = 0;
   std::string imageName_;
   bool fromFrame_ = false;

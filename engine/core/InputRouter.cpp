@@ -55,8 +55,7 @@ void InputRouter::register_(InputListener* listener, Node* node, int priority) {
     // Removed and added again within one event: it is still in the list and still held.
     pendingRemoval_.erase(pending);
   } else {
-    listener->retain();
-    listeners_.push_back(listener);
+    listeners_.emplace_back(listener);
   }
   listener->registered_ = true;
   listener->node_ = node;
@@ -73,16 +72,15 @@ void InputRouter::remove(InputListener* listener) {
     return;
   }
   listeners_.erase(std::find(listeners_.begin(), listeners_.end(), listener));
-  listener->release();
 }
 
 void InputRouter::removeForNode(Node* node) {
-  std::vector<InputListener*> all = listeners_;
+  const std::vector<Ref<InputListener>> all = listeners_;
   for (InputListener* l : all)
     if (l->registered_ && l->node_ == node) remove(l);
 }
 
-std::vector<InputListener*> InputRouter::ordered(bool touch) {
+std::vector<Ref<InputListener>> InputRouter::ordered(bool touch) {
   std::unordered_map<const Node*, std::size_t> paintIndex;
   if (touch) {
     if (Stage* stage = Engine::get().runningStage()) {
@@ -114,25 +112,20 @@ std::vector<InputListener*> InputRouter::ordered(bool touch) {
     std::sort(scene.begin(), scene.end(),
               [](const InputListener* a, const InputListener* b) { return a->order_ < b->order_; });
   }
-  std::vector<InputListener*> all;
+  std::vector<Ref<InputListener>> all;
   all.reserve(before.size() + scene.size() + after.size());
-  all.insert(all.end(), before.begin(), before.end());
-  all.insert(all.end(), scene.begin(), scene.end());
-  all.insert(all.end(), after.begin(), after.end());
-  for (InputListener* l : all) l->retain();
+  for (const auto* part : {&before, &scene, &after}) {
+    for (InputListener* l : *part) all.emplace_back(l);
+  }
   return all;
 }
 
-void InputRouter::endDispatch(std::vector<InputListener*>& held) {
+void InputRouter::endDispatch(std::vector<Ref<InputListener>>& held) {
   if (--dispatching_ == 0) {
     std::vector<InputListener*> gone;
     gone.swap(pendingRemoval_);
-    for (InputListener* l : gone) {
-      listeners_.erase(std::find(listeners_.begin(), listeners_.end(), l));
-      l->release();
-    }
+    for (InputListener* l : gone) listeners_.erase(std::find(listeners_.begin(), listeners_.end(), l));
   }
-  for (InputListener* l : held) l->release();
   held.clear();
 }
 
@@ -140,7 +133,7 @@ bool InputRouter::touchBegan(int id, Point2 world) {
   if (claimed_.count(id)) finishTouch(id, true);
   Claim claim;
   claim.touch = Touch{id, world, world, world};
-  std::vector<InputListener*> list = ordered(true);
+  std::vector<Ref<InputListener>> list = ordered(true);
   beginDispatch();
   for (InputListener* l : list) {
     auto* tl = dynamic_cast<TouchListener*>(l);
@@ -149,8 +142,7 @@ bool InputRouter::touchBegan(int id, Point2 world) {
     if (tl->node_ && !shownOnStage(tl->node_)) continue;
     std::function<bool(const Touch&)> began = tl->onBegan;
     if (!began(claim.touch)) continue;
-    tl->retain();
-    claim.listeners.push_back(tl);
+    claim.listeners.emplace_back(tl);
     if (tl->swallow) break;
   }
   endDispatch(list);
@@ -166,8 +158,7 @@ void InputRouter::touchMoved(int id, Point2 world) {
   touch.previousLocation = touch.location;
   touch.location = world;
   Touch copy = touch;
-  std::vector<InputListener*> held(it->second.listeners.begin(), it->second.listeners.end());
-  for (InputListener* l : held) l->retain();
+  std::vector<Ref<InputListener>> held(it->second.listeners.begin(), it->second.listeners.end());
   beginDispatch();
   for (InputListener* l : held) {
     auto* tl = static_cast<TouchListener*>(l);
@@ -195,7 +186,7 @@ void InputRouter::finishTouch(int id, bool cancelled) {
   // Out of the map first: a handler may begin a new touch under the same id.
   Claim claim = std::move(it->second);
   claimed_.erase(it);
-  std::vector<InputListener*> held(claim.listeners.begin(), claim.listeners.end());
+  std::vector<Ref<InputListener>> held(claim.listeners.begin(), claim.listeners.end());
   beginDispatch();
   for (InputListener* l : held) {
     auto* tl = static_cast<TouchListener*>(l);
@@ -203,11 +194,11 @@ void InputRouter::finishTouch(int id, bool cancelled) {
     std::function<void(const Touch&)> fn = cancelled ? tl->onCancelled : tl->onEnded;
     if (fn) fn(claim.touch);
   }
-  endDispatch(held);  // drops the claim's references
+  endDispatch(held);
 }
 
 void InputRouter::keyPressed(KeyCode key) {
-  std::vector<InputListener*> list = ordered(false);
+  std::vector<Ref<InputListener>> list = ordered(false);
   beginDispatch();
   for (InputListener* l : list) {
     auto* kl = dynamic_cast<KeyListener*>(l);
@@ -219,7 +210,7 @@ void InputRouter::keyPressed(KeyCode key) {
 }
 
 void InputRouter::keyReleased(KeyCode key) {
-  std::vector<InputListener*> list = ordered(false);
+  std::vector<Ref<InputListener>> list = ordered(false);
   beginDispatch();
   for (InputListener* l : list) {
     auto* kl = dynamic_cast<KeyListener*>(l);
@@ -246,7 +237,7 @@ void InputRouter::deliverSignals() {
 }
 
 void InputRouter::dispatchSignal(const std::string& name, const std::any& payload) {
-  std::vector<InputListener*> list = ordered(false);
+  std::vector<Ref<InputListener>> list = ordered(false);
   beginDispatch();
   for (InputListener* l : list) {
     auto* sl = dynamic_cast<SignalListener*>(l);
@@ -257,7 +248,7 @@ void InputRouter::dispatchSignal(const std::string& name, const std::any& payloa
 }
 
 void InputRouter::clear() {
-  std::vector<InputListener*> all;
+  std::vector<Ref<InputListener>> all;
   all.swap(listeners_);
   pendingRemoval_.clear();
   for (InputListener* l : all) {
@@ -266,9 +257,9 @@ void InputRouter::clear() {
   }
   std::map<int, Claim> claims;
   claims.swap(claimed_);
-  for (auto& [id, claim] : claims)
-    for (TouchListener* l : claim.listeners) l->release();
-  for (InputListener* l : all) l->release();
+  // The claims' references go first, then the list's.
+  claims.clear();
+  all.clear();
   std::lock_guard<std::mutex> lock(signalMutex_);
   signals_.clear();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/KeyCode.h"
+#include "engine/core/Ref.h"
 #include "engine/core/SignalListener.h"
 #include "engine/core/TouchListener.h"
 #include "engine/core/Touch.h"
@@ -62,20 +63,23 @@ class InputRouter {
  private:
   // The listeners that touches claimed on began, in the order they claimed, with the touch.
   struct Claim {
-    std::vector<TouchListener*> listeners;
+    std::vector<Ref<TouchListener>> listeners;
     Touch touch;
   };
-  // The registered listeners in the order they are asked, each retained by the caller.
-  std::vector<InputListener*> ordered(bool touch);
+  // The registered listeners in the order they are asked, held for the event.
+  std::vector<Ref<InputListener>> ordered(bool touch);
   void register_(InputListener* listener, Node* node, int priority);
   void beginDispatch() { ++dispatching_; }
-  void endDispatch(std::vector<InputListener*>& held);
+  // Ends one dispatch: after the outermost one, the listeners removed meanwhile leave the list; then
+  // the event's own hold on its listeners goes.
+  void endDispatch(std::vector<Ref<InputListener>>& held);
   void finishTouch(int id, bool cancelled);
 
-  std::vector<InputListener*> listeners_;
+  std::vector<Ref<InputListener>> listeners_;
   std::map<int, Claim> claimed_;
   unsigned nextOrder_ = 0;
   int dispatching_ = 0;
+  // Removed during an event; still in listeners_ (and held there) until the event is over.
   std::vector<InputListener*> pendingRemoval_;
   std::mutex signalMutex_;
   std::deque<std::pair<std::string, std::any>> signals_;

@@ -86,15 +86,13 @@ void Node::removeAllChildren(bool cleanup) {
 void Node::detachChild(Node* child, bool cleanup) {
   // A handler or traversal may still hold a plain pointer to the child: keep it alive until the
   // release pool is drained at the end of the frame.
-  child->retain();
-  child->autorelease();
   auto it = std::find(children_.begin(), children_.end(), child);
-  // The tree's reference goes once the child is off the stage and cleaned up.
-  const Ref<Node> held = std::move(*it);
+  Ref<Node> held = std::move(*it);
   children_.erase(it);
   child->parent_ = nullptr;
   if (child->onStage_) child->setStage(false);
   if (cleanup) child->cleanup();
+  held.releaseAtFrameEnd();
   markDirty();
 }
 

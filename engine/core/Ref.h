@@ -47,6 +47,12 @@ class Ref {
     if (old) old->release();
   }
 
+  // Hands the reference to the release pool and empties the handle: the object stays valid until
+  // the end of the frame, for the plain pointers that handlers on the call stack may still hold.
+  void releaseAtFrameEnd() {
+    if (p_) std::exchange(p_, nullptr)->autorelease();
+  }
+
   T* get() const { return p_; }
   T* operator->() const { return p_; }
   T& operator*() const { return *p_; }

@@ -12,18 +12,15 @@ namespace eng {
 ScrollPane* ScrollPane::create(Extent viewSize) { return makeAutoreleased<ScrollPane>(viewSize); }
 
 ScrollPane::~ScrollPane() {
-  if (content_) content_->release();
   InputRouter::shared().remove(listener_);
   listener_->clearHandlers();
-  listener_->release();
 }
 
 bool ScrollPane::init(Extent viewSize) {
   if (!Node::init()) return false;
   setAnchor({0, 0});
   setViewSize(viewSize);
-  listener_ = TouchListener::create();
-  listener_->retain();
+  listener_.reset(TouchListener::create());
   // A drag that begins inside the view belongs to the pane; what lies under it must not also
   // treat it as a tap.
   listener_->swallow = true;
@@ -53,15 +50,9 @@ void ScrollPane::setContent(Node* content) {
   }
   // The pane holds its own reference, so the pointer stays valid even if someone else removes the
   // content from it.
-  if (content_) {
-    removeChild(content_);
-    content_->release();
-  }
-  content_ = content;
-  if (content_) {
-    content_->retain();
-    addChild(content_);
-  }
+  if (content_) removeChild(content_);
+  content_.reset(content);
+  if (content_) addChild(content_);
 }
 
 bool ScrollPane::ownsContent() const { return content_ && content_->parent() == this; }

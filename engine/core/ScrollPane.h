@@ -38,9 +38,9 @@ class ScrollPane : public Node {
   // True while the content is still this pane's child (someone may have removed it).
   bool ownsContent() const;
 
-  Node* content_ = nullptr;
+  Ref<Node> content_;
   Extent viewSize_;
-  TouchListener* listener_ = nullptr;
+  Ref<TouchListener> listener_;
   bool dragging_ = false;
   float lastY_ = 0;
 };

@@ -18,9 +18,7 @@ TextNode* TextNode::createWithFontFile(const std::string& text, const std::strin
   return makeAutoreleased<TextNode>(text, fontFile, size, true);
 }
 
-TextNode::~TextNode() {
-  if (texture_) texture_->release();
-}
+TextNode::~TextNode() = default;
 
 bool TextNode::init(const std::string& text, const std::string& font, float size, bool fontIsFile) {
   if (!Node::init()) return false;
@@ -76,8 +74,8 @@ void TextNode::rerender() {
   style.color = color_;
   Texture* texture = renderer->renderText(style, text_);
   ++renderCount_;
-  if (texture_) texture_->release();
-  texture_ = texture;  // the backend hands over the new texture's one reference
+  // The backend hands over the new texture's one reference.
+  texture_ = Ref<Texture>::adopt(texture);
   if (!texture_) {
     log("text cannot be rendered with font %s", style.font.c_str());
     storeContentSize({0, 0});

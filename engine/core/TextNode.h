@@ -52,7 +52,7 @@ class TextNode : public Node {
   bool fontIsFile_ = false;
   float size_ = 12;
   Rgb color_{255, 255, 255};
-  Texture* texture_ = nullptr;
+  Ref<Texture> texture_;
   int renderCount_ = 0;
 };
 

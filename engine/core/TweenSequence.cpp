@@ -7,26 +7,24 @@ namespace eng {
 
 TweenSequence* TweenSequence::create(std::vector<Tween*> steps) {
   float duration = 0;
-  std::vector<Tween*> kept;
+  std::vector<Ref<Tween>> kept;
   for (Tween* s : steps) {
     if (!s) {
       log("tween sequence: a step is missing");
       continue;
     }
-    s->retain();
     duration += s->duration();
-    kept.push_back(s);
+    kept.emplace_back(s);
   }
   auto* tween = new TweenSequence(std::move(kept), duration);
   tween->autorelease();
   return tween;
 }
 
-TweenSequence::TweenSequence(std::vector<Tween*> steps, float duration) : Tween(duration), steps_(std::move(steps)) {}
+TweenSequence::TweenSequence(std::vector<Ref<Tween>> steps, float duration)
+    : Tween(duration), steps_(std::move(steps)) {}
 
-TweenSequence::~TweenSequence() {
-  for (Tween* s : steps_) s->release();
-}
+TweenSequence::~TweenSequence() = default;
 
 void TweenSequence::start(Node* target) {
   Tween::start(target);
@@ -37,7 +35,7 @@ void TweenSequence::start(Node* target) {
 float TweenSequence::step(float dt) {
   if (done()) return dt;
   // Keep the steps alive even if a call step stops this sequence.
-  retain();
+  const Ref<TweenSequence> self(this);
   float left = dt;
   while (current_ < steps_.size()) {
     Tween* s = steps_[current_];
@@ -48,7 +46,6 @@ float TweenSequence::step(float dt) {
   }
   bool finished = done() || current_ >= steps_.size();
   if (finished) markFinished();
-  release();
   return finished ? left : 0;
 }
 

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/core/Tween.h"
 
 namespace eng {
@@ -21,8 +22,8 @@ class TweenSequence : public Tween {
   void apply(float t) override;
 
  private:
-  TweenSequence(std::vector<Tween*> steps, float duration);
-  std::vector<Tween*> steps_;
+  TweenSequence(std::vector<Ref<Tween>> steps, float duration);
+  std::vector<Ref<Tween>> steps_;
   std::size_t current_ = 0;
 };
 
