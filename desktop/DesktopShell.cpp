@@ -144,9 +144,8 @@ bool DesktopShell::openScreen() {
   } else {
     growByBannerBand(w, h);
   }
-  window_ = eng::SdlWindowView::create("Sudoku", w, h);
+  window_.reset(eng::SdlWindowView::create("Sudoku", w, h));
   if (!window_) return false;
-  window_->retain();
   // The banner gets its own band below the game: it never covers the number pad.
   engine.setBottomReserve(kBannerBand);
   renderer_ = eng::SdlRenderer::createForWindow(window_->window());
@@ -415,10 +414,7 @@ void DesktopShell::shutDown() {
   keys_.reset();
   host_.reset();
   renderer_.reset();
-  if (window_) {
-    window_->release();
-    window_ = nullptr;
-  }
+  window_.reset();
   app_.reset();
   eng::SettingsStore::shared().close();
   eng::log("desktop: shut down");

@@ -7,6 +7,7 @@
 
 #include "ScriptTarget.h"
 #include "ShellOptions.h"
+#include "engine/core/Ref.h"
 
 union SDL_Event;
 
@@ -79,7 +80,7 @@ class DesktopShell : public ScriptTarget {
   std::unique_ptr<DesktopHost> host_;
   std::unique_ptr<KeyActions> keys_;
   std::unique_ptr<eng::SdlRenderer> renderer_;
-  eng::SdlWindowView* window_ = nullptr;  // retained while the shell runs
+  eng::Ref<eng::SdlWindowView> window_;  // held while the shell runs
   bool backgrounded_ = false;
   bool mouseDown_ = false;
   bool closed_ = false;

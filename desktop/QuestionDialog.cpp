@@ -97,14 +97,13 @@ bool QuestionDialog::init(const std::string& question, std::function<void()> acc
 }
 
 bool QuestionDialog::answer(bool accept) {
-  // Retain across the action: it may ask a new question, which replaces (and releases) this one.
-  retain();
+  // Held across the action: it may ask a new question, which replaces (and releases) this one.
+  const eng::Ref<QuestionDialog> self(this);
   dismiss();
   std::function<void()> action = accept ? accepted_ : declined_;
   accepted_ = nullptr;
   declined_ = nullptr;
   if (action) action();
-  release();
   return true;
 }
 

@@ -31,11 +31,11 @@ bool RatingPrompt::init(std::function<void()> rated) {
 }
 
 bool RatingPrompt::answer(bool accept) {
-  retain();
+  // Held across the callback: dismissing takes the prompt off the stage.
+  const eng::Ref<RatingPrompt> self(this);
   dismiss();
   std::function<void()> rated = rated_;
   rated_ = nullptr;
   if (accept && rated) rated();
-  release();
   return true;
 }

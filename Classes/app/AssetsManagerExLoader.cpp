@@ -41,14 +41,12 @@ AssetsManagerExLoader* AssetsManagerExLoader::create() { return eng::makeAutorel
 AssetsManagerExLoader::~AssetsManagerExLoader() {
   // A layer that never reached the stage never left it; its listener and manager go with it.
   dropListener();
-  if (m_pAssetsManager) m_pAssetsManager->release();
 }
 
 void AssetsManagerExLoader::dropListener() {
   if (!m_pUpdateListener) return;
   eng::InputRouter::shared().remove(m_pUpdateListener);
-  m_pUpdateListener->release();
-  m_pUpdateListener = nullptr;
+  m_pUpdateListener.reset();
 }
 
 int AssetsManagerExLoader::failCount() { return s_failCount; }
@@ -69,8 +67,7 @@ bool AssetsManagerExLoader::init() {
 
   const std::string storage = eng::Files::shared().writableFolder() + storagePaths;
   eng::log("Storage path for this test : %s", storage.c_str());
-  m_pAssetsManager = eng::AssetUpdater::create(sceneManifests, storage);
-  m_pAssetsManager->retain();
+  m_pAssetsManager.reset(eng::AssetUpdater::create(sceneManifests, storage));
   m_pAssetsManager->setLimits(updateLimits());
 
   startDownloadCallback(nullptr);
@@ -79,10 +76,7 @@ bool AssetsManagerExLoader::init() {
 
 void AssetsManagerExLoader::onLeaveStage() {
   dropListener();
-  if (m_pAssetsManager) {
-    m_pAssetsManager->release();
-    m_pAssetsManager = nullptr;
-  }
+  m_pAssetsManager.reset();
   eng::Pane::onLeaveStage();
 }
 
@@ -92,11 +86,8 @@ void AssetsManagerExLoader::startDownloadCallback(eng::Counted*) {
     onLoadEnd();
     return;
   }
-  m_pUpdateListener =
-      eng::UpdateEventListener::create(m_pAssetsManager, [this](const eng::UpdateEvent& event) { onUpdateEvent(event); });
-  // Held by the layer as well as the router, so the layer can always unregister it, even after the
-  // router has been cleared.
-  m_pUpdateListener->retain();
+  m_pUpdateListener.reset(
+      eng::UpdateEventListener::create(m_pAssetsManager, [this](const eng::UpdateEvent& event) { onUpdateEvent(event); }));
   eng::InputRouter::shared().addWithPriority(m_pUpdateListener, 1);
   m_pAssetsManager->update();
 }

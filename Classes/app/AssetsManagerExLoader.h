@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/core/Pane.h"
+#include "engine/core/Ref.h"
 
 namespace eng {
 class AssetUpdater;
@@ -42,12 +43,14 @@ class AssetsManagerExLoader : public eng::Pane {
 
   // The inner layer holding the progress text (a child); null once the update has ended.
   eng::Pane* m_pProgressLayer{};
-  // The asset updater, retained from the build until the layer leaves the stage.
-  eng::AssetUpdater* m_pAssetsManager{};
+  // The asset updater, held from the build until the layer leaves the stage.
+  eng::Ref<eng::AssetUpdater> m_pAssetsManager;
   // The progress text (a child of the progress layer); null once the update has ended.
   eng::TextNode* m_pProgressLabel{};
-  // The listener for the updater's events while it is registered; null before and after.
-  eng::SignalListener* m_pUpdateListener{};
+  // The listener for the updater's events while it is registered; empty before and after. Held by
+  // the layer as well as the router, so the layer can always unregister it, even after the router
+  // has been cleared.
+  eng::Ref<eng::SignalListener> m_pUpdateListener;
 
  private:
   // Unregisters and releases the update listener, if any.

@@ -9,8 +9,8 @@ namespace eng {
 
 // Holds one reference to a counted object for as long as the handle lives: a handle made from a
 // plain pointer retains it, a copy retains again, and destruction, reset and reassignment release.
-// adopt() and makeRef() take over the one reference an object is born with instead. A plain
-// pointer anywhere else in the engine and the game owns nothing (see engine/OWNERSHIP.md).
+// adopt() takes over the one reference an object is born with instead. A plain pointer anywhere
+// else in the engine and the game owns nothing (see engine/OWNERSHIP.md).
 template <typename T>
 class Ref {
  public:
@@ -62,17 +62,5 @@ class Ref {
  private:
   T* p_ = nullptr;
 };
-
-// Creates an object the two-step way (allocate, init()) and hands its first reference to the
-// returned handle instead of the release pool; empty (the object deleted) when init() fails.
-template <typename T, typename... Args>
-Ref<T> makeRef(Args&&... args) {
-  T* obj = new T();
-  if (!obj->init(std::forward<Args>(args)...)) {
-    delete obj;
-    return Ref<T>();
-  }
-  return Ref<T>::adopt(obj);
-}
 
 }  // namespace eng

@@ -180,15 +180,14 @@ TEST_F(NodeTree, RemovedNodeLivesUntilTheEndOfTheFrameThenGoes) {
   EXPECT_EQ(events.back(), "destroyed p");
 }
 
-TEST_F(NodeTree, AutoreleasedObjectsDieAtTheDrainUnlessRetained) {
+TEST_F(NodeTree, AutoreleasedObjectsDieAtTheDrainUnlessHeld) {
   std::vector<std::string> events;
-  Probe* kept = Probe::create("kept", &events);
+  eng::Ref<Probe> kept(Probe::create("kept", &events));
   Probe::create("dropped", &events);
-  kept->retain();
   eng::ReleasePool::shared().drain();
   EXPECT_EQ(events, (std::vector<std::string>{"destroyed dropped"}));
   EXPECT_EQ(eng::ReleasePool::shared().pending(), 0u);
-  kept->release();
+  kept.reset();
   EXPECT_EQ(events.back(), "destroyed kept");
 }
 

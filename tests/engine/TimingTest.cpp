@@ -149,7 +149,7 @@ TEST_F(Timing, SlideThenCallRunsTheCallOnTheSlidesLastFrame) {
 TEST_F(Timing, RemovalWithCleanupStopsTimersAndTweensWithoutItKeepsThem) {
   for (bool cleanup : {true, false}) {
     eng::Node* n = onStage();
-    n->retain();  // kept outside the tree, to be added again
+    const eng::Ref<eng::Node> kept(n);  // outside the tree, to be added again
     int fires = 0;
     n->schedule("t", [&](float) { ++fires; }, 0);
     n->runTween(eng::SlideBy::create(1.0f, {60, 0}));
@@ -161,7 +161,6 @@ TEST_F(Timing, RemovalWithCleanupStopsTimersAndTweensWithoutItKeepsThem) {
     EXPECT_EQ(fires, cleanup ? 0 : 60) << "cleanup " << cleanup;
     EXPECT_EQ(n->position().x, cleanup ? 0 : 60) << "cleanup " << cleanup;
     n->removeFromParent();
-    n->release();
   }
 }
 

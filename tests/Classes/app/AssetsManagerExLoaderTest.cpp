@@ -256,12 +256,10 @@ TEST_F(UpdateLayer, AServerThatNeverAnswersReleasesTheMenuAtTheDeadline) {
 
 TEST_F(UpdateLayer, LeavingTheStageReleasesTheUpdater) {
   launchWithStalledUpdate();
-  AssetsManagerExLoader* layer = loader();
-  layer->retain();
+  const eng::Ref<AssetsManagerExLoader> layer(loader());
   layer->removeFromParent(true);
   EXPECT_EQ(layer->m_pAssetsManager, nullptr);
   EXPECT_EQ(layer->m_pUpdateListener, nullptr);
-  layer->release();
 }
 
 // The remote side of an update on a plain python3 http.server: a version file naming 1.0.1 and a

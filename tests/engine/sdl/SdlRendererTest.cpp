@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/FilledRect.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Stage.h"
 #include "engine/core/Texture.h"
 #include "engine/sdl/SdlRenderer.h"
@@ -132,7 +133,7 @@ TEST_F(SdlRendererTest, DrawImageScalesTheSourceRectangleIntoTheDestination) {
     maker->end();
     ASSERT_TRUE(maker->savePng(path));
   }
-  eng::Texture* image = renderer().loadImage(path);
+  const auto image = eng::Ref<eng::Texture>::adopt(renderer().loadImage(path));
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->width(), 20);
   EXPECT_EQ(image->height(), 10);
@@ -167,7 +168,6 @@ TEST_F(SdlRendererTest, DrawImageScalesTheSourceRectangleIntoTheDestination) {
     Pixel beside = frame.atDesign({310, 200});
     EXPECT_EQ(beside.r + beside.g + beside.b, 3 * 255);
   }
-  image->release();
 }
 
 class LetterboxedScreen : public EngineFixture {
@@ -192,11 +192,10 @@ TEST_F(LetterboxedScreen, ScreenshotHoldsTheDesignAreaWithoutTheBars) {
 
   std::string path = dataDir() + "shot.png";
   ASSERT_TRUE(renderer().savePng(path));
-  eng::Texture* shot = renderer().loadImage(path);
+  const auto shot = eng::Ref<eng::Texture>::adopt(renderer().loadImage(path));
   ASSERT_NE(shot, nullptr);
   EXPECT_EQ(shot->width(), 640);
   EXPECT_EQ(shot->height(), 960);
-  shot->release();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FilledRect.h"
 #include "engine/core/Log.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Stage.h"
 #include "engine/core/TextNode.h"
 #include "engine/core/Texture.h"
@@ -102,11 +103,10 @@ TEST_F(TextRenderingTest, MissingFontFileGivesNoImageAndOneLogLine) {
 }
 
 TEST_F(TextRenderingTest, EmptyTextHasNoWidthButALineHeight) {
-  eng::Texture* empty = renderer().renderText(eng::TextStyle{"", false, 30, eng::Rgb{}}, "");
+  const auto empty = eng::Ref<eng::Texture>::adopt(renderer().renderText(eng::TextStyle{"", false, 30, eng::Rgb{}}, ""));
   ASSERT_NE(empty, nullptr);
   EXPECT_EQ(empty->width(), 0);
   EXPECT_GT(empty->height(), 20);
-  empty->release();
 }
 
 class TextOnLargeScreen : public EngineFixture {
@@ -122,11 +122,11 @@ TEST_F(TextOnLargeScreen, LabelKeepsItsDesignSizeWhenDrawnSharperOnADoubleScreen
   eng::TextNode* label = eng::TextNode::createWithSystemFont("数独 123", "", 30);
   auto oneToOne = eng::SdlRenderer::createHeadless(640, 960);
   ASSERT_TRUE(oneToOne);
-  eng::Texture* reference = oneToOne->renderText(eng::TextStyle{"", false, 30, eng::Rgb{}}, "数独 123");
+  const auto reference =
+      eng::Ref<eng::Texture>::adopt(oneToOne->renderText(eng::TextStyle{"", false, 30, eng::Rgb{}}, "数独 123"));
   ASSERT_NE(reference, nullptr);
   EXPECT_NEAR(label->contentSize().width, reference->width(), 2.0f);
   EXPECT_NEAR(label->contentSize().height, reference->height(), 2.0f);
-  reference->release();
 }
 
 }  // namespace

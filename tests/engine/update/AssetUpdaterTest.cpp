@@ -305,8 +305,7 @@ TEST_F(AssetUpdaterTest, ReleasingTheUpdaterMidTransferCancelsItQuicklyAndSendsN
   std::size_t before = events_.size();
 
   auto start = std::chrono::steady_clock::now();
-  updater_->release();
-  updater_ = nullptr;
+  updater_.reset();
   eng::ReleasePool::shared().drain();
   // Cancelled, not left to run to the transfer's own time-out.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));

@@ -198,8 +198,7 @@ class UpdaterFixture : public ::testing::Test {
 
   eng::AssetUpdater* makeUpdater() {
     releaseUpdater();
-    updater_ = eng::AssetUpdater::create(kLocalManifest, storage_);
-    updater_->retain();
+    updater_.reset(eng::AssetUpdater::create(kLocalManifest, storage_));
     listener_ = eng::UpdateEventListener::create(updater_, [this](const UpdateEvent& e) {
       if (std::this_thread::get_id() != testThread_) offThread_ = true;
       events_.push_back(e);
@@ -211,8 +210,7 @@ class UpdaterFixture : public ::testing::Test {
   void releaseUpdater() {
     if (listener_) eng::InputRouter::shared().remove(listener_);
     listener_ = nullptr;
-    if (updater_) updater_->release();
-    updater_ = nullptr;
+    updater_.reset();
   }
 
   // Delivers events until a final one arrives (false when none does within the limit), then keeps
@@ -273,7 +271,7 @@ class UpdaterFixture : public ::testing::Test {
   std::string root_, packaged_, writable_, storage_, remote_, serverLog_;
   std::string base_;  // the URL manifests name for the server
   LoopbackServer server_;
-  eng::AssetUpdater* updater_ = nullptr;
+  eng::Ref<eng::AssetUpdater> updater_;
   eng::SignalListener* listener_ = nullptr;
   std::vector<UpdateEvent> events_;
   std::thread::id testThread_;
