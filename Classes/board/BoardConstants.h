@@ -20,6 +20,8 @@ constexpr int kTagPencilIndicator = 5;
 constexpr int kTagEraserIndicator = 6;
 // Number-pad button of digit d (1..9) in the number menu: tags 12..20.
 constexpr int digitButtonTag(int d) { return d + 11; }
+// The digit of a number-pad button tag (outside 1..9 for any other tag).
+constexpr int digitOfButtonTag(int tag) { return tag - 11; }
 // Latched-digit indicator sprite of digit d (1..9) on the board layer: tags 21..29.
 constexpr int digitIndicatorTag(int d) { return d + 20; }
 // Tool menu buttons.

@@ -91,7 +91,7 @@ class GameScene : public eng::Pane {
   void delayToSetZorder(eng::Node* node);
 
   // --- input ---
-  // The number pad: the digit is the sender's tag minus 11, acted on by the tool mode.
+  // The number pad: the digit is digitOfButtonTag of the sender's tag, acted on by the tool mode.
   void _numCallBack(eng::Node* sender);
   // The tool buttons (pen, clear marks, fill marks, eraser), by the sender's tag.
   void _functionCallBack(eng::Node* sender);

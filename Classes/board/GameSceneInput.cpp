@@ -125,7 +125,7 @@ void GameScene::actOnCell(int x, int y) {
 }
 
 void GameScene::_numCallBack(eng::Node* sender) {
-  const int d = sender->tag() - digitButtonTag(0);
+  const int d = digitOfButtonTag(sender->tag());
   const int k = d - 1;
   eng::SoundBoard::shared().play("sound/clickno.mp3");
   if (d < 1 || d > 9) return;
