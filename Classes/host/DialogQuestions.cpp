@@ -1,10 +1,10 @@
 // The confirmation questions by dialog id, Chinese and English, and asking one of them.
 #include "host/DialogQuestions.h"
 
+#include "board/BoardConstants.h"
 #include "datamanager/StoredKeys.h"
 #include "engine/core/Log.h"
 #include "host/MVTools.h"
-#include "host/tools.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ constexpr int kCount = static_cast<int>(sizeof kQuestions / sizeof kQuestions[0]
 const char* DialogQuestions::text(int dialogId) {
   if (dialogId < 1 || dialogId > kCount) return nullptr;
   const Question& q = kQuestions[dialogId - 1];
-  return tools::getLanguage() == "zh" ? q.zh : q.en;
+  return board::isChinese() ? q.zh : q.en;
 }
 
 void DialogQuestions::ask(int dialogId) {
