@@ -167,10 +167,7 @@ TEST_F(GameFlowEndToEndTest, SolveSaveQuitLoadDeleteAndReplayAcrossLaunches) {
     SCOPED_TRACE("first launch");
     Shell shell(dir_, 1);
     ASSERT_TRUE(shell.started());
-    shell.send("wait 1");
-    shell.send("tap-tag 13/0");
-    shell.send("wait 0.6");
-    json stage = shell.dump();
+    json stage = startLevel(shell, 0);
     ASSERT_FALSE(stage.is_null()) << shell.errors();
     const int rows = files().easyRows();
     ASSERT_GT(rows, 1);
@@ -258,11 +255,8 @@ TEST_F(GameFlowEndToEndTest, SolveSaveQuitLoadDeleteAndReplayAcrossLaunches) {
     SCOPED_TRACE("second launch");
     Shell shell(dir_, 2);
     ASSERT_TRUE(shell.started());
-    shell.send("wait 1");
     const std::string poolBefore = files().value("SD_Game_Easy", "string");
-    shell.send("tap-tag 13/0");
-    shell.send("wait 0.6");
-    json stage = shell.dump();
+    json stage = startLevel(shell, 0);
     ASSERT_FALSE(stage.is_null()) << shell.errors();
     otherId = dealtFrom(poolBefore, files().value("SD_Game_Easy", "string"));
     ASSERT_GE(otherId, 0);
@@ -376,10 +370,15 @@ TEST_F(GameFlowEndToEndTest, SolveSaveQuitLoadDeleteAndReplayAcrossLaunches) {
     SCOPED_TRACE("third launch");
     Shell shell(dir_, 3);
     ASSERT_TRUE(shell.started());
-    shell.send("wait 1");
     const std::string pool = files().value("SD_Game_Easy", "string");
-    shell.send("tap-tag 13/6");
-    json stage = shell.dump();
+    // The records button, like the level buttons, takes taps only once the update check has ended.
+    json stage;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      shell.send("tap-tag 13/6");
+      stage = shell.dump();
+      if (stage.is_null() || readList(stage)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     ASSERT_FALSE(stage.is_null()) << shell.errors();
     EXPECT_FALSE(readBoard(stage)) << "a board before any game";
     std::optional<List> list = readList(stage);
