@@ -129,6 +129,7 @@ void GameScene::drawGameBtn() {
   home->setTag(36);
   setUp->setTag(37);
   m_pTopBar->addChild(topMenu, 0, 53);
+  drawHintButton();
 
   eng::log("language is %s", tools::getLanguage().c_str());
 
@@ -292,6 +293,9 @@ void GameScene::touchDisable(bool enable) {
   if (m_pTopBar != nullptr) {
     if (auto* menu = dynamic_cast<eng::ButtonGroup*>(m_pTopBar->childByTag(53))) menu->setEnabled(enable);
   }
+  // The hint goes wherever the board's other controls go.
+  if (eng::ButtonGroup* menu = hintMenu()) menu->setEnabled(enable);
+  if (!enable) dismissHint();
 }
 
 void GameScene::setSetMenuEnable(bool enable) {
@@ -303,6 +307,8 @@ void GameScene::setSetMenuEnable(bool enable) {
   if (m_pTopBar != nullptr) {
     if (eng::Node* menu = m_pTopBar->childByTag(53)) menu->setVisible(!enable);
   }
+  // The hint button sits in the top bar too and goes with the home and settings buttons.
+  if (eng::ButtonGroup* menu = hintMenu()) menu->setVisible(!enable);
 }
 
 void GameScene::showBanner() {
