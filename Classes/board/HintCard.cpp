@@ -253,25 +253,39 @@ void HintCard::showPage(const HintPlan::Page& page, HintPlan::Kind kind, const e
   title->setAnchor(eng::Point2{0, 1});
   eng::TextNode* foot = eng::TextNode::createWithSystemFont(footer, "Arial", kFooterSize);
   foot->setColor(eng::Rgb{90, 110, 150});
-  foot->setAnchor(eng::Point2{1, 0});
+  const float titleHeight = title->contentSize().height;
+  // The footer shares the title's row when both fit there, and otherwise gets a row at the foot.
+  const bool footerBesideTitle = title->contentSize().width + foot->contentSize().width + 20 <= innerWidth;
+  const float footerRow = footerBesideTitle ? 0 : foot->contentSize().height + 6;
 
   eng::TextNode* probe = eng::TextNode::createWithSystemFont("", "Arial", kLargestText);
   auto measure = [probe](const std::string& piece) {
     probe->setText(piece);
     return probe->contentSize().width;
   };
-  eng::TextNode* text = eng::TextNode::createWithSystemFont("", "Arial", kLargestText);
-  text->setColor(kTextColour);
-  text->setAnchor(eng::Point2{0, 1});
-  const float fixedHeight = 2 * kPadding + title->contentSize().height + foot->contentSize().height + 12;
+  // Lines are separate labels, so every line starts at the card's left edge.
+  std::vector<std::string> lines;
+  float size = kLargestText;
+  float lineHeight = 0;
+  const float fixedHeight = 2 * kPadding + titleHeight + 6 + footerRow;
   // Widths scale with the size, so the pieces are measured once at the largest size.
-  for (float size = kLargestText;; size -= 2) {
-    text->setFontSize(size);
+  for (;; size -= 2) {
     const float scale = size / kLargestText;
-    text->setText(wrap(page.text, innerWidth, [&measure, scale](const std::string& piece) { return measure(piece) * scale; }));
-    if (fixedHeight + text->contentSize().height <= area.size.height || size - 2 < kSmallestText) break;
+    const std::string wrapped =
+        wrap(page.text, innerWidth, [&measure, scale](const std::string& piece) { return measure(piece) * scale; });
+    lines.clear();
+    for (std::size_t from = 0;;) {
+      const std::size_t end = wrapped.find('\n', from);
+      lines.push_back(wrapped.substr(from, end == std::string::npos ? std::string::npos : end - from));
+      if (end == std::string::npos) break;
+      from = end + 1;
+    }
+    probe->setFontSize(size);
+    probe->setText("Ag国");
+    lineHeight = probe->contentSize().height;
+    if (fixedHeight + lines.size() * lineHeight <= area.size.height || size - 2 < kSmallestText) break;
   }
-  const float height = fixedHeight + text->contentSize().height;
+  const float height = fixedHeight + lines.size() * lineHeight;
   const float top = area.maxY();
 
   eng::FilledRect* card = eng::FilledRect::create(eng::Rgba{kTextColour.r, kTextColour.g, kTextColour.b, 255},
@@ -284,8 +298,23 @@ void HintCard::showPage(const HintPlan::Page& page, HintPlan::Kind kind, const e
   card->addChild(face);
   title->setPosition(kPadding, height - kPadding);
   card->addChild(title, 1, kTagTitle);
-  text->setPosition(kPadding, height - kPadding - title->contentSize().height - 6);
-  card->addChild(text, 1, kTagText);
-  foot->setPosition(area.size.width - kPadding, kPadding);
+  eng::Node* body = eng::Node::create();
+  card->addChild(body, 1, kTagText);
+  float y = height - kPadding - titleHeight - 6;
+  for (const std::string& line : lines) {
+    eng::TextNode* label = eng::TextNode::createWithSystemFont(line, "Arial", size);
+    label->setColor(kTextColour);
+    label->setAnchor(eng::Point2{0, 1});
+    label->setPosition(kPadding, y);
+    body->addChild(label, 0, kTagTextLine);
+    y -= lineHeight;
+  }
+  if (footerBesideTitle) {
+    foot->setAnchor(eng::Point2{1, 0.5f});
+    foot->setPosition(area.size.width - kPadding, height - kPadding - titleHeight * 0.5f);
+  } else {
+    foot->setAnchor(eng::Point2{1, 0});
+    foot->setPosition(area.size.width - kPadding, kPadding);
+  }
   card->addChild(foot, 1, kTagFooter);
 }

@@ -28,13 +28,14 @@ class HintCard : public eng::Node {
   // Tags of the card's nodes, outside every tag the board's other nodes use.
   static constexpr int kTagCard = 73;          // the card's background rectangle
   static constexpr int kTagTitle = 74;         // the technique's name
-  static constexpr int kTagText = 75;          // the explanation
+  static constexpr int kTagText = 75;          // the explanation: one label per line, tagged 82
   static constexpr int kTagFooter = 76;        // what a tap on the card does
   static constexpr int kTagTargetCell = 77;    // the cell to fill, or the wrong digit's cell
   static constexpr int kTagPatternCell = 78;   // a cell of the pattern
   static constexpr int kTagEliminated = 79;    // a candidate the step removes
   static constexpr int kTagPatternMark = 80;   // a candidate of the pattern
   static constexpr int kTagPlacedDigit = 81;   // the digit the step places, drawn in its cell
+  static constexpr int kTagTextLine = 82;      // one line of the explanation
 
   // What a touch that begins at a world point does while the card is open.
   enum class TouchOutcome {

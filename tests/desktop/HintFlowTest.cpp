@@ -13,11 +13,11 @@ namespace {
 
 using namespace game_driver;
 
-// Tags of the hint: the card node on the board and, inside it, the card, its text, the marked cell
-// and the digit it fills in.
+// Tags of the hint: the card node on the board and, inside it, the card, its text lines, the marked
+// cell and the digit it fills in.
 constexpr int kHintCard = 72;
 constexpr int kCard = 73;
-constexpr int kCardText = 75;
+constexpr int kCardTextLine = 82;
 constexpr int kTargetCell = 77;
 constexpr int kPlacedDigit = 81;
 
@@ -104,10 +104,12 @@ TEST_F(HintFlowTest, AWrongDigitComesFirstThenAStepIsShownAppliedAndUndone) {
   const json* marked = firstTagged(*card, kTargetCell);
   ASSERT_NE(marked, nullptr);
   EXPECT_EQ(cellUnder(board, *marked), std::make_pair(wx, wy));
-  const json* text = firstTagged(*card, kCardText);
-  ASSERT_NE(text, nullptr);
+  std::vector<const json*> lines;
+  collectTagged(*card, kCardTextLine, lines);
+  std::string text;
+  for (const json* line : lines) text += (*line)["text"].get<std::string>();
   const std::string cellName = "r" + std::to_string(wy + 1) + "c" + std::to_string(wx + 1);
-  EXPECT_NE((*text)["text"].get<std::string>().find(cellName), std::string::npos) << (*text)["text"];
+  EXPECT_NE(text.find(cellName), std::string::npos) << text;
 
   // Escape, the phone's Back key, closes the card and leaves the game running.
   shell.send("key escape");

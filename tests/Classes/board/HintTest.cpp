@@ -54,11 +54,15 @@ class HintTest : public BoardFixture {
   eng::ButtonGroup* hintMenu() const {
     return dynamic_cast<eng::ButtonGroup*>(board_->m_pTopBar->childByTag(GameScene::kTagHintMenu));
   }
+  // The text of the card's labels of this tag, lines joined by spaces; "<none>" when there is none.
   std::string cardText(int tag) const {
     std::vector<eng::Node*> found;
     collectTagged(card(), tag, found);
-    auto* label = found.empty() ? nullptr : dynamic_cast<eng::TextNode*>(found.front());
-    return label ? label->text() : "<none>";
+    std::string text;
+    for (eng::Node* n : found) {
+      if (auto* label = dynamic_cast<eng::TextNode*>(n)) text += (text.empty() ? "" : " ") + label->text();
+    }
+    return found.empty() ? "<none>" : text;
   }
   // The cells (x, y) that carry a hint marker of this tag.
   std::vector<myPoint> markedCells(int tag) const {
@@ -152,7 +156,7 @@ TEST_F(HintTest, AWrongDigitIsPointedOutFirstAndAskingAgainErasesIt) {
   const std::vector<myPoint> wrong = markedCells(HintCard::kTagTargetCell);
   ASSERT_EQ(wrong.size(), 1u);
   EXPECT_EQ(wrong[0], (myPoint{4, 2}));
-  EXPECT_EQ(cardText(HintCard::kTagText), "r3c5 的 7 不对。");
+  EXPECT_EQ(cardText(HintCard::kTagTextLine), "r3c5 的 7 不对。");
   EXPECT_EQ(board_->m_nWriteNum[4][2], 7) << "pointing it out changes nothing";
 
   const std::size_t steps = StepRecord::getInstance()->m_vecUserStep.size();
@@ -176,7 +180,7 @@ TEST_F(HintTest, TheNextPlacementIsShownThenWrittenAsThePadWritesAndUndoTakesItB
   const int y = target[0].y;
   ASSERT_EQ(board_->m_nWriteNum[x][y], 0);
   EXPECT_EQ(cardText(HintCard::kTagPlacedDigit), std::to_string(solutionAt(x, y)));
-  EXPECT_NE(cardText(HintCard::kTagText), "<none>");
+  EXPECT_NE(cardText(HintCard::kTagTextLine), "<none>");
 
   eng::SoundBoard::shared().clearPlayed();
   askForHint();
