@@ -44,38 +44,28 @@ std::pair<int, int> cellUnder(const Board& board, const json& node) {
   return {-1, -1};
 }
 
-class HintFlowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_FALSE(temp_.path().empty());
-    dir_ = temp_.path();
-  }
+// The board on the stage as it is now (stage keeps the dump its nodes point into); no board when the
+// program stopped.
+Board boardNow(Shell& shell, json& stage) {
+  stage = shell.dump();
+  std::optional<Board> board = stage.is_object() ? readBoard(stage) : std::nullopt;
+  return board ? *board : Board{};
+}
 
-  // The board as it is now; its nodes stay valid until the next call.
-  Board now(Shell& shell) {
-    stage_ = shell.dump();
-    if (!stage_.is_object()) return Board{};  // the program stopped
-    std::optional<Board> board = readBoard(stage_);
-    EXPECT_TRUE(board) << shell.errors();
-    return board ? *board : Board{};
-  }
+const json* hintCard(const Board& board) { return childWithTag(*board.node, kHintCard); }
 
-  const json* hintCard(const Board& board) const { return childWithTag(*board.node, kHintCard); }
-
-  TempFolder temp_;
-  fs::path dir_;
-  json stage_;
-};
-
-TEST_F(HintFlowTest, AWrongDigitComesFirstThenAStepIsShownAppliedAndUndone) {
-  Shell shell(dir_, 1);
+TEST(HintFlowTest, AWrongDigitComesFirstThenAStepIsShownAppliedAndUndone) {
+  TempFolder temp;
+  ASSERT_FALSE(temp.path().empty());
+  Shell shell(temp.path(), 1);
   ASSERT_TRUE(shell.started());
+  json stage;
+  auto now = [&shell, &stage] { return boardNow(shell, stage); };
   shell.send("wait 1");
   // The first key release after launch is ignored by the game; this one arms its Back key.
   shell.send("key back");
-  shell.send("tap-tag 13/0");
-  shell.send("wait 1");
-  Board board = now(shell);
+  stage = startLevel(shell, 0);
+  Board board = stage.is_object() ? readBoard(stage).value_or(Board{}) : Board{};
   ASSERT_NE(board.node, nullptr) << shell.errors();
 
   logic::Grid givens{};
@@ -98,7 +88,7 @@ TEST_F(HintFlowTest, AWrongDigitComesFirstThenAStepIsShownAppliedAndUndone) {
   shell.send(tapAt(board.cells[wx][wy].box));
   shell.send("tap-tag 52/" + std::to_string(wrong + 11));
   shell.send("key h");
-  board = now(shell);
+  board = now();
   const json* card = hintCard(board);
   ASSERT_NE(card, nullptr) << "the H key shows no hint";
   const json* marked = firstTagged(*card, kTargetCell);
@@ -113,7 +103,7 @@ TEST_F(HintFlowTest, AWrongDigitComesFirstThenAStepIsShownAppliedAndUndone) {
 
   // Escape, the phone's Back key, closes the card and leaves the game running.
   shell.send("key escape");
-  board = now(shell);
+  board = now();
   ASSERT_NE(board.node, nullptr) << "Back with a card open ended the game: " << shell.errors();
   EXPECT_EQ(hintCard(board), nullptr);
   EXPECT_EQ(board.cells[wx][wy].written, std::to_string(wrong));
@@ -121,12 +111,12 @@ TEST_F(HintFlowTest, AWrongDigitComesFirstThenAStepIsShownAppliedAndUndone) {
   // Asking twice: the wrong digit again, then it is erased.
   shell.send("key h");
   shell.send("key h");
-  board = now(shell);
+  board = now();
   EXPECT_EQ(hintCard(board), nullptr);
   EXPECT_EQ(board.cells[wx][wy].written, "");
 
   shell.send("key h");
-  board = now(shell);
+  board = now();
   card = hintCard(board);
   ASSERT_NE(card, nullptr);
   marked = firstTagged(*card, kTargetCell);
@@ -140,18 +130,18 @@ TEST_F(HintFlowTest, AWrongDigitComesFirstThenAStepIsShownAppliedAndUndone) {
 
   // A tap on the card writes the digit; undo takes it back.
   shell.send("tap-tag " + std::to_string(kHintCard) + "/" + std::to_string(kCard));
-  board = now(shell);
+  board = now();
   EXPECT_EQ(hintCard(board), nullptr);
   EXPECT_EQ(board.cells[tx][ty].written, std::to_string(answer(tx, ty)));
   shell.send("tap-tag 34");
-  board = now(shell);
+  board = now();
   EXPECT_EQ(board.cells[tx][ty].written, "");
 
   // Another board key closes the card and then does its own work: P reaches the pencil button the
   // card lay over.
   shell.send("key h");
   shell.send("key p");
-  board = now(shell);
+  board = now();
   EXPECT_EQ(hintCard(board), nullptr);
   const json* pencilLight = childWithTag(*board.node, 5);
   ASSERT_NE(pencilLight, nullptr);
