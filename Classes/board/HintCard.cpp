@@ -1,6 +1,7 @@
 // Drawing one page of a hint over the board and the card's touch rules.
 #include "board/HintCard.h"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/core/FilledRect.h"
@@ -286,7 +287,9 @@ void HintCard::showPage(const HintPlan::Page& page, HintPlan::Kind kind, const e
     if (fixedHeight + lines.size() * lineHeight <= area.size.height || size - 2 < kSmallestText) break;
   }
   const float height = fixedHeight + lines.size() * lineHeight;
-  const float top = area.maxY();
+  // A text too long even at the smallest size first takes the room under the area (a banner may
+  // cover some of it), and only past the screen's foot pushes the card up over cells.
+  const float top = std::max(area.maxY(), height);
 
   eng::FilledRect* card = eng::FilledRect::create(eng::Rgba{kTextColour.r, kTextColour.g, kTextColour.b, 255},
                                                   eng::Extent{area.size.width, height});

@@ -56,7 +56,8 @@ class HintCard : public eng::Node {
   // Shows one page: the pattern's cells and candidates, the eliminated candidates and the cell to
   // fill, drawn over cells ([x][y], the parent's space), and the card with title, text and footer
   // along the top of area (the parent's space). The text shrinks down to a smallest size to fit the
-  // area; only a text too long even then lets the card grow upwards past it.
+  // area; a text too long even then lets the card grow down past the area, and up over the cells
+  // only when it would leave the screen.
   void showPage(const HintPlan::Page& page, HintPlan::Kind kind, const eng::Rect (&cells)[9][9], const eng::Rect& area,
                 const std::string& footer);
 

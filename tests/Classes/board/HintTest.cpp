@@ -258,6 +258,37 @@ TEST_F(HintTest, TheCardLeavesEveryCellVisible) {
   }
 }
 
+TEST_F(HintTest, ATextTooLongForItsAreaGrowsDownFirstAndUpOnlyAtTheScreensFoot) {
+  HintCard* card = HintCard::create();
+  stage()->addChild(card, 50);
+  eng::Rect cells[9][9] = {};
+  HintPlan::Page page;
+  page.title = "Forcing chain";
+  for (int i = 0; i < 40; ++i) page.text += "If r1c6 is not 4, then r1c6 is 3, so ";
+  // The card this text needs at the smallest size, as an area of no height gives it.
+  card->showPage(page, HintPlan::Kind::Steps, cells, eng::Rect{{10, 950}, {600, 0}}, "");
+  const float needed = card->cardWorldRect().size.height;
+  ASSERT_GT(needed, 200);
+  struct Case {
+    float areaBottom, areaTop;
+    bool keepsTop;
+  };
+  // Room for it above the foot of the screen, though not in the area; and too little even so.
+  const Case cases[] = {{needed * 0.5f, needed + 20, true}, {100, needed - 50, false}};
+  for (const Case& c : cases) {
+    card->showPage(page, HintPlan::Kind::Steps, cells, eng::Rect{{10, c.areaBottom}, {600, c.areaTop - c.areaBottom}}, "");
+    const eng::Rect r = card->cardWorldRect();
+    EXPECT_FLOAT_EQ(r.size.height, needed) << "the smallest size already";
+    if (c.keepsTop) {
+      EXPECT_FLOAT_EQ(r.maxY(), c.areaTop);
+      EXPECT_LT(r.minY(), c.areaBottom);
+    } else {
+      EXPECT_FLOAT_EQ(r.minY(), 0);
+      EXPECT_GT(r.maxY(), c.areaTop);
+    }
+  }
+}
+
 TEST_F(HintTest, TheHintGoesWithTheBoardsOtherControls) {
   askForHint();
   ASSERT_NE(card(), nullptr);
