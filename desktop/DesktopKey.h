@@ -19,6 +19,7 @@ struct DesktopKey {
     Cancel,  // cancels the topmost host dialog, else the phone's Back key
     Back,    // the phone's Back key
     Space,   // the game's Space key
+    Hint,    // the hint button (board)
   };
   Action action = Action::None;
   int digit = 0;  // 1..9 for Digit

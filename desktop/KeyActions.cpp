@@ -3,6 +3,7 @@
 
 #include "DesktopHost.h"
 #include "ScriptRunner.h"
+#include "board/BoardConstants.h"
 #include "board/GameScene.h"
 #include "engine/core/ImageNode.h"
 #include "engine/core/InputRouter.h"
@@ -66,6 +67,9 @@ bool KeyActions::perform(const DesktopKey& key) {
   }
   GameScene* board = playedBoard();
   if (board == nullptr) return false;
+  // Any other board key is a tap beside an open hint card, which closes it first: the card would
+  // otherwise take the tap meant for a button it covers.
+  if (key.action != Action::Hint) board->dismissHint();
   switch (key.action) {
     case Action::Left:
       return move(*board, -1, 0);
@@ -97,6 +101,8 @@ bool KeyActions::perform(const DesktopKey& key) {
       return tapButton(*board, kUndoButton);
     case Action::Redo:
       return tapButton(*board, kRedoButton);
+    case Action::Hint:
+      return tapButton(*board, board::kTagHintButton);
     default:
       return false;
   }

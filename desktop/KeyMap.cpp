@@ -48,6 +48,7 @@ const Row kRows[] = {
     {SDLK_DELETE, KeyMap::kNone, "delete", {Action::Erase}},
     {SDLK_BACKSPACE, KeyMap::kNone, "backspace", {Action::Erase}},
     {SDLK_p, KeyMap::kNone, "p", {Action::Pencil}},
+    {SDLK_h, KeyMap::kNone, "h", {Action::Hint}},
     {SDLK_z, KeyMap::kCtrl, "ctrl+z", {Action::Undo}},
     {SDLK_y, KeyMap::kCtrl, "ctrl+y", {Action::Redo}},
     {SDLK_z, KeyMap::kCtrl | KeyMap::kShift, "ctrl+shift+z", {Action::Redo}},

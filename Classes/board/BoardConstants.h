@@ -69,6 +69,10 @@ constexpr int kTagResultTime = 65;
 constexpr int kTagResultMenu = 66;
 // The settings panel's card, a child of the panel sprite.
 constexpr int kTagPanelCard = 68;
+// The hint: its button in the top bar, that button's menu, and the hint card on the board layer.
+constexpr int kTagHintButton = 70;
+constexpr int kTagHintMenu = 71;
+constexpr int kTagHintCard = 72;
 
 // --- changeFrameColor line kinds ---
 constexpr int kLineRow = 0;

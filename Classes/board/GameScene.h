@@ -5,12 +5,16 @@
 #include <vector>
 
 #include "app/ScreenInstance.h"
+#include "board/HintPlan.h"
 #include "board/myPoint.h"
 #include "engine/core/Pane.h"
 #include "engine/core/Touch.h"
 
+class HintCard;
+
 namespace eng {
 class Button;
+class ButtonGroup;
 class FilledRect;
 class ImageNode;
 class TextNode;
@@ -171,6 +175,22 @@ class GameScene : public eng::Pane {
   // The result panel's buttons, by the sender's tag (kTagNewGame, kTagResultHome, kTagRate).
   void _GameEndCallBack(eng::Node* sender);
 
+  // --- the hint ---
+  // Builds the hint button in the top bar beside the settings button; called by drawGameBtn.
+  void drawHintButton();
+  // The hint button's handler (also a tap on the card): with no card open, works out the hint and
+  // shows its first page; with one open, applies it (the next page, or the last page's digit written
+  // or the wrong digit erased through the board's normal write path). Does nothing while the board's
+  // controls are disabled.
+  void _HintCallBack(eng::Node* sender);
+  // True while a hint card is open.
+  bool hintIsOpen() const { return m_pHintCard != nullptr; }
+  // Closes an open hint card and its highlights; nothing when none is open.
+  void dismissHint();
+  // The Back key while a hint card is open closes the card: true when it did (the key is the
+  // card's), false when no card was open.
+  bool hintTakesBackKey();
+
   // --- state, in declaration order ---
   int m_nPromptDif{};
   eng::ImageNode* m_pFrame[9][9]{};
@@ -232,6 +252,23 @@ class GameScene : public eng::Pane {
   void syncSoundButtons();
 
   eng::TouchListener* m_pTouchListener{};
+
+  // Helpers and state of the hint.
+  // Shows page m_nHintPage of m_hintPlan, making the card when none is open.
+  void showHintPage();
+  // Moves the open hint on: its next page, or on the last one the write or erase it ends in.
+  void applyHint();
+  // Where the card may go: under the grid, as wide as the grid, above the banner when the board has
+  // room for one.
+  eng::Rect hintCardArea() const;
+  // The hint button's menu (tag 71) in the top bar, or null before it is built.
+  eng::ButtonGroup* hintMenu() const;
+
+  HintPlan m_hintPlan;
+  // The position the open hint was worked out for, so a hint never applies to a board that changed.
+  logic::Grid m_hintGrid{};
+  int m_nHintPage{-1};
+  HintCard* m_pHintCard{};
 
   // The instance pointer: set when the board is built, cleared when it leaves the stage or dies.
   ScreenInstance<GameScene> m_instance{this};

@@ -131,6 +131,7 @@ void GameScene::drawGameBtn() {
   home->setTag(kTagHome);
   setUp->setTag(kTagSettings);
   m_pTopBar->addChild(topMenu, 0, kTagTopBarMenu);
+  drawHintButton();
 
   eng::log("language is %s", tools::getLanguage().c_str());
 
@@ -295,6 +296,9 @@ void GameScene::touchDisable(bool enable) {
   if (m_pTopBar != nullptr) {
     if (auto* menu = dynamic_cast<eng::ButtonGroup*>(m_pTopBar->childByTag(kTagTopBarMenu))) menu->setEnabled(enable);
   }
+  // The hint goes wherever the board's other controls go.
+  if (eng::ButtonGroup* menu = hintMenu()) menu->setEnabled(enable);
+  if (!enable) dismissHint();
 }
 
 void GameScene::setSetMenuEnable(bool enable) {
@@ -306,6 +310,8 @@ void GameScene::setSetMenuEnable(bool enable) {
   if (m_pTopBar != nullptr) {
     if (eng::Node* menu = m_pTopBar->childByTag(kTagTopBarMenu)) menu->setVisible(!enable);
   }
+  // The hint button sits in the top bar too and goes with the home and settings buttons.
+  if (eng::ButtonGroup* menu = hintMenu()) menu->setVisible(!enable);
 }
 
 void GameScene::showBanner() {

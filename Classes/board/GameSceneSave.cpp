@@ -149,6 +149,8 @@ void GameScene::loadGameForSelect(int recordIndex) {
 }
 
 void GameScene::clearGameData() {
+  // A hint belongs to the position it was worked out for.
+  dismissHint();
   recoverFrameColor();
   if (m_nSelectNum != -1) {
     if (eng::Node* marker = childByTag(digitIndicatorTag(m_nSelectNum + 1))) marker->setVisible(false);

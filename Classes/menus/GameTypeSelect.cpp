@@ -165,6 +165,10 @@ void GameTypeSelect::onLeaveStage() {
 
 void GameTypeSelect::onKeyReleased(eng::KeyCode key) {
   eng::log("GameIndex::onKeyReleased is go");
+  // An open hint card on the board takes the Back key first: it closes, and the game goes on.
+  if (key == eng::KeyCode::Back) {
+    if (GameScene* board = GameScene::getInstance(); board != nullptr && board->hintTakesBackKey()) return;
+  }
   // The release of the key that launched the app can reach the new menu; the first one is ignored.
   if (!m_bBackKeyArmed) {
     m_bBackKeyArmed = true;

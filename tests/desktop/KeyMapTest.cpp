@@ -32,6 +32,8 @@ TEST(KeyMapTest, KeysAndModifiersPickTheirAction) {
       {SDLK_BACKSPACE, KMOD_NONE, {Action::Erase}},
       {SDLK_p, KMOD_CAPS, {Action::Pencil}},
       {SDLK_p, KMOD_LALT, {}},
+      {SDLK_h, KMOD_NONE, {Action::Hint}},
+      {SDLK_h, KMOD_LCTRL, {}},
       {SDLK_LEFT, KMOD_NONE, {Action::Left}},
       {SDLK_DOWN, KMOD_LSHIFT, {Action::Down}},
       {SDLK_RETURN, KMOD_NONE, {Action::Accept}},

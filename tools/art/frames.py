@@ -152,6 +152,10 @@ def settings_button():
     return round_button(lambda c, cx, cy: icons.gear(c, cx, cy, 32, INK, WHITE))
 
 
+def hint_button():
+    return round_button(lambda c, cx, cy: icons.bulb(c, cx, cy + 1, 34, INK, (255, 196, 40)))
+
+
 def records_button():
     return round_button(lambda c, cx, cy: icons.clipboard(c, cx, cy, 32, INK, WHITE))
 
@@ -359,6 +363,7 @@ def game_btn_frames():
         "btn_advance.png": turn_button(True),
         "btn_Home.png": home_button(),
         "btn_setUp.png": settings_button(),
+        "btn_hint.png": hint_button(),
         "btn_sound_on.png": sound_toggle(True),
         "btn_sound_off.png": sound_toggle(False),
         "btn_end_short.png": end_button(220),

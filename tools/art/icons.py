@@ -99,6 +99,24 @@ def gear(c, cx, cy, s, col, hole_col):
     c.ellipse((cx - rh, cy - rh, cx + rh, cy + rh), hole_col)
 
 
+def bulb(c, cx, cy, s, col, glow_col):
+    """A light bulb with its rays, the picture of 'hint'."""
+    r = s * 0.27
+    by = cy - s * 0.1
+    for deg in (-60, -30, 0, 30, 60):
+        a = math.radians(deg - 90)
+        c.line([(cx + math.cos(a) * r * 1.35, by + math.sin(a) * r * 1.35),
+                (cx + math.cos(a) * r * 1.7, by + math.sin(a) * r * 1.7)], s * 0.06, glow_col)
+    c.ellipse((cx - r, by - r, cx + r, by + r), col)
+    neck = [(cx - r * 0.62, by + r * 0.7), (cx + r * 0.62, by + r * 0.7), (cx + r * 0.45, cy + s * 0.24),
+            (cx - r * 0.45, cy + s * 0.24)]
+    c.polygon(neck, col)
+    for i in range(2):
+        y = cy + s * (0.29 + i * 0.09)
+        c.line([(cx - r * 0.42, y), (cx + r * 0.42, y)], s * 0.055, col)
+    c.line([(cx - r * 0.35, by - r * 0.1), (cx - r * 0.05, by - r * 0.55)], s * 0.06, glow_col)
+
+
 def speaker(c, cx, cy, s, col, on=True, off_col=None):
     x = cx - s * 0.3
     body = [(x - s * 0.14, cy - s * 0.13), (x + s * 0.02, cy - s * 0.13), (x + s * 0.22, cy - s * 0.32),

@@ -74,6 +74,7 @@ def board(root, a):
     put(s, bar, W / 2, H - T / 2)
     put(s, a["btn_Home.png"], 38, H - T + 32)
     put(s, a["btn_setUp.png"], 606, H - T + 32)
+    put(s, a["btn_hint.png"], 534, H - T + 32)
     label(s, "入门级", 80, H - T / 2, 36, anchor="lm")
     label(s, "03:27", 470, H - T / 2, 36, anchor="rm")
     top = H - T - 2 - 8

@@ -1,0 +1,176 @@
+// The hint: the button in the top bar, working out a hint, showing it page by page on the card and
+// applying it through the board's own write and erase paths.
+#include "board/GameScene.h"
+
+#include <algorithm>
+
+#include "board/BoardConstants.h"
+#include "board/HintCard.h"
+#include "board/SignRecord.h"
+#include "engine/core/Button.h"
+#include "engine/core/ButtonGroup.h"
+#include "engine/core/Engine.h"
+#include "engine/core/ImageNode.h"
+#include "engine/core/Log.h"
+#include "engine/core/SoundBoard.h"
+
+using namespace board;
+
+namespace {
+
+// The hint card sits over the cells and the controls, under the settings panel (15), the top bar
+// (20) and the result panel (21).
+constexpr int kHintCardZOrder = 12;
+// Beside the settings button (606) in the top bar's own coordinates; the level label ends well
+// before it.
+constexpr float kHintButtonX = 534;
+// A banner, when the board has room for one, covers this much of the screen's foot.
+constexpr float kBannerHeight = 100;
+constexpr float kCardGap = 6;
+
+}  // namespace
+
+void GameScene::drawHintButton() {
+  eng::Button* hint = eng::Button::createFromFrame("btn_hint.png", [this](eng::Button* b) { _HintCallBack(b); });
+  hint->setPosition(kHintButtonX, hint->contentSize().height * 0.5f);
+  hint->setTag(kTagHintButton);
+  eng::ButtonGroup* menu = eng::ButtonGroup::create({hint});
+  menu->setPosition(0, 0);
+  m_pTopBar->addChild(menu, 0, kTagHintMenu);
+}
+
+eng::ButtonGroup* GameScene::hintMenu() const {
+  if (m_pTopBar == nullptr) return nullptr;
+  return dynamic_cast<eng::ButtonGroup*>(m_pTopBar->childByTag(kTagHintMenu));
+}
+
+void GameScene::_HintCallBack(eng::Node*) {
+  eng::SoundBoard::shared().play("sound/click.mp3");
+  if (m_bTouchDisable) return;
+  const logic::Grid now = HintPlan::toLogicGrid(m_nGameNums, m_nWriteNum);
+  if (m_pHintCard != nullptr && now == m_hintGrid) {
+    applyHint();
+    return;
+  }
+  m_hintPlan = HintPlan::forBoard(m_nGameNums, m_nWriteNum, m_nAnswerNums, board::isChinese());
+  m_hintGrid = now;
+  m_nHintPage = 0;
+  eng::log("hint: %d page(s) for r%dc%d", static_cast<int>(m_hintPlan.pages.size()), m_hintPlan.target.y + 1,
+           m_hintPlan.target.x + 1);
+  showHintPage();
+}
+
+void GameScene::showHintPage() {
+  if (m_nHintPage < 0 || m_nHintPage >= static_cast<int>(m_hintPlan.pages.size())) return;
+  if (m_pHintCard == nullptr) {
+    m_pHintCard = HintCard::create();
+    m_pHintCard->onApply = [this] { _HintCallBack(nullptr); };
+    m_pHintCard->onDismiss = [this] { dismissHint(); };
+    m_pHintCard->buttonWorldRect = [this]() -> eng::Rect {
+      eng::ButtonGroup* menu = hintMenu();
+      eng::Node* button = menu != nullptr ? menu->childByTag(kTagHintButton) : nullptr;
+      if (button == nullptr || !menu->visible() || !menu->enabled()) return eng::Rect{};
+      return button->worldTransform().applyRect(eng::Rect{{0, 0}, button->contentSize()});
+    };
+    addChild(m_pHintCard, kHintCardZOrder, kTagHintCard);
+  }
+  eng::Rect cells[9][9];
+  for (int x = 0; x < 9; ++x) {
+    for (int y = 0; y < 9; ++y) {
+      // From the position and size rather than the bounding box, which a pulse inflates.
+      if (m_pFrame[x][y] == nullptr) continue;
+      const eng::Extent size = m_pFrame[x][y]->contentSize();
+      const eng::Point2 centre = m_pFrame[x][y]->position();
+      cells[x][y] = eng::Rect{{centre.x - size.width * 0.5f, centre.y - size.height * 0.5f}, size};
+    }
+  }
+  const bool zh = board::isChinese();
+  const bool lastPage = m_nHintPage + 1 == static_cast<int>(m_hintPlan.pages.size());
+  std::string footer;
+  switch (m_hintPlan.kind) {
+    case HintPlan::Kind::None:
+      footer = zh ? "轻触任意处关闭" : "Tap anywhere to close";
+      break;
+    case HintPlan::Kind::WrongDigit:
+      footer = zh ? "轻触卡片或再按提示，擦去它" : "Tap the card or ask again to erase it";
+      break;
+    case HintPlan::Kind::Steps:
+      if (!lastPage) {
+        footer = zh ? "轻触卡片或再按提示，看下一步" : "Tap the card or ask again for the next step";
+      } else {
+        const std::string d = std::to_string(m_hintPlan.digit);
+        footer = zh ? "轻触卡片或再按提示，填入 " + d : "Tap the card or ask again to fill in the " + d;
+      }
+      break;
+  }
+  m_pHintCard->showPage(m_hintPlan.pages[m_nHintPage], m_hintPlan.kind, cells, hintCardArea(), footer);
+}
+
+eng::Rect GameScene::hintCardArea() const {
+  const float W = eng::Engine::get().windowSize().width;
+  float left = W;
+  float right = 0;
+  float gridBottom = eng::Engine::get().windowSize().height;
+  for (int x = 0; x < 9; ++x) {
+    for (int y = 0; y < 9; ++y) {
+      if (m_pFrame[x][y] == nullptr) continue;
+      const eng::Extent size = m_pFrame[x][y]->contentSize();
+      const eng::Point2 centre = m_pFrame[x][y]->position();
+      left = std::min(left, centre.x - size.width * 0.5f);
+      right = std::max(right, centre.x + size.width * 0.5f);
+      gridBottom = std::min(gridBottom, centre.y - size.height * 0.5f);
+    }
+  }
+  if (right <= left) {
+    left = 0;
+    right = W;
+  }
+  const float top = gridBottom - kCardGap;
+  const float bottom = m_bShowBanner ? kBannerHeight : kCardGap;
+  return eng::Rect{{left, bottom}, {right - left, std::max(0.0f, top - bottom)}};
+}
+
+void GameScene::applyHint() {
+  if (m_nHintPage + 1 < static_cast<int>(m_hintPlan.pages.size())) {
+    ++m_nHintPage;
+    showHintPage();
+    return;
+  }
+  const HintPlan plan = m_hintPlan;
+  dismissHint();
+  const int x = plan.target.x;
+  const int y = plan.target.y;
+  if (x < 0 || x > 8 || y < 0 || y > 8) return;
+  switch (plan.kind) {
+    case HintPlan::Kind::WrongDigit:
+      // As the eraser does on a selected cell: the digit goes, the cell's pencil marks come back.
+      if (m_nWriteNum[x][y] == 0 || m_nWriteNum[x][y] == -1) return;
+      eraseDigit(x, y);
+      if (SignRecord* marks = signNode(x, y)) marks->setVisible(true);
+      break;
+    case HintPlan::Kind::Steps:
+      if (m_nWriteNum[x][y] != 0) return;
+      // What the number pad does with a selected cell in plain mode, the win check included.
+      writeDigit(x, y, plan.digit, false);
+      m_nSelectX = m_nSelectY = -1;
+      recoverFrameColor();
+      break;
+    case HintPlan::Kind::None:
+      break;
+  }
+}
+
+void GameScene::dismissHint() {
+  if (m_pHintCard == nullptr) return;
+  HintCard* card = m_pHintCard;
+  m_pHintCard = nullptr;
+  m_nHintPage = -1;
+  // Off the stage the card's listener is gone, so its handlers are never called again.
+  card->removeFromParent();
+}
+
+bool GameScene::hintTakesBackKey() {
+  if (m_pHintCard == nullptr) return false;
+  dismissHint();
+  return true;
+}

@@ -1,0 +1,355 @@
+// The hint: the board's grids as the logic library reads them, a wrong digit before any step, steps
+// shown page by page and applied through the normal write path, the card's dismissal rules, and the
+// hint switched off with the board's other controls.
+#include <functional>
+#include <map>
+
+#include "BoardFixture.h"
+#include "Classes/board/FlowFixture.h"
+#include "board/HintCard.h"
+#include "board/HintPlan.h"
+#include "engine/core/ButtonGroup.h"
+#include "engine/core/Stage.h"
+
+namespace {
+
+using namespace boardtest;
+
+// A Normal position whose next placement needs an elimination first (a pointing pair, then a naked
+// single), as screen rows, and its solution.
+const char* const kTwoStepPuzzle[9] = {
+    "000500320", "390001840", "602000710", "000096134", "943157682",
+    "061403597", "000005003", "030602008", "700008001",
+};
+const char* const kTwoStepSolution[9] = {
+    "418579326", "397261845", "652384719", "275896134", "943157682",
+    "861423597", "189745263", "534612978", "726938451",
+};
+
+// Every node of the subtree with this tag.
+void collectTagged(eng::Node* root, int tag, std::vector<eng::Node*>& out) {
+  if (root->tag() == tag) out.push_back(root);
+  for (eng::Node* child : root->children()) collectTagged(child, tag, out);
+}
+
+class HintTest : public BoardFixture {
+ protected:
+  void write(int x, int y, int d) {
+    touchCell(x, y);
+    pressDigit(d);
+  }
+  // Shows another puzzle on the board, as a new game does.
+  void replacePuzzle(const char* const puzzle[9], const char* const solution[9]) {
+    for (auto& column : board_->m_pFrame) {
+      for (eng::ImageNode* cell : column) cell->removeAllChildren();
+    }
+    loadPuzzle(puzzle, solution);
+  }
+  HintCard* card() const { return dynamic_cast<HintCard*>(board_->childByTag(board::kTagHintCard)); }
+  void askForHint() { board_->_HintCallBack(hintButton()); }
+  eng::Button* hintButton() const {
+    eng::Node* menu = board_->m_pTopBar->childByTag(board::kTagHintMenu);
+    return menu ? dynamic_cast<eng::Button*>(menu->childByTag(board::kTagHintButton)) : nullptr;
+  }
+  eng::ButtonGroup* hintMenu() const {
+    return dynamic_cast<eng::ButtonGroup*>(board_->m_pTopBar->childByTag(board::kTagHintMenu));
+  }
+  // The text of the card's labels of this tag, lines joined by spaces; "<none>" when there is none.
+  std::string cardText(int tag) const {
+    std::vector<eng::Node*> found;
+    collectTagged(card(), tag, found);
+    std::string text;
+    for (eng::Node* n : found) {
+      if (auto* label = dynamic_cast<eng::TextNode*>(n)) text += (text.empty() ? "" : " ") + label->text();
+    }
+    return found.empty() ? "<none>" : text;
+  }
+  // The cells (x, y) that carry a hint marker of this tag.
+  std::vector<myPoint> markedCells(int tag) const {
+    std::vector<eng::Node*> found;
+    collectTagged(card(), tag, found);
+    std::vector<myPoint> cells;
+    for (eng::Node* n : found) {
+      const eng::Point2 centre = centreOf(n);
+      for (int x = 0; x < 9; ++x) {
+        for (int y = 0; y < 9; ++y) {
+          if (board_->m_pFrame[x][y]->boundingBox().contains(centre)) cells.push_back(myPoint{x, y});
+        }
+      }
+    }
+    return cells;
+  }
+};
+
+TEST(HintPlanGrid, BoardColumnsBecomeTheColumnsOfTheRowMajorGrid) {
+  int givens[9][9] = {};
+  int writes[9][9] = {};
+  struct Case {
+    int x, y, given, write, expected;
+  };
+  const Case cases[] = {
+      {2, 0, 7, -1, 7},  // a given in the top row, third from the left: r1c3
+      {0, 5, 0, 4, 4},   // a player digit in the left column, sixth row: r6c1
+      {8, 8, 0, 0, 0},   // an empty cell
+      {3, 1, 0, 12, 0},  // a value outside 1..9 counts as empty
+      {5, 6, 0, -1, 0},  // a stray given mark without a given
+      {6, 2, 9, 3, 9},   // the given wins over anything in the player's layer
+  };
+  for (const Case& c : cases) {
+    givens[c.x][c.y] = c.given;
+    writes[c.x][c.y] = c.write;
+  }
+  const logic::Grid grid = HintPlan::toLogicGrid(givens, writes);
+  for (const Case& c : cases) EXPECT_EQ(grid[c.y * 9 + c.x], c.expected) << "cell " << c.x << "," << c.y;
+  int filled = 0;
+  for (std::uint8_t v : grid) filled += v != 0;
+  EXPECT_EQ(filled, 3);
+}
+
+TEST(HintCardRules, ATouchOnTheCardAppliesOnTheButtonIsTheButtonsAndElsewhereDismisses) {
+  const eng::Rect card{{10, 100}, {600, 150}};
+  const eng::Rect button{{500, 880}, {64, 64}};
+  struct Case {
+    eng::Point2 at;
+    eng::Rect button;
+    HintCard::TouchOutcome outcome;
+  };
+  using O = HintCard::TouchOutcome;
+  const Case cases[] = {
+      {{300, 170}, button, O::Apply},          {{10, 100}, button, O::Apply},  // its edge is the card's
+      {{532, 910}, button, O::LeaveToButton},  {{300, 600}, button, O::Dismiss},
+      {{300, 99}, button, O::Dismiss},         {{532, 910}, eng::Rect{}, O::Dismiss},  // no button
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HintCard::outcomeFor(c.at, card, c.button), c.outcome) << c.at.x << "," << c.at.y;
+  }
+  EXPECT_EQ(HintCard::outcomeFor({0, 0}, eng::Rect{}, button), O::Dismiss) << "no card yet";
+}
+
+TEST(HintCardWrap, LinesBreakBetweenWordsOrCharactersAndNeverBeforeClosingPunctuation) {
+  // Every glyph is ten units wide.
+  auto measure = [](const std::string& s) {
+    float n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80 ? 10 : 0;
+    return n;
+  };
+  struct Case {
+    const char* text;
+    float width;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"In box 1, the 8 can only go in r1c1.", 120, "In box 1,\nthe 8 can\nonly go in\nr1c1."},
+      {"在第1宫中，8 只能填在 r1c1。", 60, "在第1宫中，\n8 只能填在\nr1c1。"},
+      {"一二三四五六，七", 60, "一二三四五\n六，七"},
+      {"r1c1 r2c2r3c3r4c4 r5c5", 60, "r1c1\nr2c2r3c3r4c4\nr5c5"},
+      {"one\ntwo", 200, "one\ntwo"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HintCard::wrap(c.text, c.width, measure), c.expected) << c.text;
+}
+
+TEST_F(HintTest, AWrongDigitIsPointedOutFirstAndAskingAgainErasesIt) {
+  write(4, 2, 7);  // the solution has 4 there
+  write(6, 0, 9);  // right
+  askForHint();
+  ASSERT_NE(card(), nullptr);
+  const std::vector<myPoint> wrong = markedCells(HintCard::kTagTargetCell);
+  ASSERT_EQ(wrong.size(), 1u);
+  EXPECT_EQ(wrong[0], (myPoint{4, 2}));
+  EXPECT_EQ(cardText(HintCard::kTagTextLine), "r3c5 的 7 不对。");
+  EXPECT_EQ(board_->m_nWriteNum[4][2], 7) << "pointing it out changes nothing";
+
+  const std::size_t steps = StepRecord::getInstance()->m_vecUserStep.size();
+  askForHint();
+  EXPECT_EQ(card(), nullptr);
+  EXPECT_EQ(board_->m_nWriteNum[4][2], 0);
+  EXPECT_EQ(label(4, 2)->text(), "");
+  EXPECT_TRUE(marks(4, 2)->visible());
+  ASSERT_EQ(StepRecord::getInstance()->m_vecUserStep.size(), steps + 1);
+  EXPECT_FALSE(StepRecord::getInstance()->m_vecUserStep.back().isWrite);
+  EXPECT_EQ(board_->m_nWriteNum[6][0], 9) << "a right digit is left alone";
+}
+
+TEST_F(HintTest, TheNextPlacementIsShownThenWrittenAsThePadWritesAndUndoTakesItBack) {
+  board_->AutoSignAll();
+  askForHint();
+  ASSERT_NE(card(), nullptr);
+  const std::vector<myPoint> target = markedCells(HintCard::kTagTargetCell);
+  ASSERT_EQ(target.size(), 1u);
+  const int x = target[0].x;
+  const int y = target[0].y;
+  ASSERT_EQ(board_->m_nWriteNum[x][y], 0);
+  EXPECT_EQ(cardText(HintCard::kTagPlacedDigit), std::to_string(solutionAt(x, y)));
+  EXPECT_NE(cardText(HintCard::kTagTextLine), "<none>");
+
+  eng::SoundBoard::shared().clearPlayed();
+  askForHint();
+  EXPECT_EQ(card(), nullptr);
+  EXPECT_EQ(board_->m_nWriteNum[x][y], solutionAt(x, y));
+  EXPECT_EQ(label(x, y)->text(), std::to_string(solutionAt(x, y)));
+  EXPECT_EQ(label(x, y)->color(), board::kPlayerColour);
+  EXPECT_FALSE(marks(x, y)->visible());
+  EXPECT_EQ(board_->m_nWriteCount, 1);
+  // The pencil marks of the cells that see it lose the digit, as after any write.
+  for (int k = 0; k < 9; ++k) {
+    if (board_->m_nWriteNum[x][k] != 0) continue;
+    for (int d : marksOf(x, k)) EXPECT_NE(d, solutionAt(x, y)) << "column cell " << x << "," << k;
+  }
+  ASSERT_EQ(StepRecord::getInstance()->m_vecUserStep.size(), 1u);
+  EXPECT_EQ(played("sound/click.mp3"), 1);
+
+  press(board::kTagUndo);
+  EXPECT_EQ(board_->m_nWriteNum[x][y], 0);
+  EXPECT_EQ(label(x, y)->text(), "");
+  EXPECT_EQ(board_->m_nWriteCount, 0);
+}
+
+TEST_F(HintTest, StepsBeforeThePlacementArePagedAndOnlyTheLastPageWrites) {
+  replacePuzzle(kTwoStepPuzzle, kTwoStepSolution);
+  askForHint();
+  ASSERT_NE(card(), nullptr);
+  ASSERT_FALSE(markedCells(HintCard::kTagEliminated).empty()) << "the first step only eliminates";
+  EXPECT_TRUE(markedCells(HintCard::kTagTargetCell).empty());
+  const std::string firstTitle = cardText(HintCard::kTagTitle);
+  EXPECT_NE(firstTitle.find("1/"), std::string::npos) << firstTitle;
+
+  int pages = 1;
+  while (!markedCells(HintCard::kTagTargetCell).size() && pages < 30) {
+    askForHint();
+    ASSERT_NE(card(), nullptr);
+    ++pages;
+  }
+  ASSERT_GE(pages, 2);
+  const myPoint target = markedCells(HintCard::kTagTargetCell).front();
+  EXPECT_EQ(StepRecord::getInstance()->m_vecUserStep.size(), 0u) << "paging writes nothing";
+  // A tap on the card is the same as asking again.
+  tap(centreOf(card()->childByTag(HintCard::kTagCard)));
+  EXPECT_EQ(card(), nullptr);
+  EXPECT_EQ(board_->m_nWriteNum[target.x][target.y], kTwoStepSolution[target.y][target.x] - '0');
+}
+
+TEST_F(HintTest, ATapElsewhereClosesTheCardAndStillDoesWhatItWouldDo) {
+  askForHint();
+  ASSERT_NE(card(), nullptr);
+  touchCell(0, 8);
+  EXPECT_EQ(card(), nullptr);
+  EXPECT_EQ(board_->m_nSelectX, 0);
+  EXPECT_EQ(board_->m_nSelectY, 8);
+  EXPECT_EQ(board_->m_nWriteCount, 0) << "closing the card writes nothing";
+}
+
+TEST_F(HintTest, TheHintButtonWhileTheCardIsOpenAppliesRatherThanClosing) {
+  askForHint();
+  ASSERT_NE(card(), nullptr);
+  const myPoint target = markedCells(HintCard::kTagTargetCell).front();
+  tap(centreOf(hintButton()));
+  EXPECT_EQ(card(), nullptr);
+  EXPECT_EQ(board_->m_nWriteNum[target.x][target.y], solutionAt(target.x, target.y));
+}
+
+TEST_F(HintTest, TheCardLeavesEveryCellVisible) {
+  askForHint();
+  ASSERT_NE(card(), nullptr);
+  const eng::Rect cardRect = card()->cardWorldRect();
+  for (int x = 0; x < 9; ++x) {
+    for (int y = 0; y < 9; ++y) {
+      EXPECT_GT(board_->m_pFrame[x][y]->boundingBox().minY(), cardRect.maxY()) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(HintTest, ATextTooLongForItsAreaGrowsDownFirstAndUpOnlyAtTheScreensFoot) {
+  HintCard* card = HintCard::create();
+  stage()->addChild(card, 50);
+  eng::Rect cells[9][9] = {};
+  HintPlan::Page page;
+  page.title = "Forcing chain";
+  for (int i = 0; i < 40; ++i) page.text += "If r1c6 is not 4, then r1c6 is 3, so ";
+  // The card this text needs at the smallest size, as an area of no height gives it.
+  card->showPage(page, HintPlan::Kind::Steps, cells, eng::Rect{{10, 950}, {600, 0}}, "");
+  const float needed = card->cardWorldRect().size.height;
+  ASSERT_GT(needed, 200);
+  struct Case {
+    float areaBottom, areaTop;
+    bool keepsTop;
+  };
+  // Room for it above the foot of the screen, though not in the area; and too little even so.
+  const Case cases[] = {{needed * 0.5f, needed + 20, true}, {100, needed - 50, false}};
+  for (const Case& c : cases) {
+    card->showPage(page, HintPlan::Kind::Steps, cells, eng::Rect{{10, c.areaBottom}, {600, c.areaTop - c.areaBottom}}, "");
+    const eng::Rect r = card->cardWorldRect();
+    EXPECT_FLOAT_EQ(r.size.height, needed) << "the smallest size already";
+    if (c.keepsTop) {
+      EXPECT_FLOAT_EQ(r.maxY(), c.areaTop);
+      EXPECT_LT(r.minY(), c.areaBottom);
+    } else {
+      EXPECT_FLOAT_EQ(r.minY(), 0);
+      EXPECT_GT(r.maxY(), c.areaTop);
+    }
+  }
+}
+
+TEST_F(HintTest, TheHintGoesWithTheBoardsOtherControls) {
+  askForHint();
+  ASSERT_NE(card(), nullptr);
+  press(board::kTagSettings);
+  EXPECT_EQ(card(), nullptr) << "the panel closes the card";
+  EXPECT_FALSE(hintMenu()->visible());
+  EXPECT_FALSE(hintMenu()->enabled());
+  askForHint();
+  EXPECT_EQ(card(), nullptr) << "no hint behind the settings panel";
+  press(board::kTagContinue);
+  EXPECT_TRUE(hintMenu()->visible());
+  EXPECT_TRUE(hintMenu()->enabled());
+  askForHint();
+  EXPECT_NE(card(), nullptr);
+  board_->touchDisable(false);
+  EXPECT_EQ(card(), nullptr);
+  EXPECT_FALSE(hintMenu()->enabled());
+}
+
+TEST_F(HintTest, AHintForAChangedBoardIsWorkedOutAfreshInsteadOfApplied) {
+  askForHint();
+  ASSERT_NE(card(), nullptr);
+  const myPoint target = markedCells(HintCard::kTagTargetCell).front();
+  // A change that does not pass through a touch, as a host callback would make it.
+  board_->m_nWriteNum[target.x][target.y] = solutionAt(target.x, target.y);
+  askForHint();
+  ASSERT_NE(card(), nullptr);
+  EXPECT_EQ(StepRecord::getInstance()->m_vecUserStep.size(), 0u);
+  EXPECT_FALSE(markedCells(HintCard::kTagTargetCell).front() == target);
+}
+
+class HintGameTest : public FlowFixture {};
+
+TEST_F(HintGameTest, AGameWonWithAHintIsBookedAsAnyWin) {
+  GameScene* board = dealBoard(1);
+  ASSERT_NE(board, nullptr);
+  const int id = board->m_nGameId;
+  int lastX = -1, lastY = -1;
+  for (int x = 0; x < 9; ++x) {
+    for (int y = 0; y < 9; ++y) {
+      if (board->m_nWriteNum[x][y] != 0) continue;
+      if (lastX == -1) {
+        lastX = x;
+        lastY = y;
+        continue;
+      }
+      board->m_nWriteNum[x][y] = board->m_nAnswerNums[x][y];
+    }
+  }
+  ASSERT_NE(lastX, -1);
+  const std::string unsolvedBefore = StoredKeys::unsolved(1).read();
+  board->_HintCallBack(nullptr);
+  ASSERT_NE(board->childByTag(board::kTagHintCard), nullptr);
+  board->_HintCallBack(nullptr);
+  EXPECT_EQ(board->m_nWriteNum[lastX][lastY], board->m_nAnswerNums[lastX][lastY]);
+  EXPECT_NE(board->childByTag(60), nullptr) << "the result panel is up";
+  EXPECT_FALSE(board->isScheduled("upDateTimeAndShow"));
+  ASSERT_EQ(StoredKeys::passCount().read(), 1);
+  EXPECT_EQ(RecordLists::readPassRecord(0).nId, id);
+  EXPECT_EQ(split(StoredKeys::unsolved(1).read(), ",").size() + 1, split(unsolvedBefore, ",").size());
+  EXPECT_EQ(StoredKeys::poolPassCount(1).read(), 1);
+}
+
+}  // namespace

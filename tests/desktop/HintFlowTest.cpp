@@ -1,0 +1,154 @@
+// The hint in the real program, driven headless by a script: a wrong digit is pointed out first and
+// erased, then the next placement is shown and written, undo takes it back, the Back key closes an
+// open card without ending the game, and other keys close it before they act.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "logic/GridSolver.h"
+#include "support/GameDriver.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using namespace game_driver;
+
+// Tags of the hint: the card node on the board and, inside it, the card, its text lines, the marked
+// cell and the digit it fills in.
+constexpr int kHintCard = 72;
+constexpr int kCard = 73;
+constexpr int kCardTextLine = 82;
+constexpr int kTargetCell = 77;
+constexpr int kPlacedDigit = 81;
+
+void collectTagged(const json& node, int tag, std::vector<const json*>& out) {
+  if (node["tag"] == tag) out.push_back(&node);
+  for (const json& c : node["children"]) collectTagged(c, tag, out);
+}
+
+const json* firstTagged(const json& node, int tag) {
+  std::vector<const json*> found;
+  collectTagged(node, tag, found);
+  return found.empty() ? nullptr : found.front();
+}
+
+// The cell of the board whose box holds the centre of the node, or {-1, -1}.
+std::pair<int, int> cellUnder(const Board& board, const json& node) {
+  const Box b = boxOf(node);
+  for (int x = 0; x < 9; ++x) {
+    for (int y = 0; y < 9; ++y) {
+      const Box& c = board.cells[x][y].box;
+      if (b.midX() > c.x && b.midX() < c.x + c.w && b.midY() > c.y && b.midY() < c.y + c.h) return {x, y};
+    }
+  }
+  return {-1, -1};
+}
+
+// The board on the stage as it is now (stage keeps the dump its nodes point into); no board when the
+// program stopped.
+Board boardNow(Shell& shell, json& stage) {
+  stage = shell.dump();
+  std::optional<Board> board = stage.is_object() ? readBoard(stage) : std::nullopt;
+  return board ? *board : Board{};
+}
+
+const json* hintCard(const Board& board) { return childWithTag(*board.node, kHintCard); }
+
+TEST(HintFlowTest, AWrongDigitComesFirstThenAStepIsShownAppliedAndUndone) {
+  TempFolder temp;
+  ASSERT_FALSE(temp.path().empty());
+  Shell shell(temp.path(), 1);
+  ASSERT_TRUE(shell.started());
+  json stage;
+  auto now = [&shell, &stage] { return boardNow(shell, stage); };
+  shell.send("wait 1");
+  // The first key release after launch is ignored by the game; this one arms its Back key.
+  shell.send("key back");
+  stage = startLevel(shell, 0);
+  Board board = stage.is_object() ? readBoard(stage).value_or(Board{}) : Board{};
+  ASSERT_NE(board.node, nullptr) << shell.errors();
+
+  logic::Grid givens{};
+  for (int x = 0; x < 9; ++x) {
+    for (int y = 0; y < 9; ++y) givens[y * 9 + x] = static_cast<std::uint8_t>(board.cells[x][y].given);
+  }
+  logic::Grid solution{};
+  ASSERT_EQ(logic::GridSolver::countSolutions(givens, 2, &solution), 1);
+  auto answer = [&solution](int x, int y) { return static_cast<int>(solution[y * 9 + x]); };
+
+  // A wrong digit in the last open cell, so the next placement is somewhere else most of the time.
+  int wx = -1, wy = -1;
+  for (int y = 0; y < 9; ++y) {
+    for (int x = 0; x < 9; ++x) {
+      if (board.cells[x][y].given == 0) wx = x, wy = y;
+    }
+  }
+  ASSERT_NE(wx, -1);
+  const int wrong = answer(wx, wy) % 9 + 1;
+  shell.send(tapAt(board.cells[wx][wy].box));
+  shell.send("tap-tag 52/" + std::to_string(wrong + 11));
+  shell.send("key h");
+  board = now();
+  const json* card = hintCard(board);
+  ASSERT_NE(card, nullptr) << "the H key shows no hint";
+  const json* marked = firstTagged(*card, kTargetCell);
+  ASSERT_NE(marked, nullptr);
+  EXPECT_EQ(cellUnder(board, *marked), std::make_pair(wx, wy));
+  std::vector<const json*> lines;
+  collectTagged(*card, kCardTextLine, lines);
+  std::string text;
+  for (const json* line : lines) text += (*line)["text"].get<std::string>();
+  const std::string cellName = "r" + std::to_string(wy + 1) + "c" + std::to_string(wx + 1);
+  EXPECT_NE(text.find(cellName), std::string::npos) << text;
+
+  // Escape, the phone's Back key, closes the card and leaves the game running.
+  shell.send("key escape");
+  board = now();
+  ASSERT_NE(board.node, nullptr) << "Back with a card open ended the game: " << shell.errors();
+  EXPECT_EQ(hintCard(board), nullptr);
+  EXPECT_EQ(board.cells[wx][wy].written, std::to_string(wrong));
+
+  // Asking twice: the wrong digit again, then it is erased.
+  shell.send("key h");
+  shell.send("key h");
+  board = now();
+  EXPECT_EQ(hintCard(board), nullptr);
+  EXPECT_EQ(board.cells[wx][wy].written, "");
+
+  shell.send("key h");
+  board = now();
+  card = hintCard(board);
+  ASSERT_NE(card, nullptr);
+  marked = firstTagged(*card, kTargetCell);
+  const json* digit = firstTagged(*card, kPlacedDigit);
+  ASSERT_NE(marked, nullptr);
+  ASSERT_NE(digit, nullptr);
+  const auto [tx, ty] = cellUnder(board, *marked);
+  ASSERT_NE(tx, -1);
+  EXPECT_EQ(board.cells[tx][ty].written, "");
+  EXPECT_EQ((*digit)["text"], std::to_string(answer(tx, ty)));
+
+  // A tap on the card writes the digit; undo takes it back.
+  shell.send("tap-tag " + std::to_string(kHintCard) + "/" + std::to_string(kCard));
+  board = now();
+  EXPECT_EQ(hintCard(board), nullptr);
+  EXPECT_EQ(board.cells[tx][ty].written, std::to_string(answer(tx, ty)));
+  shell.send("tap-tag 34");
+  board = now();
+  EXPECT_EQ(board.cells[tx][ty].written, "");
+
+  // Another board key closes the card and then does its own work: P reaches the pencil button the
+  // card lay over.
+  shell.send("key h");
+  shell.send("key p");
+  board = now();
+  EXPECT_EQ(hintCard(board), nullptr);
+  const json* pencilLight = childWithTag(*board.node, 5);
+  ASSERT_NE(pencilLight, nullptr);
+  EXPECT_EQ((*pencilLight)["visible"], true);
+  EXPECT_EQ(board.cells[tx][ty].written, "");
+
+  EXPECT_EQ(shell.quit(), 0) << shell.errors();
+}
+
+}  // namespace
