@@ -235,7 +235,9 @@ TEST_F(RecordListTest, AListTrustsItsCounterOnlyAsFarAsRecordsExistFromNumberZer
       RecordListLayer* list = open(kind);
       EXPECT_EQ(list->m_nRecordCount, c.shown);
       EXPECT_EQ(list->m_pRowLayer->children().size(), static_cast<std::size_t>(c.shown));
-      if (c.shown > 0) EXPECT_NE(row(list, c.shown - 1), nullptr);
+      if (c.shown > 0) {
+        EXPECT_NE(row(list, c.shown - 1), nullptr);
+      }
       EXPECT_EQ(counter.read(), c.shown) << "the real count is written back";
       int notices = 0;
       for (const std::string& line : eng::Log::captured()) notices += line.find("exist from number 0") != std::string::npos;
