@@ -2,6 +2,7 @@
 #include "DesktopShell.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "engine/core/DumpWriter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
+#include "engine/core/FramePacer.h"
 #include "engine/core/InputRouter.h"
 #include "engine/core/Log.h"
 #include "engine/core/SettingsStore.h"
@@ -148,7 +150,7 @@ bool DesktopShell::openScreen() {
   if (!window_) return false;
   // The banner gets its own band below the game: it never covers the number pad.
   engine.setBottomReserve(kBannerBand);
-  renderer_ = eng::SdlRenderer::createForWindow(window_->window());
+  renderer_ = eng::SdlRenderer::createForWindow(window_->window(), options_.accelerated);
   if (!renderer_) return false;
   int pw = 0, ph = 0;
   renderer_->outputSize(pw, ph);
@@ -193,6 +195,9 @@ void DesktopShell::frame(float dt) {
   engine.frame(dt, options_.alwaysDraw);
   if (!firstFrameReported_ && engine.framesDrawn() > 0) {
     firstFrameReported_ = true;
+    // Launching decoded every image and read the puzzle database whole; give the freed memory back
+    // to the system instead of keeping it in the heap for the whole run.
+    malloc_trim(0);
     if (options_.exitAfterFirstFrame) {
       double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count();
       std::printf("first frame after %.1f ms\n", ms);
@@ -238,25 +243,40 @@ int DesktopShell::runScript() {
 int DesktopShell::runWindowed() {
   using Clock = std::chrono::steady_clock;
   auto& engine = eng::Engine::get();
-  auto last = Clock::now();
-  while (!closed_ && !engine.quitRequested()) {
-    auto frameStart = Clock::now();
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(event);
-    if (closed_) break;
-    auto now = Clock::now();
-    // A long stall (a dragged window, a debugger) must not jump the clock by minutes.
-    float dt = std::min(0.25f, std::chrono::duration<float>(now - last).count());
-    last = now;
-    frame(dt);
-    // Sleep out the rest of the frame interval, waking for input as it comes.
-    auto deadline = frameStart + std::chrono::duration<float>(engine.frameInterval());
-    while (!closed_) {
-      auto left = std::chrono::duration<double, std::milli>(deadline - Clock::now()).count();
-      if (left < 1.0) break;
-      if (SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(left)))) handle(event);
-    }
+  auto origin = Clock::now();
+  auto seconds = [origin] { return std::chrono::duration<double>(Clock::now() - origin).count(); };
+  // A signal posted by a worker thread (the asset updater) wakes the wait below at once.
+  std::uint32_t wakeEvent = SDL_RegisterEvents(1);
+  if (wakeEvent != static_cast<std::uint32_t>(-1)) {
+    eng::InputRouter::shared().setSignalWaker([wakeEvent] {
+      SDL_Event wake{};
+      wake.type = wakeEvent;
+      SDL_PushEvent(&wake);
+    });
   }
+  // Drawing every frame (the idle benchmark's reference) keeps the loop waking every interval.
+  auto due = [&] { return options_.alwaysDraw ? 0.0 : engine.secondsUntilDue(); };
+  eng::FramePacer pacer(engine.frameInterval(), seconds());
+  while (!closed_ && !engine.quitRequested()) {
+    double now = seconds();
+    if (pacer.frameDue(now)) {
+      frame(static_cast<float>(pacer.beginFrame(now)));
+      pacer.scheduled(due());
+      continue;
+    }
+    // Sleep until the next deadline, or until input: nothing runs while nothing is due.
+    SDL_Event event;
+    int wait = pacer.waitMillis(now);
+    int got = wait < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, wait);
+    if (!got) continue;
+    // The game's clock first catches up with the moment of the input, so what the input starts
+    // counts from now.
+    if (double step = pacer.catchUp(seconds()); step > 0) frame(static_cast<float>(step));
+    handle(event);
+    while (!closed_ && SDL_PollEvent(&event)) handle(event);
+    pacer.scheduled(due());
+  }
+  eng::InputRouter::shared().setSignalWaker({});
   return 0;
 }
 

@@ -22,7 +22,9 @@ class KeyActions;
 
 // One run of the game. Windowed, it shows the design area fitted to a resizable window with a band
 // below it for the host's banner, turns mouse presses into touches, keys into the game actions of
-// KeyMap and minimising into going to the background, and sleeps between frames. Headless, it runs in fixed 1/60 s frames under a script (or, with no
+// KeyMap and minimising into going to the background, and sleeps until input or the game's next
+// deadline (a timer, a running tween, a change to draw), drawing only what changed. Headless, it
+// runs in fixed 1/60 s frames under a script (or, with no
 // script, until the game quits).
 class DesktopShell : public ScriptTarget {
  public:

@@ -41,7 +41,8 @@ const char* ShellOptions::usage() {
          "  --resources DIR          the packaged resources folder\n"
          "  --log FILE               append the log to FILE instead of stderr\n"
          "  --size WxH               the screen in pixels (headless default 640x960)\n"
-         "  --always-draw            draw every frame, changed or not\n"
+         "  --always-draw            wake and draw every frame, changed or not\n"
+         "  --accelerated            draw the window with the accelerated renderer\n"
          "  --exit-after-first-frame print the milliseconds to the first drawn frame and stop\n"
          "  --language zh|en         the game's language (default zh)\n"
          "  --help                   this text\n";
@@ -63,6 +64,8 @@ bool ShellOptions::parse(const std::vector<std::string>& args, ShellOptions& out
       out.headless = true;
     } else if (flag == "--always-draw") {
       out.alwaysDraw = true;
+    } else if (flag == "--accelerated") {
+      out.accelerated = true;
     } else if (flag == "--exit-after-first-frame") {
       out.exitAfterFirstFrame = true;
     } else if (flag == "--help" || flag == "-h") {

@@ -15,6 +15,7 @@ struct ShellOptions {
   int width = 0;             // screen pixels; 0 = the mode's default
   int height = 0;
   bool alwaysDraw = false;          // draw every frame (the reference for idle measurements)
+  bool accelerated = false;         // the window asks for the accelerated renderer, not software
   bool exitAfterFirstFrame = false; // print the time to the first drawn frame and stop
   bool help = false;
   std::string language = "zh";      // the language code the host hands the game: "zh" or "en"

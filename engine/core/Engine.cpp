@@ -2,6 +2,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/AtlasCache.h"
 #include "engine/core/Counted.h"
@@ -22,12 +23,12 @@ Engine& Engine::get() {
 void Engine::setView(View* view) {
   if (view == view_) return;
   view_.reset(view);
-  dirty_ = true;
+  markDirty();
 }
 
 void Engine::setRenderer(Renderer* renderer) {
   renderer_ = renderer;
-  dirty_ = true;
+  markDirty();
 }
 
 void Engine::setDesignResolution(Extent design, FitPolicy policy) {
@@ -37,7 +38,7 @@ void Engine::setDesignResolution(Extent design, FitPolicy policy) {
   }
   design_ = design;
   policy_ = policy;
-  dirty_ = true;
+  markDirty();
 }
 
 Extent Engine::visibleSize() const { return design_; }
@@ -81,14 +82,31 @@ void Engine::runStage(Stage* stage) {
     old.releaseAtFrameEnd();
   }
   stage_->setRunning(true);
-  dirty_ = true;
+  markDirty();
 }
 
 void Engine::stopLoop() { running_ = false; }
 
 void Engine::startLoop() {
   running_ = true;
+  markDirty();
+}
+
+void Engine::nodeChanged(Node* node) {
   dirty_ = true;
+  // A node already marked since the last frame has its old rectangle in the damage already (or
+  // was not on screen then).
+  if (node->onStage() && !node->repaint_) damage_.add(node->painted_);
+  node->repaint_ = true;
+}
+
+double Engine::secondsUntilDue() const {
+  if (InputRouter::shared().hasSignals() || ReleasePool::shared().pending() > 0) return 0;
+  if (!running_) return std::numeric_limits<double>::infinity();
+  if (dirty_ && renderer_ && stage_) return 0;
+  double due = std::numeric_limits<double>::infinity();
+  for (const Node* n : ticking_) due = std::min(due, n->secondsUntilTick());
+  return due;
 }
 
 void Engine::addTicking(Node* node) {
@@ -113,24 +131,59 @@ bool Engine::frame(float dt, bool forceDraw) {
   bool drew = false;
   if ((dirty_ && running_) || forceDraw) {
     if (renderer_ && stage_) {
-      draw();
-      drew = true;
+      if (forceDraw || wholeFrame_ || !renderer_->keepsFrame()) {
+        draw();
+        drew = true;
+      } else {
+        drew = drawDamage();
+      }
     }
   }
   ReleasePool::shared().drain();
   return drew;
 }
 
-void Engine::draw() {
-  if (!renderer_ || !stage_) return;
+void Engine::measure() {
   int width = static_cast<int>(view_ ? view_->frameSize().width : design_.width);
   int height = static_cast<int>(view_ ? view_->frameSize().height : design_.height);
   renderer_->setDesignToPixels(designToPixels(), width, height);
+  stage_->measurePaint(Affine{}, false, nullptr, damage_);
+}
+
+void Engine::draw() {
+  if (!renderer_ || !stage_) return;
+  measure();
   renderer_->begin(Rgba{0, 0, 0, 255});
   stage_->visit(*renderer_, Affine{});
   renderer_->end();
   ++framesDrawn_;
   dirty_ = false;
+  wholeFrame_ = false;
+  damage_.clear();
+}
+
+bool Engine::drawDamage() {
+  measure();
+  // Only what lies on the view can be seen; parts of a slid-away board beyond it need no drawing.
+  Extent frame = view_ ? view_->frameSize() : design_;
+  Rect onView = designToPixels().inverse().applyRect({{0, 0}, frame});
+  DamageRegion visible;
+  for (const Rect& r : damage_.rects()) visible.add(DamageRegion::intersect(r, onView));
+  damage_.clear();
+  // Past half the view, one whole frame costs less than several clipped passes over the tree.
+  if (visible.area() > 0.5f * onView.size.width * onView.size.height) {
+    draw();
+    return true;
+  }
+  dirty_ = false;
+  if (visible.empty()) return false;
+  for (const Rect& area : visible.rects()) {
+    renderer_->beginArea(Rgba{0, 0, 0, 255}, area);
+    stage_->visit(*renderer_, Affine{});
+    renderer_->end();
+  }
+  ++framesDrawn_;
+  return true;
 }
 
 void Engine::shutdown() {
@@ -153,6 +206,8 @@ void Engine::shutdown() {
   showStats_ = false;
   running_ = true;
   dirty_ = true;
+  wholeFrame_ = true;
+  damage_.clear();
   quitRequested_ = false;
   framesDrawn_ = 0;
 }

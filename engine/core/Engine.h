@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/DamageRegion.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
 
@@ -19,7 +20,9 @@ class View;
 enum class FitPolicy { ShowAll };
 
 // The director of the frame loop. One frame: queued signals, timers, tweens, drawing (only when
-// something changed, or when forced), then the release pool is drained.
+// something changed, or when forced), then the release pool is drained. Drawing covers only the
+// rectangles of the nodes that changed when the renderer keeps its frame; otherwise, or after a
+// change of the view, the stage or the design size, the whole frame is drawn.
 class Engine {
  public:
   // The process-wide engine.
@@ -73,11 +76,24 @@ class Engine {
   // Runs one frame of dt seconds. Returns true when it drew (never without a renderer and a stage;
   // while the loop is stopped, only when forced).
   bool frame(float dt, bool forceDraw = false);
-  // Draws the running stage now (for screenshots); nothing without a renderer and a stage.
+  // Draws the whole running stage now (for screenshots); nothing without a renderer and a stage.
   void draw();
-  // Marks the stage as changed, so the next frame draws.
-  void markDirty() { dirty_ = true; }
+  // Marks the whole stage as changed, so the next frame draws all of it.
+  void markDirty() {
+    dirty_ = true;
+    wholeFrame_ = true;
+  }
   bool dirty() const { return dirty_; }
+  // Records that a node's look or place changed (nodes call it through their markDirty): what it
+  // covered when last drawn joins the damage, and the next frame draws it where it is now.
+  void nodeChanged(Node* node);
+  // The world rectangles the next frame will draw again, besides where changed nodes are now.
+  const DamageRegion& damage() const { return damage_; }
+  // Seconds of frame time until a frame has work: 0 when it must draw, deliver queued signals or
+  // drain the release pool, or while a tween or an every-frame timer runs; the time left to the
+  // earliest timer otherwise; infinity when nothing is due. While the loop is stopped, timers,
+  // tweens and drawing do not count.
+  double secondsUntilDue() const;
   // Frames drawn since start (for idle tests and benchmarks).
   long framesDrawn() const { return framesDrawn_; }
 
@@ -98,6 +114,10 @@ class Engine {
 
  private:
   Engine() = default;
+  // Brings every node's drawn rectangle up to date and collects where changed nodes are now.
+  void measure();
+  // Draws only the damaged rectangles; false when there were none.
+  bool drawDamage();
   Ref<View> view_;
   Renderer* renderer_ = nullptr;
   Ref<Stage> stage_;
@@ -108,6 +128,8 @@ class Engine {
   bool showStats_ = false;
   bool running_ = true;
   bool dirty_ = true;
+  bool wholeFrame_ = true;  // the next drawing covers the whole frame
+  DamageRegion damage_;
   bool quitRequested_ = false;
   long framesDrawn_ = 0;
   std::vector<Node*> ticking_;

@@ -22,6 +22,13 @@ void FilledRect::setColor(Rgba c) {
   markDirty();
 }
 
+bool FilledRect::paintedRect(const Affine& world, Rect& worldRect) const {
+  Extent size = contentSize();
+  if (size.width <= 0 || size.height <= 0 || color_.a == 0) return false;
+  worldRect = world.applyRect({{0, 0}, size});
+  return true;
+}
+
 void FilledRect::drawSelf(Renderer& renderer, const Affine& world) {
   Extent size = contentSize();
   if (size.width <= 0 || size.height <= 0 || color_.a == 0) return;

@@ -14,6 +14,7 @@ class FilledRect : public Node {
   Rgba color() const { return color_; }
   void setColor(Rgba c);
   void drawSelf(Renderer& renderer, const Affine& world) override;
+  bool paintedRect(const Affine& world, Rect& worldRect) const override;
   const char* kind() const override { return "rect"; }
   void describe(DumpWriter& out) const override;
 

@@ -39,6 +39,7 @@ class ImageNode : public Node {
   std::uint8_t opacity() const { return opacity_; }
 
   void drawSelf(Renderer& renderer, const Affine& world) override;
+  bool paintedRect(const Affine& world, Rect& worldRect) const override;
   const char* kind() const override { return "sprite"; }
   void describe(DumpWriter& out) const override;
 

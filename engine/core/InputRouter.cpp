@@ -222,8 +222,23 @@ void InputRouter::keyReleased(KeyCode key) {
 }
 
 void InputRouter::postSignal(const std::string& name, std::any payload) {
+  std::function<void()> waker;
+  {
+    std::lock_guard<std::mutex> lock(signalMutex_);
+    signals_.emplace_back(name, std::move(payload));
+    waker = waker_;
+  }
+  if (waker) waker();
+}
+
+bool InputRouter::hasSignals() {
   std::lock_guard<std::mutex> lock(signalMutex_);
-  signals_.emplace_back(name, std::move(payload));
+  return !signals_.empty();
+}
+
+void InputRouter::setSignalWaker(std::function<void()> waker) {
+  std::lock_guard<std::mutex> lock(signalMutex_);
+  waker_ = std::move(waker);
 }
 
 void InputRouter::deliverSignals() {

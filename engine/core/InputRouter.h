@@ -3,6 +3,7 @@
 
 #include <any>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -54,6 +55,11 @@ class InputRouter {
   void postSignal(const std::string& name, std::any payload);
   // Delivers the queued signals in posting order (the engine calls it once a frame).
   void deliverSignals();
+  // True while signals wait for deliverSignals().
+  bool hasSignals();
+  // Sets a function that postSignal calls, on the posting thread, after queuing (empty: none), so a
+  // loop sleeping until its next deadline wakes for the signal.
+  void setSignalWaker(std::function<void()> waker);
   // Delivers a signal now (UI thread only).
   void dispatchSignal(const std::string& name, const std::any& payload);
 
@@ -83,6 +89,7 @@ class InputRouter {
   std::vector<InputListener*> pendingRemoval_;
   std::mutex signalMutex_;
   std::deque<std::pair<std::string, std::any>> signals_;
+  std::function<void()> waker_;
 };
 
 }  // namespace eng

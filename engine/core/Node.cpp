@@ -2,7 +2,9 @@
 #include "engine/core/Node.h"
 
 #include <algorithm>
+#include <limits>
 
+#include "engine/core/DamageRegion.h"
 #include "engine/core/Engine.h"
 #include "engine/core/InputRouter.h"
 #include "engine/core/Log.h"
@@ -30,7 +32,7 @@ Node::~Node() {
 
 bool Node::init() { return true; }
 
-void Node::markDirty() { Engine::get().markDirty(); }
+void Node::markDirty() { Engine::get().nodeChanged(this); }
 
 // --- children ----------------------------------------------------------------
 
@@ -48,7 +50,7 @@ void Node::addChild(Node* child, int zOrder, int tag) {
   if (tag != kNoTag) child->tag_ = tag;
   insertChild(Ref<Node>(child));
   if (onStage_) child->setStage(true);
-  markDirty();
+  child->markDirty();
 }
 
 void Node::insertChild(Ref<Node> child) {
@@ -86,6 +88,7 @@ void Node::removeAllChildren(bool cleanup) {
 void Node::detachChild(Node* child, bool cleanup) {
   // A handler or traversal may still hold a plain pointer to the child: keep it alive until the
   // release pool is drained at the end of the frame.
+  child->markDirty();  // while it is still on stage, so what it covered is drawn again
   auto it = std::find(children_.begin(), children_.end(), child);
   Ref<Node> held = std::move(*it);
   children_.erase(it);
@@ -93,7 +96,6 @@ void Node::detachChild(Node* child, bool cleanup) {
   if (child->onStage_) child->setStage(false);
   if (cleanup) child->cleanup();
   held.releaseAtFrameEnd();
-  markDirty();
 }
 
 void Node::setZOrder(int z) {
@@ -171,6 +173,7 @@ void Node::setStage(bool on) {
     onLeaveStage();
   // Keeps the flag right even if an override forgot to call the base.
   onStage_ = on;
+  if (!on) painted_ = {};
 }
 
 void Node::onEnterStage() {
@@ -259,6 +262,19 @@ void Node::advance(float dt) {
   advanceTweens(dt);
 }
 
+double Node::secondsUntilTick() const {
+  constexpr double kNever = std::numeric_limits<double>::infinity();
+  if (!onStage_ || paused_) return kNever;
+  if (!tweens_.empty()) return 0;
+  double due = kNever;
+  for (const Timer& t : timers_) {
+    if (t.interval <= 0) return 0;
+    // The timer fires on the step that brings its time within kTimeEpsilon of the interval.
+    due = std::min(due, double(t.interval) - double(t.elapsed) - double(kTimeEpsilon));
+  }
+  return std::max(0.0, due);
+}
+
 void Node::advanceTimers(float dt) {
   if (!onStage_ || paused_ || timers_.empty()) return;
   // A timer may unschedule itself or others, schedule new ones or remove this node: look each
@@ -312,6 +328,32 @@ void Node::advanceTweens(float dt) {
 void Node::drawSelf(Renderer&, const Affine&) {}
 
 bool Node::clipRect(const Affine&, Rect&) const { return false; }
+
+bool Node::paintedRect(const Affine&, Rect&) const { return false; }
+
+Rect Node::measurePaint(const Affine& parentWorld, bool changedAbove, const Rect* clip, DamageRegion& damage) {
+  // Only the topmost changed node of a branch adds its rectangle: it holds those below.
+  bool top = repaint_ && !changedAbove;
+  bool changed = repaint_ || changedAbove;
+  repaint_ = false;
+  if (!visible_) {
+    painted_ = {};
+    return {};
+  }
+  Affine world = parentWorld.after(localTransform());
+  Rect own, clipped;
+  const Rect* inner = clip;
+  if (clipRect(world, own)) {
+    clipped = clip ? DamageRegion::intersect(*clip, own) : own;
+    inner = &clipped;
+  }
+  Rect bounds;
+  if (paintedRect(world, own)) bounds = inner ? DamageRegion::intersect(*inner, own) : own;
+  for (Node* child : children_) bounds = DamageRegion::unite(bounds, child->measurePaint(world, changed, inner, damage));
+  painted_ = bounds;
+  if (top) damage.add(bounds);
+  return bounds;
+}
 
 void Node::describe(DumpWriter&) const {}
 

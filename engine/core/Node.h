@@ -12,6 +12,7 @@
 
 namespace eng {
 
+class DamageRegion;
 class Renderer;
 class DumpWriter;
 
@@ -136,6 +137,10 @@ class Node : public Counted {
   void visit(Renderer& renderer, const Affine& parentWorld);
   // When the node clips its subtree, sets the world rectangle to clip to and returns true.
   virtual bool clipRect(const Affine& world, Rect& worldClip) const;
+  // When drawSelf draws anything with this world transform, sets the world rectangle it covers and
+  // returns true; the default (a node that draws nothing itself) returns false. A frame redraws only
+  // the rectangles of nodes that changed, so a node must never draw outside this rectangle.
+  virtual bool paintedRect(const Affine& world, Rect& worldRect) const;
   // A short name of the node's kind for dumps ("node", "sprite", "label", ...).
   virtual const char* kind() const { return "node"; }
   // Adds the fields of this kind of node to a dump record (base: none).
@@ -152,8 +157,9 @@ class Node : public Counted {
   Node() = default;
 
  protected:
-  // Marks the frame as needing a redraw.
-  static void markDirty();
+  // Marks this node's look or place as changed: the next frame draws again what the node and its
+  // subtree covered when last drawn and what they cover now.
+  void markDirty();
   // Brings contentSize_ up to date before it is read (labels render stale text here).
   virtual void refreshContent() const {}
   // Sets the stored content size without the virtual hook (for refreshContent).
@@ -166,6 +172,12 @@ class Node : public Counted {
   void advanceTimers(float dt);
   void advanceTweens(float dt);
   void updateTicking();
+  // Seconds of frame time until a timer of this node fires (0 with a tween or an every-frame timer,
+  // infinity when nothing runs: off stage, paused or nothing scheduled).
+  double secondsUntilTick() const;
+  // Refreshes what the subtree covers on screen (clipped by clip when given) and adds, for a node
+  // changed since the last frame, the rectangle it covers now; returns the subtree's rectangle.
+  Rect measurePaint(const Affine& parentWorld, bool changedAbove, const Rect* clip, DamageRegion& damage);
 
   void insertChild(Ref<Node> child);
   void detachChild(Node* child, bool cleanup);
@@ -191,6 +203,8 @@ class Node : public Counted {
   bool visible_ = true;
   bool onStage_ = false;
   bool paused_ = false;
+  bool repaint_ = false;  // changed since the last frame: its new rectangle is still to be damaged
+  Rect painted_;          // what the subtree covered when last drawn (world)
   std::vector<Timer> timers_;
   std::vector<Ref<Tween>> tweens_;
 };

@@ -32,6 +32,16 @@ class Renderer {
   virtual void setDesignToPixels(const Affine& designToPixels, int pixelWidth, int pixelHeight) = 0;
   // Starts a frame cleared to colour.
   virtual void begin(Rgba clear) = 0;
+  // True when the output keeps its pixels from one frame to the next, so that a frame may draw
+  // only the parts that changed (beginArea). The default is false: every frame is drawn whole.
+  virtual bool keepsFrame() const { return false; }
+  // Starts a frame that draws only inside the world rectangle area: the area is cleared as begin()
+  // would clear it, every drawing call is clipped to it, and end() shows only it. The engine calls
+  // it only when keepsFrame() is true; the default draws a whole frame.
+  virtual void beginArea(Rgba clear, const Rect& area) {
+    (void)area;
+    begin(clear);
+  }
   // Draws the source rectangle (pixels, origin top-left) of a texture into a world rectangle.
   virtual void drawImage(const Texture& texture, int sx, int sy, int sw, int sh, const Rect& world,
                          std::uint8_t opacity) = 0;

@@ -84,6 +84,13 @@ void TextNode::rerender() {
   storeContentSize({static_cast<float>(texture_->width()), static_cast<float>(texture_->height())});
 }
 
+bool TextNode::paintedRect(const Affine& world, Rect& worldRect) const {
+  Extent size = contentSize();
+  if (!texture_ || size.width <= 0 || size.height <= 0) return false;
+  worldRect = world.applyRect({{0, 0}, size});
+  return true;
+}
+
 void TextNode::drawSelf(Renderer& renderer, const Affine& world) {
   Extent size = contentSize();  // renders stale text first
   if (!texture_ || size.width <= 0 || size.height <= 0) return;

@@ -35,6 +35,7 @@ class TextNode : public Node {
   int renderCount() const { return renderCount_; }
 
   void drawSelf(Renderer& renderer, const Affine& world) override;
+  bool paintedRect(const Affine& world, Rect& worldRect) const override;
   const char* kind() const override { return "label"; }
   void describe(DumpWriter& out) const override;
 

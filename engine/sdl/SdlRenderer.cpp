@@ -29,9 +29,15 @@ struct TextureHandle {
 void destroyHandle(void* raw) {
   auto* handle = static_cast<TextureHandle*>(raw);
   // SDL_DestroyRenderer frees its textures; destroying one again would touch freed memory.
-  if (handle->texture && handle->ownerAlive && *handle->ownerAlive) SDL_DestroyTexture(handle->texture);
+  if (handle->texture && handle->ownerAlive && *handle->ownerAlive) {
+    handle->owner->forgetTexture(handle->texture);
+    SDL_DestroyTexture(handle->texture);
+  }
   delete handle;
 }
+
+// Scaled copies kept for images that clips cut, as a multiple of the output's pixels.
+constexpr std::size_t kScaledBudgetScreens = 3;
 
 bool startSdl() {
   if (SDL_WasInit(SDL_INIT_EVENTS) == 0 && SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
@@ -50,8 +56,12 @@ bool startSdl() {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
-    : renderer_(renderer), surface_(surface), fonts_(std::make_unique<FontCache>()), alive_(std::make_shared<bool>(true)) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, bool keepsFrame)
+    : renderer_(renderer),
+      surface_(surface),
+      fonts_(std::make_unique<FontCache>()),
+      alive_(std::make_shared<bool>(true)),
+      keepsFrame_(keepsFrame) {
   outputSize(pixelWidth_, pixelHeight_);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
@@ -74,26 +84,36 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int width, int height) 
     SDL_FreeSurface(surface);
     return nullptr;
   }
-  return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, surface));
+  return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, surface, true));
 }
 
-std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window) {
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool accelerated) {
   if (!window || !startSdl()) return nullptr;
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  SDL_Renderer* renderer = nullptr;
+  if (accelerated) {
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) log("no accelerated renderer (%s); drawing in software", SDL_GetError());
+  }
   if (!renderer) {
-    log("no accelerated renderer (%s); drawing in software", SDL_GetError());
+    // The window's pixels must be plain memory shown to the display as it is: by default SDL would
+    // put them in a texture of an accelerated renderer, which without a GPU is a large emulator.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (!renderer) {
     log("no renderer for the window: %s", SDL_GetError());
     return nullptr;
   }
-  return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr));
+  SDL_RendererInfo info{};
+  bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr, software));
 }
 
 SdlRenderer::~SdlRenderer() {
   *alive_ = false;
   fonts_.reset();
+  for (auto& [key, copy] : scaled_) SDL_DestroyTexture(copy.texture);
+  scaled_.clear();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
 }
@@ -186,9 +206,10 @@ SdlRenderer::PixelRect SdlRenderer::designArea() const {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-void SdlRenderer::begin(Rgba clear) {
+void SdlRenderer::startFrame() {
   inFrame_ = true;
   clips_.clear();
+  area_.reset();
   SDL_RenderSetClipRect(renderer_, nullptr);
   int w = 0, h = 0;
   outputSize(w, h);
@@ -197,6 +218,11 @@ void SdlRenderer::begin(Rgba clear) {
     pixelWidth_ = w;
     pixelHeight_ = h;
   }
+}
+
+void SdlRenderer::begin(Rgba clear) {
+  startFrame();
+  int w = pixelWidth_, h = pixelHeight_;
   PixelRect area = designArea();
   bool fills = area.x == 0 && area.y == 0 && area.w == w && area.h == h;
   if (!fills) {
@@ -213,6 +239,36 @@ void SdlRenderer::begin(Rgba clear) {
   }
 }
 
+void SdlRenderer::beginArea(Rgba clear, const Rect& area) {
+  startFrame();
+  // Rounded outward, with a pixel to spare, so the area holds every pixel an image of the damaged
+  // rectangle touches after rounding and filtering.
+  float x0 = toPixel_.sx * area.minX() + toPixel_.tx, x1 = toPixel_.sx * area.maxX() + toPixel_.tx;
+  float y0 = toPixel_.sy * area.minY() + toPixel_.ty, y1 = toPixel_.sy * area.maxY() + toPixel_.ty;
+  if (x1 < x0) std::swap(x0, x1);
+  if (y1 < y0) std::swap(y0, y1);
+  int left = std::clamp(static_cast<int>(std::floor(x0)) - 1, 0, pixelWidth_);
+  int right = std::clamp(static_cast<int>(std::ceil(x1)) + 1, 0, pixelWidth_);
+  int top = std::clamp(pixelHeight_ - static_cast<int>(std::ceil(y1)) - 1, 0, pixelHeight_);
+  int bottom = std::clamp(pixelHeight_ - static_cast<int>(std::floor(y0)) + 1, 0, pixelHeight_);
+  area_ = PixelRect{left, top, right - left, bottom - top};
+  // Cleared as begin() clears: black bars outside the design area, the clear colour inside it.
+  PixelRect design = designArea();
+  int ix0 = std::max(left, design.x), iy0 = std::max(top, design.y);
+  int ix1 = std::min(right, design.x + design.w), iy1 = std::min(bottom, design.y + design.h);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_Rect whole{area_->x, area_->y, area_->w, area_->h};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderFillRect(renderer_, &whole);
+  if (ix1 > ix0 && iy1 > iy0) {
+    SDL_Rect inside{ix0, iy0, ix1 - ix0, iy1 - iy0};
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderFillRect(renderer_, &inside);
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  applyClip();
+}
+
 void SdlRenderer::drawImage(const Texture& texture, int sx, int sy, int sw, int sh, const Rect& world,
                             std::uint8_t opacity) {
   auto* handle = static_cast<const TextureHandle*>(texture.handle());
@@ -223,8 +279,79 @@ void SdlRenderer::drawImage(const Texture& texture, int sx, int sy, int sw, int 
   SDL_Rect src{static_cast<int>(std::lround(sx * handle->pixelScaleX)), static_cast<int>(std::lround(sy * handle->pixelScaleY)),
                static_cast<int>(std::lround(sw * handle->pixelScaleX)), static_cast<int>(std::lround(sh * handle->pixelScaleY))};
   SDL_Rect out{dst.x, dst.y, dst.w, dst.h};
+  if (const PixelRect* clip = currentClip()) {
+    int x0 = std::max(out.x, clip->x), y0 = std::max(out.y, clip->y);
+    int x1 = std::min(out.x + out.w, clip->x + clip->w), y1 = std::min(out.y + out.h, clip->y + clip->h);
+    if (x1 <= x0 || y1 <= y0) return;  // wholly outside what this frame draws
+  }
+  if (keepsFrame_ && (src.w != out.w || src.h != out.h)) {
+    // SDL scales a clipped image from a rounded part of its source, so a frame that draws only a
+    // changed area would not match the pixels around it. Every scaled image is drawn from a copy
+    // scaled whole once, which a clip then cuts exactly (and which spares scaling it every frame).
+    if (SDL_Texture* copy = scaledCopy(handle->texture, {handle->texture, src.x, src.y, src.w, src.h, out.w, out.h})) {
+      SDL_SetTextureAlphaMod(copy, opacity);
+      SDL_RenderCopy(renderer_, copy, nullptr, &out);
+      return;
+    }
+  }
   SDL_SetTextureAlphaMod(handle->texture, opacity);
   SDL_RenderCopy(renderer_, handle->texture, &src, &out);
+}
+
+const SdlRenderer::PixelRect* SdlRenderer::currentClip() const {
+  if (!clips_.empty()) return &clips_.back();
+  return area_ ? &*area_ : nullptr;
+}
+
+SDL_Texture* SdlRenderer::scaledCopy(SDL_Texture* texture, const ScaledKey& key) {
+  auto found = scaled_.find(key);
+  if (found != scaled_.end()) {
+    found->second.lastUse = ++useClock_;
+    return found->second.texture;
+  }
+  std::size_t bytes = static_cast<std::size_t>(key.dw) * key.dh * 4;
+  std::size_t budget = kScaledBudgetScreens * static_cast<std::size_t>(std::max(1, pixelWidth_)) * std::max(1, pixelHeight_) * 4;
+  if (bytes > budget) return nullptr;
+  while (scaledBytes_ + bytes > budget && !scaled_.empty()) {
+    auto oldest = std::min_element(scaled_.begin(), scaled_.end(),
+                                   [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+    scaledBytes_ -= oldest->second.bytes;
+    SDL_DestroyTexture(oldest->second.texture);
+    scaled_.erase(oldest);
+  }
+  SDL_Texture* copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, key.dw, key.dh);
+  if (!copy) return nullptr;
+  // The copy holds the scaled pixels with their alpha; blending and opacity apply when it is drawn.
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  SDL_SetRenderTarget(renderer_, copy);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderClear(renderer_);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureAlphaMod(texture, 255);
+  SDL_Rect src{key.sx, key.sy, key.sw, key.sh};
+  SDL_RenderCopy(renderer_, texture, &src, nullptr);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderTarget(renderer_, target);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  applyClip();
+  SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+  scaled_[key] = Scaled{copy, ++useClock_, bytes};
+  scaledBytes_ += bytes;
+  return copy;
+}
+
+void SdlRenderer::forgetTexture(SDL_Texture* texture) const {
+  for (auto it = scaled_.begin(); it != scaled_.end();) {
+    if (it->first.texture == texture) {
+      const_cast<SdlRenderer*>(this)->scaledBytes_ -= it->second.bytes;
+      SDL_DestroyTexture(it->second.texture);
+      it = scaled_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void SdlRenderer::fillRect(const Rect& world, Rgba color) {
@@ -238,8 +365,8 @@ void SdlRenderer::fillRect(const Rect& world, Rgba color) {
 
 void SdlRenderer::pushClip(const Rect& world) {
   PixelRect r = toPixels(world);
-  if (!clips_.empty()) {
-    const PixelRect& outer = clips_.back();
+  if (const PixelRect* current = currentClip()) {
+    const PixelRect& outer = *current;
     int x0 = std::max(r.x, outer.x), y0 = std::max(r.y, outer.y);
     int x1 = std::min(r.x + r.w, outer.x + outer.w), y1 = std::min(r.y + r.h, outer.y + outer.h);
     r = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
@@ -254,11 +381,12 @@ void SdlRenderer::popClip() {
 }
 
 void SdlRenderer::applyClip() {
-  if (clips_.empty()) {
+  const PixelRect* current = currentClip();
+  if (!current) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     return;
   }
-  const PixelRect& c = clips_.back();
+  const PixelRect& c = *current;
   if (c.w <= 0 || c.h <= 0) {
     // SDL reads an empty clip rectangle as "no clipping"; a one-pixel clip outside the output
     // clips everything instead.
@@ -272,12 +400,24 @@ void SdlRenderer::applyClip() {
 
 void SdlRenderer::end() {
   clips_.clear();
+  std::optional<PixelRect> area = area_;
+  area_.reset();
   SDL_RenderSetClipRect(renderer_, nullptr);
   if (!pendingShot_.empty()) {
     shotWritten_ = writePng(pendingShot_);
     pendingShot_.clear();
   }
-  if (!surface_) SDL_RenderPresent(renderer_);
+  if (!surface_) {
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    if (area && window && keepsFrame_) {
+      // The drawing went straight into the window's pixels: show the display just this part.
+      SDL_RenderFlush(renderer_);
+      SDL_Rect shown{area->x, area->y, area->w, area->h};
+      if (shown.w > 0 && shown.h > 0) SDL_UpdateWindowSurfaceRects(window, &shown, 1);
+    } else {
+      SDL_RenderPresent(renderer_);
+    }
+  }
   inFrame_ = false;
 }
 

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 struct SDL_Window;
 
 namespace eng {
@@ -19,15 +22,18 @@ class FontCache;
 // Draws the stage with SDL_Renderer. World design coordinates (origin bottom-left) are mapped to
 // pixels (origin top-left) by the transform the engine sets; textures belong to this renderer and
 // outliving it is harmless (they just stop drawing). The part of the output outside the design
-// area (letterbox bars on a window of another aspect) is cleared to black.
+// area (letterbox bars on a window of another aspect) is cleared to black. The off-screen surface
+// and a software window keep their pixels between frames, so frames may redraw only the parts that
+// changed; an accelerated window is drawn whole every frame.
 class SdlRenderer : public Renderer {
  public:
   // A software renderer drawing into an RGBA surface of width x height pixels; needs no display.
   // Null (with a log line) when SDL cannot make the surface or the renderer.
   static std::unique_ptr<SdlRenderer> createHeadless(int width, int height);
-  // A renderer on a window: accelerated when the platform has one, else software. Null (with a log
-  // line) when neither can be made.
-  static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window);
+  // A renderer on a window: software, drawing straight into the window's own pixels (shown rectangle
+  // by rectangle), unless accelerated asks for the platform's accelerated renderer, which falls back
+  // to software when there is none. Null (with a log line) when neither can be made.
+  static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool accelerated = false);
   ~SdlRenderer() override;
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -36,6 +42,8 @@ class SdlRenderer : public Renderer {
   Texture* renderText(const TextStyle& style, const std::string& utf8) override;
   void setDesignToPixels(const Affine& designToPixels, int pixelWidth, int pixelHeight) override;
   void begin(Rgba clear) override;
+  bool keepsFrame() const override { return keepsFrame_; }
+  void beginArea(Rgba clear, const Rect& area) override;
   void drawImage(const Texture& texture, int sx, int sy, int sw, int sh, const Rect& world,
                  std::uint8_t opacity) override;
   void fillRect(const Rect& world, Rgba color) override;
@@ -54,13 +62,29 @@ class SdlRenderer : public Renderer {
   bool headless() const { return surface_ != nullptr; }
   // The SDL name of the renderer in use ("software", "opengl", ...).
   std::string driverName() const;
+  // Drops the scaled copies made of texture (its texture handle calls it before destroying it).
+  void forgetTexture(SDL_Texture* texture) const;
 
  private:
-  SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
+  SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, bool keepsFrame);
   struct PixelRect {
     int x, y, w, h;
   };
+  // A texture's source rectangle scaled once to a drawn size, for images cut by a clip.
+  struct ScaledKey {
+    SDL_Texture* texture;
+    int sx, sy, sw, sh, dw, dh;
+    friend auto operator<=>(const ScaledKey&, const ScaledKey&) = default;
+  };
+  struct Scaled {
+    SDL_Texture* texture = nullptr;
+    std::uint64_t lastUse = 0;
+    std::size_t bytes = 0;
+  };
+  SDL_Texture* scaledCopy(SDL_Texture* texture, const ScaledKey& key);
+  const PixelRect* currentClip() const;
   PixelRect toPixels(const Rect& world) const;
+  void startFrame();
   PixelRect designArea() const;
   void applyClip();
   bool readRect(const PixelRect& area, std::vector<std::uint8_t>& rgba);
@@ -74,6 +98,11 @@ class SdlRenderer : public Renderer {
   int pixelWidth_ = 0;
   int pixelHeight_ = 0;
   std::vector<PixelRect> clips_;
+  std::optional<PixelRect> area_;   // the only part drawn in this frame, when not the whole
+  bool keepsFrame_ = false;
+  mutable std::map<ScaledKey, Scaled> scaled_;
+  std::size_t scaledBytes_ = 0;
+  std::uint64_t useClock_ = 0;
   std::string pendingShot_;         // a window screenshot taken inside end(), before presenting
   bool shotWritten_ = false;
   bool inFrame_ = false;

@@ -1,0 +1,178 @@
+// Frames that draw only what changed: which rectangles a change damages, and when a whole frame is drawn.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/CoreFixture.h"
+#include "engine/core/Engine.h"
+#include "engine/core/FilledRect.h"
+#include "engine/core/ImageNode.h"
+#include "engine/core/ScrollPane.h"
+#include "engine/core/Stage.h"
+#include "engine/core/TextNode.h"
+
+namespace enginetest {
+namespace {
+
+// The fake backend, as one that keeps its pixels between frames: records whole frames and areas.
+class KeepingRenderer : public FakeRenderer {
+ public:
+  bool keepsFrame() const override { return true; }
+  void begin(eng::Rgba clear) override {
+    FakeRenderer::begin(clear);
+    whole = true;
+  }
+  void beginArea(eng::Rgba, const eng::Rect& area) override { areas.push_back(area); }
+  void reset() {
+    calls.clear();
+    areas.clear();
+    whole = false;
+  }
+  bool whole = false;
+  std::vector<eng::Rect> areas;
+};
+
+class PartialRedraw : public CoreFixture {
+ protected:
+  void SetUp() override {
+    CoreFixture::SetUp();
+    eng::Engine::get().setRenderer(&keeping_);
+    // A screen-filling background under everything, as every screen of the game has.
+    keeping_.setImageSize("background.png", 640, 960);
+    writeFile("background.png", "");
+    eng::ImageNode* background = eng::ImageNode::createFromFile("background.png");
+    background->setPosition(320, 480);
+    stage()->addChild(background, -1);
+  }
+  void TearDown() override {
+    CoreFixture::TearDown();
+    EXPECT_EQ(keeping_.liveTextures(), 0);
+  }
+  // Runs one frame and tells whether it drew.
+  bool frame() {
+    keeping_.reset();
+    return eng::Engine::get().frame(1.0f / 60);
+  }
+  static bool contains(const eng::Rect& outer, const eng::Rect& inner) {
+    return outer.minX() <= inner.minX() && outer.minY() <= inner.minY() && outer.maxX() >= inner.maxX() &&
+           outer.maxY() >= inner.maxY();
+  }
+  float areaSum() const {
+    float sum = 0;
+    for (const eng::Rect& r : keeping_.areas) sum += r.size.width * r.size.height;
+    return sum;
+  }
+
+  KeepingRenderer keeping_;
+};
+
+TEST_F(PartialRedraw, ClockTickRedrawsOnlyTheLabelsOldAndNewText) {
+  eng::TextNode* clock = eng::TextNode::createWithSystemFont("0:09", "", 20);
+  clock->setPosition(100, 900);
+  stage()->addChild(clock);
+  ASSERT_TRUE(frame());
+  EXPECT_TRUE(keeping_.whole);  // the first frame is drawn whole
+  eng::Rect before = clock->boundingBox();
+  clock->setText("0:10");  // one character wider, still centred
+  ASSERT_TRUE(frame());
+  EXPECT_FALSE(keeping_.whole);
+  ASSERT_EQ(keeping_.areas.size(), 1u);
+  EXPECT_TRUE(contains(keeping_.areas[0], before));
+  EXPECT_TRUE(contains(keeping_.areas[0], clock->boundingBox()));
+  EXPECT_LE(areaSum(), 50.0f * 20);
+  // The area's pass drew the background behind the label and the label, nothing else.
+  EXPECT_EQ(keeping_.drawnImages(), (std::vector<std::string>{"background.png", "text:0:10"}));
+  EXPECT_FALSE(frame());  // nothing changed since
+}
+
+TEST_F(PartialRedraw, ChangesDamageWhereTheNodesWereAndWhereTheyAreNow) {
+  struct Case {
+    const char* what;
+    void (*change)(eng::Node* parent, eng::FilledRect* child);
+    std::vector<eng::Rect> mustCover;
+  };
+  // A plain node (draws nothing itself) at (100, 100) holding a 20 x 20 square at its origin.
+  const Case cases[] = {
+      {"parent moved", [](eng::Node* p, eng::FilledRect*) { p->setPosition(400, 700); },
+       {{{100, 100}, {20, 20}}, {{400, 700}, {20, 20}}}},
+      {"child recoloured", [](eng::Node*, eng::FilledRect* c) { c->setColor({1, 2, 3, 255}); }, {{{100, 100}, {20, 20}}}},
+      {"child hidden", [](eng::Node*, eng::FilledRect* c) { c->setVisible(false); }, {{{100, 100}, {20, 20}}}},
+      {"child removed", [](eng::Node*, eng::FilledRect* c) { c->removeFromParent(); }, {{{100, 100}, {20, 20}}}},
+      {"child scaled", [](eng::Node*, eng::FilledRect* c) { c->setScale(2); }, {{{100, 100}, {40, 40}}}},
+      {"a sibling added", [](eng::Node* p, eng::FilledRect*) { p->addChild(eng::FilledRect::create({}, {5, 5}), 0); },
+       {{{100, 100}, {5, 5}}}},
+  };
+  for (const Case& c : cases) {
+    eng::Node* parent = eng::Node::create();
+    parent->setPosition(100, 100);
+    eng::FilledRect* child = eng::FilledRect::create({200, 0, 0, 255}, {20, 20});
+    parent->addChild(child);
+    stage()->addChild(parent);
+    frame();
+    c.change(parent, child);
+    ASSERT_TRUE(frame()) << c.what;
+    EXPECT_FALSE(keeping_.whole) << c.what;
+    for (const eng::Rect& r : c.mustCover) {
+      bool covered = false;
+      for (const eng::Rect& a : keeping_.areas) covered = covered || contains(a, r);
+      EXPECT_TRUE(covered) << c.what << ": " << r.origin.x << "," << r.origin.y;
+    }
+    // Moving a small thing far away is two small passes, not the band between them.
+    EXPECT_LE(areaSum(), 2 * 40.0f * 40) << c.what;
+    parent->removeFromParent();
+    frame();
+  }
+}
+
+TEST_F(PartialRedraw, ChangeOfAHiddenNodeDrawsNothing) {
+  eng::Node* panel = eng::Node::create();
+  panel->setVisible(false);
+  eng::FilledRect* inside = eng::FilledRect::create({}, {50, 50});
+  panel->addChild(inside);
+  stage()->addChild(panel);
+  frame();
+  inside->setPosition(200, 200);
+  EXPECT_FALSE(frame());
+  EXPECT_TRUE(keeping_.areas.empty());
+}
+
+TEST_F(PartialRedraw, ScrolledContentIsDamagedOnlyInsideItsView) {
+  eng::ScrollPane* pane = eng::ScrollPane::create({300, 200});
+  pane->setPosition(100, 300);
+  eng::FilledRect* content = eng::FilledRect::create({0, 0, 200, 255}, {300, 2000});
+  pane->setContent(content);
+  pane->setContentOffsetY(-1000);
+  stage()->addChild(pane);
+  frame();
+  pane->setContentOffsetY(-900);
+  ASSERT_TRUE(frame());
+  ASSERT_EQ(keeping_.areas.size(), 1u);
+  EXPECT_EQ(keeping_.areas[0], (eng::Rect{{100, 300}, {300, 200}}));
+}
+
+TEST_F(PartialRedraw, WholeFramesAfterAViewChangeOrWhenMostOfTheScreenChanged) {
+  eng::FilledRect* big = eng::FilledRect::create({}, {600, 900});
+  stage()->addChild(big);
+  frame();
+  big->setColor({9, 9, 9, 255});
+  ASSERT_TRUE(frame());
+  EXPECT_TRUE(keeping_.whole);
+  eng::Engine::get().setDesignResolution({640, 960}, eng::FitPolicy::ShowAll);
+  ASSERT_TRUE(frame());
+  EXPECT_TRUE(keeping_.whole);
+  EXPECT_TRUE(eng::Engine::get().frame(1.0f / 60, true));  // forced frames are whole too
+}
+
+TEST_F(PartialRedraw, DamageOffTheViewIsNotDrawn) {
+  // The board slides off to the right of the screen on Home.
+  eng::FilledRect* board = eng::FilledRect::create({}, {100, 100});
+  board->setPosition(700, 100);
+  stage()->addChild(board);
+  frame();
+  board->setPosition(800, 100);
+  EXPECT_FALSE(frame());
+}
+
+}  // namespace
+}  // namespace enginetest

@@ -1,0 +1,103 @@
+// A frame that draws only what changed leaves exactly the pixels a whole redraw would.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/FilledRect.h"
+#include "engine/core/ImageNode.h"
+#include "engine/core/Stage.h"
+#include "engine/core/TextNode.h"
+#include "engine/sdl/SdlRenderer.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+// The default window on a 1280 x 1024 screen: smaller than the design and of odd size, so every
+// image is scaled by an uneven factor, as in the window.
+class PartialRedrawPixels : public EngineFixture {
+ protected:
+  PartialRedrawPixels() {
+    pixelWidth_ = 517;
+    pixelHeight_ = 921;
+  }
+  static eng::SdlRenderer& renderer() { return *static_cast<eng::SdlRenderer*>(eng::Engine::get().renderer()); }
+  static std::vector<std::uint8_t> pixels() {
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    EXPECT_TRUE(renderer().readPixels(rgba, w, h));
+    return rgba;
+  }
+  // The screens' background image, centred and scaled to the screen, under everything.
+  void addBackground() {
+    eng::Extent size = eng::Engine::get().visibleSize();
+    eng::ImageNode* background = eng::ImageNode::createFromFile("forshutdown/background.png");
+    background->setPosition(size.width / 2, size.height / 2);
+    stage()->addChild(background, -1);
+  }
+  // Runs a frame (which must draw) and counts the bytes that differ from a whole redraw after it.
+  static std::size_t bytesOffAfterFrame() {
+    long drawn = eng::Engine::get().framesDrawn();
+    eng::Engine::get().frame(1.0f / 60);
+    EXPECT_EQ(eng::Engine::get().framesDrawn(), drawn + 1);
+    std::vector<std::uint8_t> partial = pixels();
+    eng::Engine::get().draw();
+    std::vector<std::uint8_t> whole = pixels();
+    EXPECT_EQ(partial.size(), whole.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < whole.size() && i < partial.size(); ++i) differing += partial[i] != whole[i];
+    return differing;
+  }
+};
+
+TEST_F(PartialRedrawPixels, ChangedPartsDrawnAloneMatchAWholeRedraw) {
+  ASSERT_TRUE(renderer().keepsFrame());
+  addBackground();
+  eng::ImageNode* button = eng::ImageNode::createFromFile("GameTypeSelect/btn_game_easy.png");
+  button->setPosition(320, 600);
+  stage()->addChild(button);
+  eng::TextNode* clock = eng::TextNode::createWithFontFile("00:59", "forshutdown/ATILB__.TTF", 30);
+  clock->setPosition(333.3f, 1000.7f);
+  stage()->addChild(clock);
+  eng::FilledRect* shade = eng::FilledRect::create({0, 60, 0, 90}, {77, 33});
+  shade->setPosition(101.5f, 201.25f);
+  stage()->addChild(shade);
+  step(1.0f / 60);
+
+  struct Change {
+    const char* what;
+    void (*apply)(eng::ImageNode* button, eng::TextNode* clock, eng::FilledRect* shade);
+  };
+  const Change changes[] = {
+      {"the clock ticks", [](eng::ImageNode*, eng::TextNode* c, eng::FilledRect*) { c->setText("01:00"); }},
+      {"a pulse halfway", [](eng::ImageNode* b, eng::TextNode*, eng::FilledRect*) { b->setScale(1.1f); }},
+      {"a see-through shade moves", [](eng::ImageNode*, eng::TextNode*, eng::FilledRect* s) { s->setPosition(140.2f, 260.9f); }},
+      {"all at once", [](eng::ImageNode* b, eng::TextNode* c, eng::FilledRect* s) {
+         b->setScale(1.0f);
+         c->setText("01:01");
+         s->setVisible(false);
+       }},
+  };
+  for (const Change& c : changes) {
+    c.apply(button, clock, shade);
+    EXPECT_EQ(bytesOffAfterFrame(), 0u) << c.what;
+  }
+}
+
+TEST_F(PartialRedrawPixels, SmallChangeCuttingScaledImagesAnywhereMatchesAWholeRedraw) {
+  addBackground();
+  eng::ImageNode* title = eng::ImageNode::createFromFile("forshutdown/spr_game_title.png");
+  title->setPosition(320, 700);
+  stage()->addChild(title);
+  eng::FilledRect* marker = eng::FilledRect::create({0, 60, 0, 90}, {7, 3});
+  stage()->addChild(marker);
+  step(1.0f / 60);
+  // A few pixels' damage at uneven offsets across the title and the background behind it.
+  for (int i = 0; i < 40; ++i) {
+    marker->setPosition(130 + i * 9.37f, 640 + i * 3.13f);
+    EXPECT_EQ(bytesOffAfterFrame(), 0u) << "step " << i;
+  }
+}
+
+}  // namespace
