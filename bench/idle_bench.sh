@@ -1,62 +1,141 @@
 #!/usr/bin/env bash
-# Idle cost of the windowed game on its static main menu (beside the same shell drawing every
-# frame), headless start-up to the first drawn frame and peak memory, as one small table.
-# Usage: bench/idle_bench.sh [BUILD_DIR]   (default: build). Needs Xvfb (xvfb-run) for the window.
+# What the windowed game costs while its player thinks, beside references measured in the same run:
+# on-CPU time of every thread over IDLE_SECONDS on the static main menu and on the board with its
+# clock ticking, resident memory in the window, time to the first frame in the window and headless,
+# next to a bare SDL2 window waiting for events, the game drawing every frame (--always-draw), the
+# accelerated renderer (--accelerated) and, when one is installed, another desktop Sudoku game.
+# Usage: bench/idle_bench.sh [BUILD_DIR]   (default: build). Needs Xvfb (xvfb-run) and xdotool.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build}
 bin="$build/sudoku"
+bare="$build/bench/bare_sdl_window"
 idle_seconds=${IDLE_SECONDS:-10}
 settle_seconds=${SETTLE_SECONDS:-3}
-if [ ! -x "$bin" ]; then
-  echo "no $bin: build the sudoku target first" >&2
-  exit 1
-fi
+size=540x960
+for program in "$bin" "$bare"; do
+  if [ ! -x "$program" ]; then
+    echo "no $program: build the sudoku and bare_sdl_window targets first" >&2
+    exit 1
+  fi
+done
 bin=$(realpath "$bin")
+bare=$(realpath "$bare")
 
-# The window needs an X server; start a virtual one and run this script inside it.
-if [ -z "${DISPLAY:-}" ] && [ -z "${IDLE_BENCH_IN_XVFB:-}" ]; then
+# The window needs an X server; start a virtual one (on a free display) and run this script inside it.
+if [ -z "${IDLE_BENCH_IN_XVFB:-}" ]; then
   exec env IDLE_BENCH_IN_XVFB=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-ticks=$(getconf CLK_TCK)
+running=()
+cleanup() {
+  for pid in "${running[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
-# CPU time (utime + stime, in clock ticks) of a process so far.
-cpu_ticks() {
-  # Fields after the command name, which sits in parentheses: utime and stime are the 12th and 13th.
-  sed -e 's/^.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'
+# Nanoseconds all threads of a process have spent on a CPU so far (the first field of each
+# thread's schedstat): exact where clock ticks are far too coarse for figures under 1 %.
+on_cpu_ns() {
+  local total=0 run rest
+  for stat in /proc/"$1"/task/*/schedstat; do
+    read -r run rest < "$stat" || continue
+    total=$((total + run))
+  done
+  echo "$total"
 }
 
-# Percent of one core a windowed run uses over idle_seconds on the main menu, after it settled.
-idle_percent() {
-  local data="$work/idle-$RANDOM"
-  # stderr gets the audio library's complaints when the machine has no sound card.
-  "$bin" --data-dir "$data" --size 640x960 --log "$work/idle.log" "$@" 2>>"$work/idle.err" &
-  local pid=$!
-  sleep "$settle_seconds"
-  if ! kill -0 "$pid" 2>/dev/null; then
-    echo "the game ended during start-up; see $work/idle.log" >&2
-    cat "$work/idle.log" >&2
+# Percent of one core the process uses over idle_seconds from now.
+cpu_percent() {
+  local before after
+  before=$(on_cpu_ns "$1")
+  sleep "$idle_seconds"
+  after=$(on_cpu_ns "$1")
+  awk -v d="$((after - before))" -v s="$idle_seconds" 'BEGIN { printf "%.3f", 100 * d / (s * 1e9) }'
+}
+
+# Resident memory of a process now, in MiB.
+rss_mib() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
+
+# Starts a program in the background and leaves its pid in $started.
+start() {
+  "$@" >>"$work/out.log" 2>>"$work/err.log" &
+  started=$!
+  running+=("$started")
+}
+
+stop() {
+  kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
+alive() {
+  if ! kill -0 "$1" 2>/dev/null; then
+    echo "$2 ended during start-up; see $work/err.log" >&2
+    cat "$work/err.log" >&2
     exit 1
   fi
-  local before after
-  before=$(cpu_ticks "$pid")
-  sleep "$idle_seconds"
-  after=$(cpu_ticks "$pid")
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
-  awk -v d="$((after - before))" -v t="$ticks" -v s="$idle_seconds" 'BEGIN { printf "%.2f", 100 * d / t / s }'
 }
 
-# Median of the milliseconds printed by --exit-after-first-frame over five headless starts.
+# Where to click for the Easy button, in window pixels: the game's own dump of the menu, made
+# headless at the window's size, gives the button in design units.
+easy_button_pixels() {
+  local data="$work/dump-data"
+  printf 'dump %s/menu.json\n' "$work" > "$work/dump.txt"
+  "$bin" --headless --size "$size" --data-dir "$data" --log "$work/dump.log" --script "$work/dump.txt"
+  python3 - "$work/menu.json" "$size" <<'EOF'
+import json, sys
+tree = json.load(open(sys.argv[1]))
+w, h = (int(v) for v in sys.argv[2].split("x"))
+def find(node, tag):
+    # As the scripts' tap-tag: depth first, topmost-drawn child first, hidden subtrees skipped.
+    for child in reversed(node.get("children", [])):
+        if not child.get("visible", True):
+            continue
+        if child.get("tag") == tag:
+            return child
+        found = find(child, tag)
+        if found:
+            return found
+    return None
+button = find(find(tree, 13), 0)
+design = tree["rect"]
+scale = min(w / design["w"], h / design["h"])
+x = button["rect"]["x"] + button["rect"]["w"] / 2
+y = button["rect"]["y"] + button["rect"]["h"] / 2
+print(round(x * scale + (w - design["w"] * scale) / 2), round(h - (y * scale + (h - design["h"] * scale) / 2)))
+EOF
+}
+
+# CPU and memory of the game in the window: on the main menu, then on the board after a tap on Easy.
+# Prints "menu_cpu menu_rss board_cpu board_rss".
+game_in_window() {
+  start "$bin" --data-dir "$work/data-$RANDOM" --size "$size" --log "$work/game.log" "$@"
+  local pid=$started
+  local window
+  window=$(xdotool search --sync --onlyvisible --pid "$pid" | head -1)
+  sleep "$settle_seconds"
+  alive "$pid" "the game"
+  local menu_cpu menu_rss board_cpu board_rss
+  menu_cpu=$(cpu_percent "$pid")
+  menu_rss=$(rss_mib "$pid")
+  # shellcheck disable=SC2086
+  xdotool mousemove --window "$window" $easy click 1
+  sleep "$settle_seconds"
+  alive "$pid" "the game"
+  board_cpu=$(cpu_percent "$pid")
+  board_rss=$(rss_mib "$pid")
+  stop "$pid"
+  echo "$menu_cpu $menu_rss $board_cpu $board_rss"
+}
+
+# Median of the milliseconds printed by --exit-after-first-frame over five starts.
 first_frame_ms() {
-  local data="$1" runs=()
+  local runs=()
   for _ in 1 2 3 4 5; do
-    runs+=("$("$bin" --headless --exit-after-first-frame --data-dir "$data" --log "$work/start.log" | awk '{print $4}')")
-    [ "${2:-}" = fresh ] && rm -rf "$data"
+    runs+=("$("$bin" --exit-after-first-frame --log "$work/start.log" "$@" 2>>"$work/err.log" | awk '{print $4}')")
   done
   printf '%s\n' "${runs[@]}" | sort -n | sed -n 3p
 }
@@ -79,18 +158,78 @@ peak_mib() {
   /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }'
 }
 
-idle=$(idle_percent)
-idle_always=$(idle_percent --always-draw)
-first_fresh=$(first_frame_ms "$work/fresh" fresh)
-first_warm=$(first_frame_ms "$work/warm")
+easy=$(easy_button_pixels)
+
+# The reference window: SDL2 alone, drawn once, blocked in SDL_WaitEvent.
+start "$bare" --size "$size"
+bare_pid=$started
+xdotool search --sync --onlyvisible --pid "$bare_pid" >/dev/null
+sleep "$settle_seconds"
+alive "$bare_pid" "the bare SDL window"
+bare_cpu=$(cpu_percent "$bare_pid")
+bare_rss=$(rss_mib "$bare_pid")
+stop "$bare_pid"
+
+read -r menu_cpu menu_rss board_cpu board_rss < <(game_in_window)
+read -r always_menu_cpu always_menu_rss always_board_cpu always_board_rss < <(game_in_window --always-draw)
+read -r accel_menu_cpu accel_menu_rss accel_board_cpu accel_board_rss < <(game_in_window --accelerated)
+
+# Another desktop Sudoku game, only when one happens to be installed: measured as it opens.
+other_name="" other_cpu="" other_rss=""
+for other in gnome-sudoku ksudoku; do
+  if command -v "$other" >/dev/null; then
+    start "$other"
+    other_pid=$started
+    sleep $((settle_seconds + 2))
+    if kill -0 "$other_pid" 2>/dev/null; then
+      other_name=$other
+      other_cpu=$(cpu_percent "$other_pid")
+      other_rss=$(rss_mib "$other_pid")
+    fi
+    stop "$other_pid"
+    break
+  fi
+done
+
+window_first=$(first_frame_ms --data-dir "$work/first" --size "$size")
+window_first_accel=$(first_frame_ms --data-dir "$work/first" --size "$size" --accelerated)
+headless_fresh_runs=()
+for i in 1 2 3 4 5; do
+  headless_fresh_runs+=("$("$bin" --headless --exit-after-first-frame --data-dir "$work/fresh-$i" --log "$work/start.log" | awk '{print $4}')")
+done
+headless_fresh=$(printf '%s\n' "${headless_fresh_runs[@]}" | sort -n | sed -n 3p)
+headless_warm=$(first_frame_ms --headless --data-dir "$work/warm")
 help_ms=$(wall_ms "$bin" --help)
 printf 'wait 5\nscreenshot %s\n' "$work/shot.png" > "$work/run.txt"
 rss=$(peak_mib "$bin" --headless --data-dir "$work/rss" --log "$work/rss.log" --script "$work/run.txt")
 rss_help=$(peak_mib "$bin" --help)
 
-printf '\n%-46s %12s   %-34s %10s\n' "measure" "value" "reference (same run)" "value"
-printf '%-46s %10s %%   %-34s %8s %%\n' "idle CPU, window on the main menu, ${idle_seconds} s" "$idle" "the same with --always-draw" "$idle_always"
-printf '%-46s %9s ms   %-34s %7s ms\n' "headless start to first frame (warm)" "$first_warm" "process start and exit (--help)" "$help_ms"
-printf '%-46s %9s ms   %-34s %7s ms\n' "headless start to first frame (first start)" "$first_fresh" "process start and exit (--help)" "$help_ms"
-printf '%-46s %8s MiB   %-34s %6s MiB\n' "peak RSS, headless 5 s run with a screenshot" "$rss" "process start and exit (--help)" "$rss_help"
-awk -v v="$idle" 'BEGIN { if (v + 0 < 1.0) print "\nidle goal (< 1 % of a core): met"; else print "\nidle goal (< 1 % of a core): NOT met" }'
+row() { printf '%-44s %12s   %-40s %12s\n' "$@"; }
+echo
+row "measure (window $size under Xvfb)" "value" "reference (same run)" "value"
+row "CPU, static main menu, ${idle_seconds} s" "$menu_cpu %" "bare SDL2 window waiting for events" "$bare_cpu %"
+row "" "" "the game with --always-draw" "$always_menu_cpu %"
+row "CPU, board with the clock ticking" "$board_cpu %" "the game with --always-draw" "$always_board_cpu %"
+row "" "" "the game with --accelerated" "$accel_board_cpu %"
+if [ -n "$other_name" ]; then
+  row "" "" "$other_name as it opens" "$other_cpu %"
+else
+  row "" "" "another desktop Sudoku game" "not installed"
+fi
+row "resident memory, main menu" "$menu_rss MiB" "bare SDL2 window" "$bare_rss MiB"
+row "resident memory, board" "$board_rss MiB" "the game with --accelerated (board)" "$accel_board_rss MiB"
+if [ -n "$other_name" ]; then row "" "" "$other_name" "$other_rss MiB"; fi
+row "window start to first frame" "$window_first ms" "the game with --accelerated" "$window_first_accel ms"
+row "headless start to first frame (warm)" "$headless_warm ms" "process start and exit (--help)" "$help_ms ms"
+row "headless start to first frame (first start)" "$headless_fresh ms" "process start and exit (--help)" "$help_ms ms"
+row "peak RSS, headless 5 s run with a screenshot" "$rss MiB" "process start and exit (--help)" "$rss_help MiB"
+
+goal() {
+  # goal NAME VALUE LIMIT
+  awk -v n="$1" -v v="$2" -v l="$3" 'BEGIN { printf "%-44s %s (%s, goal <= %s)\n", n, (v + 0 <= l + 0) ? "met" : "NOT met", v, l }'
+}
+echo
+goal "static main menu, % of a core" "$menu_cpu" 0.02
+goal "board with the clock ticking, % of a core" "$board_cpu" 0.1
+goal "resident memory in the window, MiB (board)" "$board_rss" 40
+awk -v v="$window_first" -v r="$window_first_accel" 'BEGIN { printf "%-44s %s (%s ms, accelerated %s ms)\n", "first frame not slower than before", (v + 0 <= r + 0) ? "met" : "NOT met", v, r }'
