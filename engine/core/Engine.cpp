@@ -156,6 +156,7 @@ void Engine::draw() {
   renderer_->begin(Rgba{0, 0, 0, 255});
   stage_->visit(*renderer_, Affine{});
   renderer_->end();
+  renderer_->frameDone();
   ++framesDrawn_;
   dirty_ = false;
   wholeFrame_ = false;
@@ -182,6 +183,7 @@ bool Engine::drawDamage() {
     stage_->visit(*renderer_, Affine{});
     renderer_->end();
   }
+  renderer_->frameDone();
   ++framesDrawn_;
   return true;
 }

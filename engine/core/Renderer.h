@@ -52,6 +52,9 @@ class Renderer {
   virtual void popClip() = 0;
   // Ends the frame and shows it.
   virtual void end() = 0;
+  // Called once after every frame the engine draws (after the last end() of a frame drawn in
+  // areas), for work that belongs between frames. The default does nothing.
+  virtual void frameDone() {}
   // Writes the last frame as a PNG file; false when it cannot.
   virtual bool savePng(const std::string& path) = 0;
 };

@@ -14,26 +14,49 @@
 
 namespace eng {
 
-namespace {
-
 // What an eng::Texture of this backend points at. Text is rasterised at the screen's pixel scale
-// but reports its size in design units, so pixelScale maps the caller's source rectangle.
+// but reports its size in design units, so pixelScale maps the caller's source rectangle. An image
+// file's pixels may be dropped between frames (path says where to decode them again).
 struct TextureHandle {
   SDL_Texture* texture = nullptr;
   const SdlRenderer* owner = nullptr;
   std::shared_ptr<bool> ownerAlive;
   float pixelScaleX = 1;
   float pixelScaleY = 1;
+  std::string path;          // for an image whose pixels are decoded only while needed
+  long lastUse = -1;         // the last frame that needed the decoded pixels
+  long useBefore = -1;       // the frame that needed them before that one
 };
+
+namespace {
 
 void destroyHandle(void* raw) {
   auto* handle = static_cast<TextureHandle*>(raw);
   // SDL_DestroyRenderer frees its textures; destroying one again would touch freed memory.
-  if (handle->texture && handle->ownerAlive && *handle->ownerAlive) {
-    handle->owner->forgetTexture(handle->texture);
-    SDL_DestroyTexture(handle->texture);
+  if (handle->ownerAlive && *handle->ownerAlive) {
+    handle->owner->forgetTexture(handle);
+    if (handle->texture) SDL_DestroyTexture(handle->texture);
   }
   delete handle;
+}
+
+// Decodes an image file into a texture of the renderer; null (with a log line) when it cannot.
+SDL_Texture* decodeImage(SDL_Renderer* renderer, const std::string& fullPath, int* w, int* h) {
+  SDL_Surface* image = IMG_Load(fullPath.c_str());
+  if (!image) {
+    log("image %s cannot be decoded: %s", fullPath.c_str(), IMG_GetError());
+    return nullptr;
+  }
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, image);
+  if (w) *w = image->w;
+  if (h) *h = image->h;
+  SDL_FreeSurface(image);
+  if (!texture) {
+    log("image %s cannot be made a texture: %s", fullPath.c_str(), SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  return texture;
 }
 
 // Scaled copies kept for images that clips cut, as a multiple of the output's pixels.
@@ -134,21 +157,53 @@ void SdlRenderer::outputSize(int& width, int& height) const {
 }
 
 Texture* SdlRenderer::loadImage(const std::string& fullPath) {
-  SDL_Surface* image = IMG_Load(fullPath.c_str());
-  if (!image) {
-    log("image %s cannot be decoded: %s", fullPath.c_str(), IMG_GetError());
-    return nullptr;
-  }
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, image);
-  int w = image->w, h = image->h;
-  SDL_FreeSurface(image);
-  if (!texture) {
-    log("image %s cannot be made a texture: %s", fullPath.c_str(), SDL_GetError());
-    return nullptr;
-  }
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  int w = 0, h = 0;
+  SDL_Texture* texture = decodeImage(renderer_, fullPath, &w, &h);
+  if (!texture) return nullptr;
   auto* handle = new TextureHandle{texture, this, alive_, 1, 1};
+  if (dropsImagePixels()) {
+    // A software window draws every image from its copy at screen size; the decoded file is
+    // needed only to make copies, so it goes at the end of a frame (see frameDone).
+    handle->path = fullPath;
+    decoded_.push_back(handle);
+  }
   return new Texture(handle, w, h, fullPath, destroyHandle);
+}
+
+bool SdlRenderer::dropsImagePixels() const { return keepsFrame_ && !surface_; }
+
+SDL_Texture* SdlRenderer::pixelsOf(TextureHandle& handle) {
+  if (!handle.path.empty()) {
+    long frame = Engine::get().framesDrawn();
+    if (handle.lastUse != frame) {
+      handle.useBefore = handle.lastUse;
+      handle.lastUse = frame;
+    }
+    if (!handle.texture) {
+      handle.texture = decodeImage(renderer_, handle.path, nullptr, nullptr);
+      if (handle.texture) decoded_.push_back(&handle);
+    }
+  }
+  return handle.texture;
+}
+
+void SdlRenderer::frameDone() {
+  if (!dropsImagePixels()) return;
+  // Keep what two frames in a row needed (an animation making copies of new sizes every frame);
+  // drop the rest, so a still screen holds only the copies it shows.
+  long frame = Engine::get().framesDrawn();
+  for (auto it = decoded_.begin(); it != decoded_.end();) {
+    TextureHandle* handle = *it;
+    bool animating = handle->lastUse == frame && handle->useBefore == frame - 1;
+    if (handle->texture && !animating) {
+      SDL_DestroyTexture(handle->texture);
+      handle->texture = nullptr;
+    }
+    if (!handle->texture)
+      it = decoded_.erase(it);
+    else
+      ++it;
+  }
 }
 
 Texture* SdlRenderer::renderText(const TextStyle& style, const std::string& utf8) {
@@ -271,9 +326,10 @@ void SdlRenderer::beginArea(Rgba clear, const Rect& area) {
 
 void SdlRenderer::drawImage(const Texture& texture, int sx, int sy, int sw, int sh, const Rect& world,
                             std::uint8_t opacity) {
-  auto* handle = static_cast<const TextureHandle*>(texture.handle());
-  if (!handle || !handle->texture || opacity == 0 || sw <= 0 || sh <= 0) return;
+  auto* handle = static_cast<TextureHandle*>(texture.handle());
+  if (!handle || opacity == 0 || sw <= 0 || sh <= 0) return;
   if (handle->owner != this) return;  // a texture of an earlier renderer: nothing to draw it with
+  if (!handle->texture && handle->path.empty()) return;
   PixelRect dst = toPixels(world);
   if (dst.w <= 0 || dst.h <= 0) return;
   SDL_Rect src{static_cast<int>(std::lround(sx * handle->pixelScaleX)), static_cast<int>(std::lround(sy * handle->pixelScaleY)),
@@ -284,18 +340,20 @@ void SdlRenderer::drawImage(const Texture& texture, int sx, int sy, int sw, int 
     int x1 = std::min(out.x + out.w, clip->x + clip->w), y1 = std::min(out.y + out.h, clip->y + clip->h);
     if (x1 <= x0 || y1 <= y0) return;  // wholly outside what this frame draws
   }
-  if (keepsFrame_ && (src.w != out.w || src.h != out.h)) {
+  if (keepsFrame_ && (src.w != out.w || src.h != out.h || !handle->path.empty())) {
     // SDL scales a clipped image from a rounded part of its source, so a frame that draws only a
     // changed area would not match the pixels around it. Every scaled image is drawn from a copy
     // scaled whole once, which a clip then cuts exactly (and which spares scaling it every frame).
-    if (SDL_Texture* copy = scaledCopy(handle->texture, {handle->texture, src.x, src.y, src.w, src.h, out.w, out.h})) {
+    if (SDL_Texture* copy = scaledCopy(*handle, {handle, src.x, src.y, src.w, src.h, out.w, out.h})) {
       SDL_SetTextureAlphaMod(copy, opacity);
       SDL_RenderCopy(renderer_, copy, nullptr, &out);
       return;
     }
   }
-  SDL_SetTextureAlphaMod(handle->texture, opacity);
-  SDL_RenderCopy(renderer_, handle->texture, &src, &out);
+  SDL_Texture* pixels = pixelsOf(*handle);
+  if (!pixels) return;
+  SDL_SetTextureAlphaMod(pixels, opacity);
+  SDL_RenderCopy(renderer_, pixels, &src, &out);
 }
 
 const SdlRenderer::PixelRect* SdlRenderer::currentClip() const {
@@ -303,12 +361,14 @@ const SdlRenderer::PixelRect* SdlRenderer::currentClip() const {
   return area_ ? &*area_ : nullptr;
 }
 
-SDL_Texture* SdlRenderer::scaledCopy(SDL_Texture* texture, const ScaledKey& key) {
+SDL_Texture* SdlRenderer::scaledCopy(TextureHandle& handle, const ScaledKey& key) {
   auto found = scaled_.find(key);
   if (found != scaled_.end()) {
     found->second.lastUse = ++useClock_;
     return found->second.texture;
   }
+  SDL_Texture* texture = pixelsOf(handle);
+  if (!texture) return nullptr;
   std::size_t bytes = static_cast<std::size_t>(key.dw) * key.dh * 4;
   std::size_t budget = kScaledBudgetScreens * static_cast<std::size_t>(std::max(1, pixelWidth_)) * std::max(1, pixelHeight_) * 4;
   if (bytes > budget) return nullptr;
@@ -342,9 +402,11 @@ SDL_Texture* SdlRenderer::scaledCopy(SDL_Texture* texture, const ScaledKey& key)
   return copy;
 }
 
-void SdlRenderer::forgetTexture(SDL_Texture* texture) const {
+void SdlRenderer::forgetTexture(const TextureHandle* handle) const {
+  auto* self = const_cast<SdlRenderer*>(this);
+  self->decoded_.erase(std::remove(self->decoded_.begin(), self->decoded_.end(), handle), self->decoded_.end());
   for (auto it = scaled_.begin(); it != scaled_.end();) {
-    if (it->first.texture == texture) {
+    if (it->first.source == handle) {
       const_cast<SdlRenderer*>(this)->scaledBytes_ -= it->second.bytes;
       SDL_DestroyTexture(it->second.texture);
       it = scaled_.erase(it);

@@ -18,6 +18,7 @@ struct SDL_Window;
 namespace eng {
 
 class FontCache;
+struct TextureHandle;
 
 // Draws the stage with SDL_Renderer. World design coordinates (origin bottom-left) are mapped to
 // pixels (origin top-left) by the transform the engine sets; textures belong to this renderer and
@@ -62,8 +63,10 @@ class SdlRenderer : public Renderer {
   bool headless() const { return surface_ != nullptr; }
   // The SDL name of the renderer in use ("software", "opengl", ...).
   std::string driverName() const;
-  // Drops the scaled copies made of texture (its texture handle calls it before destroying it).
-  void forgetTexture(SDL_Texture* texture) const;
+  // Drops the scaled copies made of a texture (its handle calls it before it goes).
+  void forgetTexture(const TextureHandle* handle) const;
+  // Ends a frame: a software window drops the decoded image files no animation is using.
+  void frameDone() override;
 
  private:
   SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, bool keepsFrame);
@@ -72,7 +75,7 @@ class SdlRenderer : public Renderer {
   };
   // A texture's source rectangle scaled once to a drawn size, for images cut by a clip.
   struct ScaledKey {
-    SDL_Texture* texture;
+    const TextureHandle* source;
     int sx, sy, sw, sh, dw, dh;
     friend auto operator<=>(const ScaledKey&, const ScaledKey&) = default;
   };
@@ -81,7 +84,11 @@ class SdlRenderer : public Renderer {
     std::uint64_t lastUse = 0;
     std::size_t bytes = 0;
   };
-  SDL_Texture* scaledCopy(SDL_Texture* texture, const ScaledKey& key);
+  SDL_Texture* scaledCopy(TextureHandle& handle, const ScaledKey& key);
+  // The decoded pixels of a texture, decoding an image file again when they were dropped.
+  SDL_Texture* pixelsOf(TextureHandle& handle);
+  // True for a software window, which keeps only scaled copies of image files between frames.
+  bool dropsImagePixels() const;
   const PixelRect* currentClip() const;
   PixelRect toPixels(const Rect& world) const;
   void startFrame();
@@ -103,6 +110,7 @@ class SdlRenderer : public Renderer {
   mutable std::map<ScaledKey, Scaled> scaled_;
   std::size_t scaledBytes_ = 0;
   std::uint64_t useClock_ = 0;
+  std::vector<TextureHandle*> decoded_;  // image files whose pixels are decoded now
   std::string pendingShot_;         // a window screenshot taken inside end(), before presenting
   bool shotWritten_ = false;
   bool inFrame_ = false;
