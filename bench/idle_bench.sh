@@ -231,5 +231,5 @@ goal() {
 echo
 goal "static main menu, % of a core" "$menu_cpu" 0.02
 goal "board with the clock ticking, % of a core" "$board_cpu" 0.1
-goal "resident memory in the window, MiB (board)" "$board_rss" 40
+goal "resident memory in the window, MiB" "$(awk -v a="$menu_rss" -v b="$board_rss" 'BEGIN { print (a > b) ? a : b }')" 40
 awk -v v="$window_first" -v r="$window_first_accel" 'BEGIN { printf "%-44s %s (%s ms, accelerated %s ms)\n", "first frame not slower than before", (v + 0 <= r + 0) ? "met" : "NOT met", v, r }'

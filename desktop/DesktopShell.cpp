@@ -4,13 +4,17 @@
 #include <SDL.h>
 #include <malloc.h>
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 #include "BannerStrip.h"
 #include "DesktopHost.h"
@@ -53,6 +57,16 @@ void defaultWindowSize(int& w, int& h) {
   if (height < 480) return;
   h = height;
   w = static_cast<int>(height * 640 / tall);
+}
+
+// The signals that end a windowed run (Ctrl+C, a plain kill). SDL's own handler only notes them for
+// its next look at the event queue, which a loop asleep in SDL_WaitEvent may not take for hours.
+sigset_t endSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  return set;
 }
 
 volatile std::sig_atomic_t g_stopSignal = 0;
@@ -162,9 +176,20 @@ bool DesktopShell::openScreen() {
 }
 
 int DesktopShell::run() {
-  // A window's event loop turns the signals into a close of the window (SDL's own handlers); a
-  // headless run has no event loop, so it watches for them itself.
+  // A window's event loop turns the signals into a close of the window; a headless run has no
+  // event loop, so it watches for them itself.
   if (options_.headless) catchStopSignals();
+  // A sleeping window loop would not look at SDL's note of a signal for hours: block the signals
+  // before SDL or the updater start threads, so that only the loop's watcher thread takes them.
+  sigset_t ends = endSignals(), before;
+  bool sleeping = !options_.headless && options_.script.empty();
+  if (sleeping) pthread_sigmask(SIG_BLOCK, &ends, &before);
+  int code = runBlocked();
+  if (sleeping) pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return code;
+}
+
+int DesktopShell::runBlocked() {
   if (!setUp()) return 1;
   tools::setLanguage(options_.language);
   app_ = std::make_unique<AppDelegate>();
@@ -254,6 +279,17 @@ int DesktopShell::runWindowed() {
       SDL_PushEvent(&wake);
     });
   }
+  // Ctrl+C or a kill ends the run as closing the window does, however long the loop sleeps.
+  std::atomic<bool> loopDone{false};
+  std::thread watcher([&loopDone] {
+    sigset_t ends = endSignals();
+    int signal = 0;
+    sigwait(&ends, &signal);
+    if (loopDone) return;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  });
   // Drawing every frame (the idle benchmark's reference) keeps the loop waking every interval.
   auto due = [&] { return options_.alwaysDraw ? 0.0 : engine.secondsUntilDue(); };
   eng::FramePacer pacer(engine.frameInterval(), seconds());
@@ -277,6 +313,9 @@ int DesktopShell::runWindowed() {
     pacer.scheduled(due());
   }
   eng::InputRouter::shared().setSignalWaker({});
+  loopDone = true;
+  pthread_kill(watcher.native_handle(), SIGTERM);  // taken by its sigwait, since it is blocked
+  watcher.join();
   return 0;
 }
 

@@ -64,6 +64,8 @@ class DesktopShell : public ScriptTarget {
   static void growByBannerBand(int& w, int& h);
 
  private:
+  // run() with the signals that end a window run blocked in every thread but the loop's watcher.
+  int runBlocked();
   bool setUp();
   bool openScreen();
   void shutDown();
