@@ -79,16 +79,17 @@ alive() {
   fi
 }
 
-# Where to click for the Easy button, in window pixels: the game's own dump of the menu, made
-# headless at the window's size, gives the button in design units.
+# Where to click for the Easy button, in window pixels: the game's own dump of the menu, made in a
+# window of the same size, gives the button in design units; its log gives the drawing size and the
+# banner band below the design area.
 easy_button_pixels() {
-  local data="$work/dump-data"
   printf 'dump %s/menu.json\n' "$work" > "$work/dump.txt"
-  "$bin" --headless --size "$size" --data-dir "$data" --log "$work/dump.log" --script "$work/dump.txt"
-  python3 - "$work/menu.json" "$size" <<'EOF'
-import json, sys
+  "$bin" --size "$size" --data-dir "$work/dump-data" --log "$work/dump.log" --script "$work/dump.txt" 2>>"$work/err.log"
+  python3 - "$work/menu.json" "$work/dump.log" <<'EOF'
+import json, re, sys
 tree = json.load(open(sys.argv[1]))
-w, h = (int(v) for v in sys.argv[2].split("x"))
+line = re.search(r"drawing (\d+) x (\d+) with \S+, banner band ([\d.]+)", open(sys.argv[2]).read())
+w, h, band = int(line.group(1)), int(line.group(2)), float(line.group(3))
 def find(node, tag):
     # As the scripts' tap-tag: depth first, topmost-drawn child first, hidden subtrees skipped.
     for child in reversed(node.get("children", [])):
@@ -102,10 +103,14 @@ def find(node, tag):
     return None
 button = find(find(tree, 13), 0)
 design = tree["rect"]
-scale = min(w / design["w"], h / design["h"])
+# The engine's fit: the design area and the band below it, centred, one scale for both axes.
+tall = design["h"] + band
+scale = min(w / design["w"], h / tall)
+tx = (w - design["w"] * scale) / 2
+ty = (h - tall * scale) / 2 + band * scale
 x = button["rect"]["x"] + button["rect"]["w"] / 2
 y = button["rect"]["y"] + button["rect"]["h"] / 2
-print(round(x * scale + (w - design["w"] * scale) / 2), round(h - (y * scale + (h - design["h"] * scale) / 2)))
+print(round(x * scale + tx), round(h - (y * scale + ty)))
 EOF
 }
 

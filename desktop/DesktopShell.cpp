@@ -169,7 +169,8 @@ bool DesktopShell::openScreen() {
   int pw = 0, ph = 0;
   renderer_->outputSize(pw, ph);
   if (pw > 0 && ph > 0) window_->setFrameSize({float(pw), float(ph)});
-  eng::log("desktop: window %d x %d, drawing %d x %d with %s", w, h, pw, ph, renderer_->driverName().c_str());
+  eng::log("desktop: window %d x %d, drawing %d x %d with %s, banner band %g", w, h, pw, ph,
+           renderer_->driverName().c_str(), static_cast<double>(kBannerBand));
   engine.setView(window_);
   eng::SoundBoard::shared().setOutput(eng::SdlSoundOutput::open());
   return true;
