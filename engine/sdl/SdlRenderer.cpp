@@ -160,7 +160,7 @@ Texture* SdlRenderer::loadImage(const std::string& fullPath) {
   int w = 0, h = 0;
   SDL_Texture* texture = decodeImage(renderer_, fullPath, &w, &h);
   if (!texture) return nullptr;
-  auto* handle = new TextureHandle{texture, this, alive_, 1, 1};
+  auto* handle = new TextureHandle{texture, this, alive_, 1, 1, {}, -1, -1};
   if (dropsImagePixels()) {
     // A software window draws every image from its copy at screen size; the decoded file is
     // needed only to make copies, so it goes at the end of a frame (see frameDone).
@@ -215,7 +215,7 @@ Texture* SdlRenderer::renderText(const TextStyle& style, const std::string& utf8
   if (!surface) {
     if (lineHeight <= 0) return nullptr;
     int designHeight = static_cast<int>(std::lround(lineHeight / scale));
-    auto* handle = new TextureHandle{nullptr, this, alive_, 1, scale};
+    auto* handle = new TextureHandle{nullptr, this, alive_, 1, scale, {}, -1, -1};
     return new Texture(handle, 0, designHeight, "text:", destroyHandle);
   }
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
@@ -228,7 +228,7 @@ Texture* SdlRenderer::renderText(const TextStyle& style, const std::string& utf8
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   int w = std::max(1, static_cast<int>(std::lround(pw / scale)));
   int h = std::max(1, static_cast<int>(std::lround(ph / scale)));
-  auto* handle = new TextureHandle{texture, this, alive_, static_cast<float>(pw) / w, static_cast<float>(ph) / h};
+  auto* handle = new TextureHandle{texture, this, alive_, static_cast<float>(pw) / w, static_cast<float>(ph) / h, {}, -1, -1};
   return new Texture(handle, w, h, "text:" + utf8, destroyHandle);
 }
 
