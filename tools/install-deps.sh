@@ -11,7 +11,8 @@ PACKAGES=(
   openjdk-17-jdk-headless
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libqqwing-dev python3 xvfb xauth xdotool libx11-dev
-  python3-pil sox lame
+  python3-pil python3-fonttools sox lame
+  desktop-file-utils appstream dpkg-dev file
   time
   curl
 )
