@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "InstallLayout.h"
+
 #ifndef SUDOKU_RESOURCES_DIR
 #define SUDOKU_RESOURCES_DIR "Resources"
 #endif
@@ -45,7 +47,8 @@ const char* ShellOptions::usage() {
          "  --accelerated            draw the window with the accelerated renderer\n"
          "  --exit-after-first-frame print the milliseconds to the first drawn frame and stop\n"
          "  --language zh|en         the game's language (default zh)\n"
-         "  --help                   this text\n";
+         "  --help                   this text\n"
+         "  --version                the version of the game\n";
 }
 
 bool ShellOptions::parse(const std::vector<std::string>& args, ShellOptions& out, std::string& error) {
@@ -70,6 +73,8 @@ bool ShellOptions::parse(const std::vector<std::string>& args, ShellOptions& out
       out.exitAfterFirstFrame = true;
     } else if (flag == "--help" || flag == "-h") {
       out.help = true;
+    } else if (flag == "--version") {
+      out.version = true;
     } else if (flag == "--script") {
       if (!value(out.script)) return false;
     } else if (flag == "--data-dir") {
@@ -117,5 +122,7 @@ std::string ShellOptions::resolvedDataDir() const {
 }
 
 std::string ShellOptions::resolvedResourcesDir() const {
-  return withSeparator(resourcesDir.empty() ? std::string(SUDOKU_RESOURCES_DIR) : resourcesDir);
+  if (!resourcesDir.empty()) return withSeparator(resourcesDir);
+  std::string installed = InstallLayout::resourcesBeside(InstallLayout::programPath());
+  return installed.empty() ? withSeparator(SUDOKU_RESOURCES_DIR) : installed;
 }

@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
-// What the shell was asked to do. Defaults: a window, the source tree's Resources folder, the
-// user's data folder ($XDG_DATA_HOME/sudoku/), the log on stderr.
+// What the shell was asked to do. Defaults: a window, the installed resources beside the program
+// (else the source tree's Resources folder), the user's data folder ($XDG_DATA_HOME/sudoku/), the
+// log on stderr.
 struct ShellOptions {
   bool headless = false;
   std::string script;        // a file of commands, "-" for stdin, "" for none
   std::string dataDir;       // "" = the user's data folder
-  std::string resourcesDir;  // "" = the packaged Resources folder of this build
+  std::string resourcesDir;  // "" = the installed resources, else the Resources folder of this build
   std::string logFile;       // "" = stderr
   int width = 0;             // screen pixels; 0 = the mode's default
   int height = 0;
@@ -19,6 +20,7 @@ struct ShellOptions {
   bool exitAfterFirstFrame = false; // print the time to the first drawn frame and stop
   bool help = false;
   std::string language = "zh";      // the language code the host hands the game: "zh" or "en"
+  bool version = false;
 
   // Reads the arguments after the program name; false with a message in error on an unknown flag,
   // a missing value, a malformed size or a language other than zh and en.
@@ -29,6 +31,7 @@ struct ShellOptions {
   // ~/.local/share/sudoku/; always absolute (a relative one is taken from the current folder) and
   // ends with a separator.
   std::string resolvedDataDir() const;
-  // The resources folder to use, ending with a separator.
+  // The resources folder to use, ending with a separator: resourcesDir when given, else the
+  // installed folder beside the running program when there is one, else the source tree's.
   std::string resolvedResourcesDir() const;
 };

@@ -20,6 +20,10 @@ int main(int argc, char** argv) {
     std::fputs(ShellOptions::usage(), stdout);
     return 0;
   }
+  if (options.version) {
+    std::printf("sudoku %s\n", SUDOKU_VERSION);
+    return 0;
+  }
   DesktopShell shell(options, started);
   return shell.run();
 }

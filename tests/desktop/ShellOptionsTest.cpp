@@ -14,7 +14,7 @@ TEST(ShellOptionsTest, GoodCommandLinesSetWhatTheyName) {
   std::string error;
   ASSERT_TRUE(ShellOptions::parse({"--headless", "--script", "-", "--size", "768x1024", "--data-dir", "/tmp/d",
                                    "--resources", "/r", "--log", "/tmp/l.txt", "--always-draw",
-                                   "--exit-after-first-frame", "--language", "en"},
+                                   "--exit-after-first-frame", "--language", "en", "--version"},
                                   o, error))
       << error;
   EXPECT_TRUE(o.headless);
@@ -27,12 +27,16 @@ TEST(ShellOptionsTest, GoodCommandLinesSetWhatTheyName) {
   EXPECT_TRUE(o.alwaysDraw);
   EXPECT_TRUE(o.exitAfterFirstFrame);
   EXPECT_EQ(o.language, "en");
+  EXPECT_TRUE(o.version);
 
   ASSERT_TRUE(ShellOptions::parse({}, o, error));
   EXPECT_FALSE(o.headless);
   EXPECT_EQ(o.language, "zh") << "the game ships in Chinese";
   EXPECT_EQ(o.width, 0);
   EXPECT_TRUE(o.script.empty());
+  EXPECT_FALSE(o.version);
+  // The test binary is no installed program, so the build's source tree is the default.
+  EXPECT_EQ(o.resolvedResourcesDir(), std::string(SUDOKU_SOURCE_DIR) + "/Resources/");
 }
 
 TEST(ShellOptionsTest, BadCommandLinesAreRefusedWithTheReason) {

@@ -1,0 +1,40 @@
+// Finding the installed resources from the program's own location.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "InstallLayout.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+TEST(InstallLayoutTest, ResourcesAreFoundBesideTheProgramsFolderOnlyWhenInstalled) {
+  TempFolder prefix;
+  std::filesystem::create_directories(prefix / "bin");
+  std::filesystem::create_directories(prefix / "source/build");
+  std::filesystem::create_directories(prefix / "share/sudoku");
+  struct Case {
+    std::string program;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {prefix / "bin/sudoku", prefix / "share/sudoku/"},
+      // A build folder has no share/sudoku beside it: the caller falls back to the source tree.
+      {prefix / "source/build/sudoku", ""},
+      {prefix / "sudoku", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(InstallLayout::resourcesBeside(c.program), c.expected) << c.program;
+  }
+}
+
+TEST(InstallLayoutTest, ProgramPathIsTheRunningTestBinary) {
+  std::string self = InstallLayout::programPath();
+  ASSERT_FALSE(self.empty());
+  EXPECT_TRUE(std::filesystem::path(self).is_absolute());
+  EXPECT_EQ(std::filesystem::path(self).filename(), "sudoku_tests");
+}
+
+}  // namespace

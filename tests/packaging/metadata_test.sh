@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Validates the desktop entry and the metainfo, checks the metainfo's screenshots against the
+# committed ones and that the manual page documents every flag of --help.
+# Usage: metadata_test.sh BUILD_DIR SOURCE_DIR APP_ID
+set -euo pipefail
+build=$1 source=$2 app=$3
+. "$(dirname "$0")/headless_deal.sh"
+
+desktop-file-validate "$build/packaging/$app.desktop" || fail "the desktop entry is not valid"
+appstreamcli validate --no-net "$build/packaging/$app.metainfo.xml" || fail "the metainfo is not valid"
+
+# Every screenshot named is one taken by tools/screenshots.sh, at the size the metainfo states.
+python3 - "$build/packaging/$app.metainfo.xml" "$source/packaging/screenshots" <<'PY' || fail "screenshots"
+import os, struct, sys, xml.etree.ElementTree as ET
+images = ET.parse(sys.argv[1]).getroot().findall("screenshots/screenshot/image")
+if not images:
+    sys.exit("no screenshots in the metainfo")
+for image in images:
+    path = os.path.join(sys.argv[2], os.path.basename(image.text.strip()))
+    with open(path, "rb") as fh:
+        head = fh.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n":
+        sys.exit(f"{path} is not a PNG")
+    size = struct.unpack(">II", head[16:24])
+    if size != (int(image.get("width")), int(image.get("height"))):
+        sys.exit(f"{path} is {size}, the metainfo says {image.get('width')}x{image.get('height')}")
+PY
+
+flags=$("$build/sudoku" --help | grep -o -- '--[a-z-]*' | sort -u)
+[ -n "$flags" ] || fail "--help lists no flags"
+for flag in $flags; do
+  grep -qF -- "${flag//-/\\-}" "$source/packaging/sudoku.6.in" || fail "the manual page does not document $flag"
+done
+echo "desktop entry, metainfo, screenshots and manual page agree"
