@@ -1,6 +1,7 @@
 # Shared by the packaging tests: runs an installed game headless from / and has it deal a puzzle.
 # Source it, then: deal_puzzle PROGRAM WORK_DIR RESOURCES_DIR
-# The game runs with no flag but --headless and --script, its data folder in WORK_DIR/xdg; the
+# The game runs with no flag but --headless and --script, its data folder in $DATA_HOME/sudoku/
+# ($DATA_HOME defaults to WORK_DIR/xdg); the
 # function fails unless the run ends cleanly, the board shows a dealt puzzle and the game read its
 # resources from RESOURCES_DIR.
 
@@ -13,7 +14,7 @@ deal_puzzle() {
   local program=$1 work=$2 resources=$3
   mkdir -p "$work"
   printf 'wait 1\ntap-tag 13/0\nwait 1\ndump %s\n' "$work/board.json" >"$work/deal.txt"
-  if ! (cd / && XDG_DATA_HOME="$work/xdg" "$program" --headless --script "$work/deal.txt") 2>"$work/log.txt"; then
+  if ! (cd / && XDG_DATA_HOME="${DATA_HOME:-$work/xdg}" "$program" --headless --script "$work/deal.txt") 2>"$work/log.txt"; then
     cat "$work/log.txt" >&2
     fail "$program did not run cleanly"
   fi
