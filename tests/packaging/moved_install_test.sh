@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the game into a temporary prefix, moves the prefix and plays the moved copy from /.
-# Then plays it with the data folder inside the prefix (as an install into ~/.local has it) and
-# uninstalls it, which must remove every installed file and keep the player's data.
+# Then plays it through a link in another folder (as a link on the PATH would start it), with the
+# data folder inside the prefix (as an install into ~/.local has it), and uninstalls it, which must
+# remove every installed file and keep the player's data.
 # Usage: moved_install_test.sh BUILD_DIR SOURCE_DIR APP_ID
 set -euo pipefail
 build=$1 source=$2 app=$3
@@ -22,7 +23,9 @@ deal_puzzle "$moved/bin/sudoku" "$work/run" "$moved/share/sudoku"
 cmp -s "$work/run/xdg/sudoku/mvsd_data.db" "$moved/share/sudoku/mvsd_data.db" ||
   fail "the data folder's puzzle database is not the moved prefix's"
 
-DATA_HOME="$moved/share" deal_puzzle "$moved/bin/sudoku" "$work/run-inside" "$moved/share/sudoku"
+mkdir "$work/links"
+ln -s "$moved/bin/sudoku" "$work/links/sudoku"
+DATA_HOME="$moved/share" deal_puzzle "$work/links/sudoku" "$work/run-inside" "$moved/share/sudoku"
 [ -f "$moved/share/sudoku/settings.sqlite" ] || fail "the game kept no settings in $moved/share/sudoku"
 "$source/tools/uninstall.sh" "$moved" "$app"
 while IFS= read -r f; do
