@@ -13,7 +13,7 @@ p=$1
 app=${2:-org.sudoku.game}
 resources="$(cd "$(dirname "$0")/../Resources" && pwd)"
 
-rm -f "$p/bin/sudoku" "$p/share/applications/$app.desktop" "$p/share/metainfo/$app.metainfo.xml" \
+rm -f "$p/bin/sudoku" "$p/bin/sudoku-explain" "$p/share/applications/$app.desktop" "$p/share/metainfo/$app.metainfo.xml" \
   "$p/share/man/man6/sudoku.6.gz" "$p"/share/icons/hicolor/*/apps/"$app".png \
   "$p/share/icons/hicolor/scalable/apps/$app.svg"
 if [ -d "$p/share/sudoku" ]; then

@@ -14,7 +14,7 @@ debs=("$work"/out/*.deb)
 deb=${debs[0]}
 
 dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's#^\./#/#' >"$work/contents.txt"
-expect=(/usr/bin/sudoku "/usr/share/applications/$app.desktop" "/usr/share/metainfo/$app.metainfo.xml"
+expect=(/usr/bin/sudoku /usr/bin/sudoku-explain "/usr/share/applications/$app.desktop" "/usr/share/metainfo/$app.metainfo.xml"
         "/usr/share/icons/hicolor/48x48/apps/$app.png" "/usr/share/icons/hicolor/256x256/apps/$app.png"
         "/usr/share/icons/hicolor/scalable/apps/$app.svg" /usr/share/man/man6/sudoku.6.gz)
 while IFS= read -r f; do expect+=("/usr/share/sudoku/${f#./}"); done < <(cd "$source/Resources" && find . -type f)

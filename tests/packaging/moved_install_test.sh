@@ -22,6 +22,10 @@ sqlite3 "$moved/share/sudoku/mvsd_data.db" "CREATE TABLE moved_prefix_mark (x)"
 deal_puzzle "$moved/bin/sudoku" "$work/run" "$moved/share/sudoku"
 cmp -s "$work/run/xdg/sudoku/mvsd_data.db" "$moved/share/sudoku/mvsd_data.db" ||
   fail "the data folder's puzzle database is not the moved prefix's"
+# The explainer installed beside the game solves a puzzle from the moved prefix too.
+(cd / && "$moved/bin/sudoku-explain" 000000010400000000020000000000050407008000300001090000300400200050100000000806000) |
+  grep -qx "solution: 693784512487512936125963874932651487568247391741398625319475268856129743274836159" ||
+  fail "the moved sudoku-explain did not solve its puzzle"
 
 mkdir "$work/links"
 ln -s "$moved/bin/sudoku" "$work/links/sudoku"
