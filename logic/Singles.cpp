@@ -6,13 +6,19 @@ namespace logic {
 
 namespace {
 
-bool placeOne(Step& s, int cell, int digit, std::string en, std::string zh) {
+void placeOne(Step& s, int cell, int digit, std::string en, std::string zh) {
   s.placements.push_back(markAt(cell, digit));
   s.cells.push_back(cellAt(cell));
   s.pattern.push_back(markAt(cell, digit));
   s.textEn = std::move(en);
   s.textZh = std::move(zh);
-  return true;
+}
+
+// The rest of the house the step reasons about, so a hint can light the whole house it names.
+void addHouse(Step& s, int house, int placed) {
+  for (int c : kGeometry.houses[house]) {
+    if (c != placed) s.cells.push_back(cellAt(c));
+  }
 }
 
 }  // namespace
@@ -30,10 +36,12 @@ bool findFullHouse(const CandidateGrid& g, Step& s) {
     if (count == 1 && bitCount(g.candidates(empty)) == 1) {
       int d = __builtin_ctz(g.candidates(empty)) + 1;
       std::string digit = std::to_string(d);
-      return placeOne(s, empty, d,
-                      cellName(empty) + " is the last empty cell of " + houseEn(h) + ", so it takes the missing " +
-                          digit + ".",
-                      cellName(empty) + " 是" + houseZh(h) + "唯一的空格，填入所缺的 " + digit + "。");
+      placeOne(s, empty, d,
+               cellName(empty) + " is the last empty cell of " + houseEn(h) + ", so it takes the missing " + digit +
+                   ".",
+               cellName(empty) + " 是" + houseZh(h) + "唯一的空格，填入所缺的 " + digit + "。");
+      addHouse(s, h, empty);
+      return true;
     }
   }
   return false;
@@ -44,8 +52,9 @@ bool findNakedSingle(const CandidateGrid& g, Step& s) {
     if (g.value(c) == 0 && bitCount(g.candidates(c)) == 1) {
       int d = __builtin_ctz(g.candidates(c)) + 1;
       std::string digit = std::to_string(d);
-      return placeOne(s, c, d, cellName(c) + " has only one candidate left, the " + digit + ".",
-                      cellName(c) + " 只剩一个候选数 " + digit + "。");
+      placeOne(s, c, d, cellName(c) + " has only one candidate left, the " + digit + ".",
+               cellName(c) + " 只剩一个候选数 " + digit + "。");
+      return true;
     }
   }
   return false;
@@ -61,8 +70,10 @@ bool findHiddenSingle(const CandidateGrid& g, Step& s) {
       if (bitCount(pos) != 1) continue;
       int c = kGeometry.houses[h][__builtin_ctz(pos)];
       std::string digit = std::to_string(d);
-      return placeOne(s, c, d, "In " + houseEn(h) + ", the " + digit + " can only go in " + cellName(c) + ".",
-                      "在" + houseZh(h) + "中，" + digit + " 只能填在 " + cellName(c) + "。");
+      placeOne(s, c, d, "In " + houseEn(h) + ", the " + digit + " can only go in " + cellName(c) + ".",
+               "在" + houseZh(h) + "中，" + digit + " 只能填在 " + cellName(c) + "。");
+      addHouse(s, h, c);
+      return true;
     }
   }
   return false;
