@@ -137,7 +137,7 @@ struct AssetUpdater::Impl {
   bool downloadOne(HttpFetcher& fetcher, int slot, const std::string& id, const ManifestAsset& asset,
                    UpdateEventCode* code, std::string* message);
   bool stageOne(HttpFetcher& fetcher, int slot, const std::string& id, const ManifestAsset& asset,
-                const StorageFolder& folder, const std::string& scratch, std::vector<std::string>* files,
+                const StorageFolder& folder, const std::string& target, std::vector<std::string>* files,
                 UpdateEventCode* code, std::string* message);
   bool mayPlace(const std::string& rel, std::string* message) const;
   void assetProgress(int slot, const std::string& id, double fraction);
@@ -316,11 +316,11 @@ bool AssetUpdater::Impl::downloadOne(HttpFetcher& fetcher, int slot, const std::
     return false;
   }
   StorageFolder folder("");
-  std::string scratch;
+  std::string target;
   int number = 0;
-  if (!staging->begin(&folder, &scratch, &number, message)) return false;
+  if (!staging->begin(asset.compressed, &target, &folder, &number, message)) return false;
   std::vector<std::string> files;
-  if (!stageOne(fetcher, slot, id, asset, folder, scratch, &files, code, message)) {
+  if (!stageOne(fetcher, slot, id, asset, folder, target, &files, code, message)) {
     staging->drop(number);
     return false;
   }
@@ -329,12 +329,9 @@ bool AssetUpdater::Impl::downloadOne(HttpFetcher& fetcher, int slot, const std::
 
 bool AssetUpdater::Impl::stageOne(HttpFetcher& fetcher, int slot, const std::string& id,
                                   const ManifestAsset& asset, const StorageFolder& folder,
-                                  const std::string& scratch, std::vector<std::string>* files,
+                                  const std::string& target, std::vector<std::string>* files,
                                   UpdateEventCode* code, std::string* message) {
-  // A plain file is written where it lies in its staging folder; an archive beside that folder,
-  // to be unpacked into it.
-  std::string target = asset.compressed ? scratch : folder.prepare(asset.path, message);
-  if (target.empty()) return false;
+  // The download lands at target: the staged file itself, or the archive to unpack into folder.
   std::string url = remote.assetUrl(asset, remoteUrl);
   std::string temp = StorageFolder::temporaryFor(target);
   std::FILE* out = std::fopen(temp.c_str(), "wb");
@@ -378,8 +375,8 @@ bool AssetUpdater::Impl::stageOne(HttpFetcher& fetcher, int slot, const std::str
     return true;
   }
 
-  ZipUnpacker::Outcome outcome = ZipUnpacker::unpack(scratch, folder, folderOf(asset.path), files, message);
-  std::remove(scratch.c_str());
+  ZipUnpacker::Outcome outcome = ZipUnpacker::unpack(target, folder, folderOf(asset.path), files, message);
+  std::remove(target.c_str());
   if (outcome == ZipUnpacker::Outcome::BadArchive) *code = UpdateEventCode::DecompressError;
   if (outcome != ZipUnpacker::Outcome::Ok) return false;
   for (const std::string& file : *files) {

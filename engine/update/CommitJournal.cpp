@@ -156,8 +156,11 @@ bool CommitJournal::apply(const StorageFolder& storage, const std::string& journ
     placed.insert(target);
   }
   const std::string journalPath = root + journal;
-  // On disk before the first move, so that no crash can leave a move the journal does not know.
-  if (!StorageFolder::writeWhole(journalPath, encode(plan), true, error)) {
+  // Whole before the first move, so that a killed process cannot leave a move the journal does not
+  // know. It is not flushed to the disk: that would flush every staged file with it (on ext4 it
+  // doubled the time of an update of 200 small files), and against a power cut the staged files
+  // and folders would need flushing too.
+  if (!StorageFolder::writeWhole(journalPath, encode(plan), false, error)) {
     *failedAt = moves.size();
     return false;
   }

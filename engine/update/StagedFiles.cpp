@@ -60,6 +60,13 @@ bool StagedFiles::isReserved(const std::string& rel) {
 
 std::string StagedFiles::numbered(int number) const { return root_ + std::to_string(number); }
 
+std::string StagedFiles::stagedRel(const Record& record, const std::string& file) {
+  // A plain file is staged as a file of its own: a folder for each would make the commit's
+  // clean-up slow (removing a folder costs far more than removing a file).
+  const std::string number = std::string(kFolderName) + "/" + std::to_string(record.number);
+  return record.asset.compressed ? number + "/" + file : number;
+}
+
 void StagedFiles::recover() {
   if (CommitJournal::recover(storage_, std::string(kFolderName) + "/" + kJournalName) ==
       CommitJournal::Recovered::Completed) {
@@ -109,17 +116,19 @@ bool StagedFiles::openFor(const Manifest& remote, const std::string& remoteText,
         json.value("files", nlohmann::json()).is_array()) {
       id = json["id"].get<std::string>();
       const ManifestAsset* asset = remote.find(id);
-      const StorageFolder folder(numbered(number));
       keep = asset && json.value("path", "") == asset->path && json.value("hash", "") == asset->hash &&
              json.value("md5", false) == (asset->hashKind == HashKind::Md5) &&
              json.value("compressed", false) == asset->compressed && records_.count(id) == 0;
-      for (const auto& file : json["files"]) {
-        keep = keep && file.is_string() && !folder.locate(file.get<std::string>()).empty();
-        if (keep) record.files.push_back(file.get<std::string>());
-      }
       if (keep) {
         record.number = number;
         record.asset = *asset;
+      }
+      for (const auto& file : json["files"]) {
+        struct stat st {};
+        keep = keep && file.is_string() &&
+               ::lstat((storage_.root() + stagedRel(record, file.get<std::string>())).c_str(), &st) == 0 &&
+               S_ISREG(st.st_mode);
+        if (keep) record.files.push_back(file.get<std::string>());
       }
     }
     if (keep) {
@@ -148,17 +157,22 @@ bool StagedFiles::has(const std::string& id) const {
   return records_.count(id) > 0;
 }
 
-bool StagedFiles::begin(StorageFolder* folder, std::string* scratch, int* number, std::string* error) {
+bool StagedFiles::begin(bool archive, std::string* target, StorageFolder* folder, int* number,
+                        std::string* error) {
   *number = next_.fetch_add(1);
   const std::string path = numbered(*number);
   std::error_code ec;
   fs::remove_all(path, ec);
+  if (!archive) {
+    *target = path;
+    return true;
+  }
   if (::mkdir(path.c_str(), 0755) != 0) {
     *error = std::string("cannot make a staging folder: ") + std::strerror(errno);
     return false;
   }
   *folder = StorageFolder(path);
-  *scratch = path + ".zip";
+  *target = path + ".zip";
   return true;
 }
 
@@ -210,9 +224,8 @@ bool StagedFiles::commit(const std::vector<std::string>& ids, const std::string&
         *error = "not staged";
         return false;
       }
-      const std::string folder = std::string(kFolderName) + "/" + std::to_string(record->second.number) + "/";
       for (const std::string& file : record->second.files) {
-        moves.push_back({folder + file, file});
+        moves.push_back({stagedRel(record->second, file), file});
         owners.push_back(id);
       }
     }

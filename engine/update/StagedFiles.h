@@ -13,8 +13,8 @@
 namespace eng {
 
 // A folder inside the storage folder (kFolderName) that the file search never looks in: every
-// asset of an update is written there first, each in a folder of its own laid out like the storage
-// folder, and recorded once it is whole. Only when every asset is in are they all moved into place
+// asset of an update is written there first (a plain file under a number, an archive unpacked into
+// a numbered folder laid out like the storage folder), and recorded once it is whole. Only when every asset is in are they all moved into place
 // together with the new manifest, in one commit (CommitJournal), or none of them. What is staged
 // outlives the updater: it is kept as long as it belongs to the same remote manifest version, so
 // an update that failed or ran out of time goes on where it stopped, also at a later launch.
@@ -42,14 +42,17 @@ class StagedFiles {
   // True when the asset id is staged whole (since openFor() or from an earlier try or launch).
   bool has(const std::string& id) const;
 
-  // A fresh folder inside the staging area for one asset's files, laid out like the storage folder,
-  // and a free name beside it for a download; false, with a reason, when it cannot be made.
-  bool begin(StorageFolder* folder, std::string* scratch, int* number, std::string* error);
-  // Records that asset id arrived whole in folder number, its files at these paths (relative to the
-  // storage folder); false, with a reason, when the record cannot be written (the folder is dropped).
+  // A fresh place in the staging area for one asset, under a new number: for a plain file, the file
+  // to write (target); for an archive, a folder laid out like the storage folder to unpack into
+  // (folder) and a free name beside it for the download (target). False, with a reason, when the
+  // folder cannot be made.
+  bool begin(bool archive, std::string* target, StorageFolder* folder, int* number, std::string* error);
+  // Records that asset id arrived whole under number, its files going to these paths (relative to
+  // the storage folder); false, with a reason, when the record cannot be written (what is staged
+  // under number is then dropped).
   bool finish(int number, const std::string& id, const ManifestAsset& asset,
               const std::vector<std::string>& files, std::string* error);
-  // Drops the folder number (and its record, when there is one).
+  // Drops what is staged under number (and its record, when there is one).
   void drop(int number);
 
   // Moves the files of the assets ids (all staged), in that order, and then the manifest (to
@@ -66,6 +69,8 @@ class StagedFiles {
     std::vector<std::string> files;
   };
   std::string numbered(int number) const;
+  // Where a file of a record is staged, relative to the storage folder.
+  static std::string stagedRel(const Record& record, const std::string& file);
 
   const StorageFolder& storage_;
   std::string root_;  // the staging area, ending with a separator

@@ -293,16 +293,20 @@ class UpdaterFixture : public ::testing::Test {
     return tree;
   }
 
-  // The contents of the staged files, by where they go (the staging area's bookkeeping left out).
+  // The contents of the staged files, by where they go, as the staging area's records tell:
+  // a plain file staged as "<n>", an archive's files under "<n>/".
   static std::map<std::string, std::string> stagedOf(const std::string& storage) {
     std::map<std::string, std::string> staged;
     const std::string area = storage + eng::StagedFiles::kFolderName + "/";
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(area, ec)) {
-      if (!entry.is_directory()) continue;
-      const std::string folder = entry.path().string() + "/";
-      for (const auto& [rel, bytes] : treeOf(folder)) {
-        if (rel.back() != '/') staged[rel] = bytes;
+      const std::string name = entry.path().filename().string();
+      if (entry.path().extension() != ".json") continue;
+      const std::string number = area + name.substr(0, name.size() - 5);
+      auto record = nlohmann::json::parse(readFile(entry.path().string()));
+      for (const auto& file : record["files"]) {
+        const std::string rel = file.get<std::string>();
+        staged[rel] = readFile(record["compressed"].get<bool>() ? number + "/" + rel : number);
       }
     }
     return staged;
