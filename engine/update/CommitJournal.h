@@ -10,8 +10,8 @@
 namespace eng {
 
 // A commit of staged files into the storage folder. Before anything moves, the whole plan (every
-// placement, the earlier file each one keeps aside, the folders it makes) is written to a journal
-// and flushed to disk; the journal is removed only when the commit is through. So a commit that
+// placement, the earlier file each one keeps aside, the folders it makes) is written whole to a
+// journal; the journal is removed only when the commit is through. So a commit that
 // fails, or a process killed in the middle of one, can always be undone from the journal: replaced
 // files come back, new files go back to the staging area, the folders made for them are removed.
 class CommitJournal {
