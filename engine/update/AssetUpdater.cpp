@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "engine/update/ContentHash.h"
 #include "engine/update/HttpFetcher.h"
 #include "engine/update/Manifest.h"
+#include "engine/update/StagedFiles.h"
 #include "engine/update/StorageFolder.h"
 #include "engine/update/ZipUnpacker.h"
 
@@ -60,6 +62,7 @@ struct AssetUpdater::Impl {
   std::string localManifestName;  // the name the local manifest is looked up by
   Manifest local;
   bool loaded = false;
+  std::unique_ptr<StagedFiles> staging;  // inside storage; made once storage is known
 
   // Set on the UI thread while no worker runs; read by the workers.
   UpdateLimits limits;
@@ -70,6 +73,10 @@ struct AssetUpdater::Impl {
   std::string remoteText;
   std::string remoteUrl;
   std::vector<std::string> failed;
+  // Every asset this update brings in, in the order they are committed, and whether that commit is
+  // still to be made.
+  std::vector<std::string> pending;
+  bool uncommitted = false;
 
   std::thread worker;
   std::atomic<bool> busy{false};
@@ -129,10 +136,13 @@ struct AssetUpdater::Impl {
                       std::vector<std::string>& failedOut, std::mutex& failedMutex);
   bool downloadOne(HttpFetcher& fetcher, int slot, const std::string& id, const ManifestAsset& asset,
                    UpdateEventCode* code, std::string* message);
+  bool stageOne(HttpFetcher& fetcher, int slot, const std::string& id, const ManifestAsset& asset,
+                const StorageFolder& folder, const std::string& target, std::vector<std::string>* files,
+                UpdateEventCode* code, std::string* message);
+  bool mayPlace(const std::string& rel, std::string* message) const;
   void assetProgress(int slot, const std::string& id, double fraction);
   void assetDone(int slot, const std::string& id, bool ok, UpdateEventCode code,
                  const std::string& message);
-  bool saveRemoteManifest();
   void removeTemporaryFiles();
   void emptyStorage();
 };
@@ -141,6 +151,7 @@ struct AssetUpdater::Impl {
 
 void AssetUpdater::Impl::check() {
   failed.clear();
+  uncommitted = false;
   HttpFetcher fetcher(&cancel, httpLimits());
   std::string error;
   std::string versionText;
@@ -157,6 +168,8 @@ void AssetUpdater::Impl::check() {
     return;
   }
   if (remoteVersion == local.version()) {
+    // Whatever is staged belongs to some other version, of no use now.
+    staging->discard();
     finish(UpdateEventCode::AlreadyUpToDate, "already up to date");
     return;
   }
@@ -177,19 +190,30 @@ void AssetUpdater::Impl::check() {
   }
   remote = std::move(parsed);
   remoteText = std::move(text);
+  // A staging area that cannot be written fails each download, and so the update, as it should.
+  if (!staging->openFor(remote, remoteText, &error)) log("AssetUpdater: %s", error.c_str());
 
-  // Only what changed since the local manifest is fetched; a file already in the storage folder
-  // with the new content (from an interrupted update) is not fetched again either.
+  // Only what changed since the local manifest is brought in. What an earlier try or launch staged
+  // whole for this version is not fetched again, nor is a file already in the storage folder with
+  // the new content.
   std::vector<std::string> ids;
+  pending.clear();
   for (const auto& [id, asset] : remote.assets()) {
     const ManifestAsset* old = local.find(id);
     if (old && old->sameContent(asset)) continue;
-    if (!asset.compressed && asset.path != savedManifestName && asset.path != localManifestName) {
+    if (staging->has(id)) {
+      pending.push_back(id);
+      continue;
+    }
+    if (!asset.compressed && asset.path != savedManifestName && asset.path != localManifestName &&
+        !StagedFiles::isReserved(asset.path)) {
       std::string existing = storage.locate(asset.path);
       if (!existing.empty() && ContentHash::ofFile(existing, asset.hashKind) == asset.hash) continue;
     }
+    pending.push_back(id);
     ids.push_back(id);
   }
+  uncommitted = true;
   downloadAndFinish(std::move(ids));
 }
 
@@ -226,7 +250,19 @@ void AssetUpdater::Impl::downloadAndFinish(std::vector<std::string> ids) {
     finish(UpdateEventCode::UpdateFailed, message);
     return;
   }
-  saveRemoteManifest();
+  // Every asset is in: they take their places together with the new manifest, or none does.
+  std::string failedId, error;
+  if (!staging->commit(pending, savedManifestName, &failedId, &error)) {
+    log("AssetUpdater: the update could not be applied: %s", error.c_str());
+    if (!failedId.empty()) {
+      failed.push_back(failedId);
+      post(UpdateEventCode::AssetError, failedId, error);
+    }
+    finish(UpdateEventCode::UpdateFailed, "the update could not be applied: " + error);
+    return;
+  }
+  uncommitted = false;
+  pending.clear();
   local = remote;
   finish(UpdateEventCode::UpdateFinished, "version " + remote.version(), 100);
 }
@@ -255,28 +291,47 @@ void AssetUpdater::Impl::downloadThread(int slot, const std::vector<std::string>
   }
 }
 
+bool AssetUpdater::Impl::mayPlace(const std::string& rel, std::string* message) const {
+  // A downloaded manifest would stand in for the local one in the file search.
+  if (rel == savedManifestName || rel == localManifestName) {
+    *message = "path \"" + rel + "\" is reserved for the manifest";
+    return false;
+  }
+  if (StagedFiles::isReserved(rel)) {
+    *message = "path \"" + rel + "\" is reserved for the update's staging area";
+    return false;
+  }
+  // Checked against the storage folder now, so a path that cannot take its place fails its asset
+  // at once; the commit checks it again.
+  std::vector<std::string> missing;
+  return !storage.plan(rel, &missing, message).empty();
+}
+
 bool AssetUpdater::Impl::downloadOne(HttpFetcher& fetcher, int slot, const std::string& id,
                                      const ManifestAsset& asset, UpdateEventCode* code,
                                      std::string* message) {
   *code = UpdateEventCode::AssetError;
-  // A downloaded manifest would stand in for the local one in the file search.
-  if (asset.path == savedManifestName || asset.path == localManifestName) {
-    *message = "path \"" + asset.path + "\" is reserved for the manifest";
+  if (asset.compressed ? !StorageFolder::isSafeRelative(asset.path) : !mayPlace(asset.path, message)) {
+    if (asset.compressed) *message = "unsafe path \"" + asset.path + "\"";
     return false;
   }
-  // A plain file goes straight to its place; an archive is first downloaded beside the storage
-  // root and unpacked from there into the folder of its path.
+  StorageFolder folder("");
   std::string target;
-  if (asset.compressed) {
-    if (!StorageFolder::isSafeRelative(asset.path)) {
-      *message = "unsafe path \"" + asset.path + "\"";
-      return false;
-    }
-    target = storage.root() + "archive-" + std::to_string(slot) + ".zip";
-  } else {
-    target = storage.prepare(asset.path, message);
-    if (target.empty()) return false;
+  int number = 0;
+  if (!staging->begin(asset.compressed, &target, &folder, &number, message)) return false;
+  std::vector<std::string> files;
+  if (!stageOne(fetcher, slot, id, asset, folder, target, &files, code, message)) {
+    staging->drop(number);
+    return false;
   }
+  return staging->finish(number, id, asset, files, message);
+}
+
+bool AssetUpdater::Impl::stageOne(HttpFetcher& fetcher, int slot, const std::string& id,
+                                  const ManifestAsset& asset, const StorageFolder& folder,
+                                  const std::string& target, std::vector<std::string>* files,
+                                  UpdateEventCode* code, std::string* message) {
+  // The download lands at target: the staged file itself, or the archive to unpack into folder.
   std::string url = remote.assetUrl(asset, remoteUrl);
   std::string temp = StorageFolder::temporaryFor(target);
   std::FILE* out = std::fopen(temp.c_str(), "wb");
@@ -314,12 +369,24 @@ bool AssetUpdater::Impl::downloadOne(HttpFetcher& fetcher, int slot, const std::
     *message = "hash mismatch: expected " + asset.hash + ", got " + digest;
     return false;
   }
-  if (!asset.compressed) return StorageFolder::commit(temp, target, message);
+  if (!StorageFolder::commit(temp, target, message)) return false;
+  if (!asset.compressed) {
+    files->push_back(asset.path);
+    return true;
+  }
 
-  ZipUnpacker::Outcome outcome = ZipUnpacker::unpack(temp, storage, folderOf(asset.path), message);
-  std::remove(temp.c_str());
+  ZipUnpacker::Outcome outcome = ZipUnpacker::unpack(target, folder, folderOf(asset.path), files, message);
+  std::remove(target.c_str());
   if (outcome == ZipUnpacker::Outcome::BadArchive) *code = UpdateEventCode::DecompressError;
-  return outcome == ZipUnpacker::Outcome::Ok;
+  if (outcome != ZipUnpacker::Outcome::Ok) return false;
+  for (const std::string& file : *files) {
+    std::string why;
+    if (!mayPlace(file, &why)) {
+      *message = "entry \"" + file + "\": " + why;
+      return false;
+    }
+  }
+  return true;
 }
 
 void AssetUpdater::Impl::assetProgress(int slot, const std::string& id, double fraction) {
@@ -354,26 +421,13 @@ void AssetUpdater::Impl::assetDone(int slot, const std::string& id, bool ok, Upd
   post(UpdateEventCode::Progress, id, "", percent);
 }
 
-bool AssetUpdater::Impl::saveRemoteManifest() {
-  std::string full = storage.root() + savedManifestName;
-  std::string temp = StorageFolder::temporaryFor(full);
-  std::FILE* out = std::fopen(temp.c_str(), "wb");
-  bool ok = out && std::fwrite(remoteText.data(), 1, remoteText.size(), out) == remoteText.size();
-  if (out && std::fclose(out) != 0) ok = false;
-  std::string error = "cannot write";
-  if (ok) return StorageFolder::commit(temp, full, &error);
-  std::remove(temp.c_str());
-  log("AssetUpdater: cannot save the manifest to %s: %s", full.c_str(), error.c_str());
-  return false;
-}
-
 void AssetUpdater::Impl::removeTemporaryFiles() {
   std::error_code ec;
   std::vector<std::filesystem::path> leftovers;
   for (auto it = std::filesystem::recursive_directory_iterator(storage.root(), ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     if (it->is_symlink(ec) || !StorageFolder::isTemporaryName(it->path().filename().string())) continue;
-    // Staging folders (StagedFiles) go with what they hold.
+    // A folder under a temporary name goes with what it holds.
     if (it->is_directory(ec)) {
       it.disable_recursion_pending();
       leftovers.push_back(it->path());
@@ -409,6 +463,9 @@ bool AssetUpdater::init(const std::string& localManifest, const std::string& sto
   if (root.empty() || root[0] != '/') root = Files::shared().writableFolder() + root;
   impl_->storage = StorageFolder(root);
   impl_->storage.create();
+  impl_->staging = std::make_unique<StagedFiles>(impl_->storage);
+  // A commit that a crash cut short is settled first: it may have replaced the saved manifest.
+  impl_->staging->recover();
   impl_->localManifestName = localManifest;
   impl_->savedManifestName = baseName(localManifest);
   if (impl_->savedManifestName.empty()) impl_->savedManifestName = "project.manifest";
@@ -499,7 +556,9 @@ void AssetUpdater::retryFailed() {
     return;
   }
   if (impl_->worker.joinable()) impl_->worker.join();
-  if (impl_->failed.empty()) {
+  // A commit that failed with no asset to blame (the manifest could not take its place) is tried
+  // again on its own.
+  if (impl_->failed.empty() && !impl_->uncommitted) {
     log("AssetUpdater: no failed assets to download again");
     return;
   }

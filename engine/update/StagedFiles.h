@@ -1,50 +1,82 @@
-// A set of downloaded files that take their places in the storage folder together or not at all.
+// The staging area of an update: where its assets wait, hidden, until all of them are in.
 #pragma once
 
+#include <atomic>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "engine/update/Manifest.h"
 #include "engine/update/StorageFolder.h"
 
 namespace eng {
 
-// Files written first into a hidden staging folder inside the storage folder, where neither the
-// file search nor a reader ever looks, and then moved to their places in one commit. A commit that
-// fails at any file puts back everything it had done: replaced files return, new files and the
-// folders made for them go. Whatever is still staged is deleted with the object.
+// A folder inside the storage folder (kFolderName) that the file search never looks in: every
+// asset of an update is written there first (a plain file under a number, an archive unpacked into
+// a numbered folder laid out like the storage folder), and recorded once it is whole. Only when every asset is in are they all moved into place
+// together with the new manifest, in one commit (CommitJournal), or none of them. What is staged
+// outlives the updater: it is kept as long as it belongs to the same remote manifest version, so
+// an update that failed or ran out of time goes on where it stopped, also at a later launch.
 class StagedFiles {
  public:
-  // Stages into storage; nothing is created before the first stage().
+  // The staging area's name at the storage root; no asset may be placed under it.
+  static const char* const kFolderName;
+
+  // The staging area of storage; nothing is read or created yet.
   explicit StagedFiles(const StorageFolder& storage);
-  ~StagedFiles();
   StagedFiles(const StagedFiles&) = delete;
   StagedFiles& operator=(const StagedFiles&) = delete;
 
-  // Where to write the file that is to land at rel (relative to the storage folder); the path is
-  // not checked until commit(). "" with a reason in error when the staging folder cannot be made.
-  std::string stage(const std::string& rel, std::string* error);
-  // Moves every staged file to its place, in the order they were staged. False, with a reason in
-  // error, when any of them cannot go (an unsafe or conflicting path, a failed rename); the storage
-  // folder is then as it was before the commit (a failed undo step is logged).
-  bool commit(std::string* error);
+  // True when rel (relative to the storage folder) lies in the staging area.
+  static bool isReserved(const std::string& rel);
+  // Settles a commit that a crash interrupted (undone, or completed when it had placed every file;
+  // a completed one leaves nothing staged). Called before anything else reads the storage folder.
+  void recover();
+  // Keeps what is staged for this remote manifest (same version, and for each asset the same path
+  // and content) and drops the rest, then keeps the manifest's text to be committed with the
+  // assets. False, with a reason, when the staging area cannot be written.
+  bool openFor(const Manifest& remote, const std::string& remoteText, std::string* error);
+  // Drops everything staged.
+  void discard();
+  // True when the asset id is staged whole (since openFor() or from an earlier try or launch).
+  bool has(const std::string& id) const;
+
+  // A fresh place in the staging area for one asset, under a new number: for a plain file, the file
+  // to write (target); for an archive, a folder laid out like the storage folder to unpack into
+  // (folder) and a free name beside it for the download (target). False, with a reason, when the
+  // folder cannot be made.
+  bool begin(bool archive, std::string* target, StorageFolder* folder, int* number, std::string* error);
+  // Records that asset id arrived whole under number, its files going to these paths (relative to
+  // the storage folder); false, with a reason, when the record cannot be written (what is staged
+  // under number is then dropped).
+  bool finish(int number, const std::string& id, const ManifestAsset& asset,
+              const std::vector<std::string>& files, std::string* error);
+  // Drops what is staged under number (and its record, when there is one).
+  void drop(int number);
+
+  // Moves the files of the assets ids (all staged), in that order, and then the manifest (to
+  // manifestRel) into place, all or nothing. On success nothing is staged any more. False, with the
+  // asset whose file could not go in failedId ("" for the manifest or the journal) and a reason in
+  // error; the storage folder is then as before and everything but failedId stays staged.
+  bool commit(const std::vector<std::string>& ids, const std::string& manifestRel, std::string* failedId,
+              std::string* error);
 
  private:
-  struct Entry {
-    std::string rel;
-    std::string staged;
+  struct Record {
+    int number = 0;
+    ManifestAsset asset;
+    std::vector<std::string> files;
   };
-  // One file already moved: its place, and the earlier file kept aside ("" when there was none).
-  struct Placed {
-    std::string full;
-    std::string keptAside;
-  };
-  bool place(const Entry& entry, std::vector<Placed>* placed, std::vector<std::string>* made,
-             std::string* error);
-  static void undo(const std::vector<Placed>& placed, const std::vector<std::string>& made);
+  std::string numbered(int number) const;
+  // Where a file of a record is staged, relative to the storage folder.
+  static std::string stagedRel(const Record& record, const std::string& file);
 
   const StorageFolder& storage_;
-  std::string folder_;  // the staging folder, "" until the first stage()
-  std::vector<Entry> entries_;
+  std::string root_;  // the staging area, ending with a separator
+  mutable std::mutex mutex_;
+  std::map<std::string, Record> records_;
+  std::atomic<int> next_{0};
 };
 
 }  // namespace eng

@@ -56,18 +56,23 @@ std::string StorageFolder::join(const std::string& folder, const std::string& na
 
 std::string StorageFolder::prepare(const std::string& rel, std::string* error,
                                    std::vector<std::string>* made) const {
-  return walk(rel, true, error, made);
+  return walk(rel, Walk::Make, error, made);
+}
+
+std::string StorageFolder::plan(const std::string& rel, std::vector<std::string>* missing,
+                                std::string* error) const {
+  return walk(rel, Walk::Plan, error, missing);
 }
 
 std::string StorageFolder::locate(const std::string& rel) const {
   std::string error;
-  std::string full = walk(rel, false, &error, nullptr);
+  std::string full = walk(rel, Walk::Locate, &error, nullptr);
   struct stat st {};
   if (full.empty() || ::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
   return full;
 }
 
-std::string StorageFolder::walk(const std::string& rel, bool makeFolders, std::string* error,
+std::string StorageFolder::walk(const std::string& rel, Walk mode, std::string* error,
                                 std::vector<std::string>* made) const {
   if (!isSafeRelative(rel)) {
     *error = "unsafe path \"" + rel + "\"";
@@ -98,9 +103,11 @@ std::string StorageFolder::walk(const std::string& rel, bool makeFolders, std::s
     } else if (errno != ENOENT) {
       *error = "cannot inspect \"" + rel + "\": " + std::strerror(errno);
       return "";
-    } else if (!last && !makeFolders) {
+    } else if (!last && mode == Walk::Locate) {
       *error = "\"" + rel + "\" does not exist";
       return "";
+    } else if (!last && mode == Walk::Plan) {
+      if (made) made->push_back(full);
     } else if (!last) {
       if (::mkdir(full.c_str(), 0755) == 0) {
         if (made) made->push_back(full);
@@ -131,6 +138,21 @@ bool StorageFolder::commit(const std::string& temp, const std::string& full, std
     return false;
   }
   return true;
+}
+
+bool StorageFolder::writeWhole(const std::string& full, const std::string& text, bool durable,
+                               std::string* error) {
+  const std::string temp = temporaryFor(full);
+  std::FILE* out = std::fopen(temp.c_str(), "wb");
+  bool ok = out && std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0 &&
+            (!durable || ::fsync(::fileno(out)) == 0);
+  if (out && std::fclose(out) != 0) ok = false;
+  if (!ok) {
+    *error = "cannot write \"" + full + "\": " + std::strerror(errno);
+    std::remove(temp.c_str());
+    return false;
+  }
+  return commit(temp, full, error);
 }
 
 bool StorageFolder::isTemporaryName(const std::string& fileName) {

@@ -31,6 +31,10 @@ class StorageFolder {
   // outermost first, also when it fails.
   std::string prepare(const std::string& rel, std::string* error,
                       std::vector<std::string>* made = nullptr) const;
+  // The full path of rel, checked as prepare() checks it but creating nothing; the folders that
+  // prepare() would make are appended to missing, the outermost first. "" with a reason in error
+  // when rel is unsafe.
+  std::string plan(const std::string& rel, std::vector<std::string>* missing, std::string* error) const;
   // The full path of rel when it is a safe path to an existing regular file reached without any
   // symbolic link; "" otherwise. Creates nothing.
   std::string locate(const std::string& rel) const;
@@ -38,11 +42,16 @@ class StorageFolder {
   static std::string temporaryFor(const std::string& full);
   // Renames temp over full; removes temp and returns false (with a reason) when that fails.
   static bool commit(const std::string& temp, const std::string& full, std::string* error);
+  // Writes text to full under a temporary name and renames it over full, so a crash leaves the old
+  // file or the new one; durable flushes it to the disk first. False, with a reason, when either
+  // fails (the temporary file is removed).
+  static bool writeWhole(const std::string& full, const std::string& text, bool durable, std::string* error);
   // True when a name is one of our temporary names (left over by a crash).
   static bool isTemporaryName(const std::string& fileName);
 
  private:
-  std::string walk(const std::string& rel, bool makeFolders, std::string* error,
+  enum class Walk { Make, Plan, Locate };
+  std::string walk(const std::string& rel, Walk mode, std::string* error,
                    std::vector<std::string>* made) const;
 
   std::string root_;

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/update/StagedFiles.h"
 
 namespace eng {
 
@@ -23,9 +22,9 @@ bool isLinkEntry(zip_t* archive, zip_uint64_t index) {
 
 }  // namespace
 
-ZipUnpacker::Outcome ZipUnpacker::unpack(const std::string& archivePath, const StorageFolder& storage,
-                                         const std::string& folder, std::string* message,
-                                         std::uint64_t maxTotalBytes) {
+ZipUnpacker::Outcome ZipUnpacker::unpack(const std::string& archivePath, const StorageFolder& into,
+                                         const std::string& folder, std::vector<std::string>* files,
+                                         std::string* message, std::uint64_t maxTotalBytes) {
   int err = 0;
   zip_t* archive = zip_open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
   if (!archive) {
@@ -36,7 +35,6 @@ ZipUnpacker::Outcome ZipUnpacker::unpack(const std::string& archivePath, const S
     return Outcome::BadArchive;
   }
 
-  StagedFiles staged(storage);
   std::uint64_t total = 0;
   auto failWith = [&](Outcome outcome, const std::string& why) {
     zip_discard(archive);
@@ -50,7 +48,7 @@ ZipUnpacker::Outcome ZipUnpacker::unpack(const std::string& archivePath, const S
     std::string name;
     std::string rel;
   };
-  std::vector<Entry> files;
+  std::vector<Entry> entries;
   zip_int64_t count = zip_get_num_entries(archive, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     auto index = static_cast<zip_uint64_t>(i);
@@ -67,23 +65,24 @@ ZipUnpacker::Outcome ZipUnpacker::unpack(const std::string& archivePath, const S
       return failWith(Outcome::UnsafeEntry, "entry \"" + name + "\" is a symbolic link");
     }
     // Folders appear by themselves when their files are placed.
-    if (!isFolder) files.push_back({index, name, rel});
+    if (!isFolder) entries.push_back({index, name, rel});
   }
 
-  for (const Entry& file : files) {
+  for (const Entry& file : entries) {
     const zip_uint64_t index = file.index;
     const std::string& name = file.name;
     const std::string& rel = file.rel;
+    // The folder is as new as the archive, so a clash found here is one between two entries.
     std::string why;
-    std::string temp = staged.stage(rel, &why);
-    if (temp.empty()) return failWith(Outcome::WriteFailed, why);
+    std::string target = into.prepare(rel, &why);
+    if (target.empty()) return failWith(Outcome::UnsafeEntry, why);
 
     zip_file_t* entry = zip_fopen_index(archive, index, 0);
     if (!entry) {
       return failWith(Outcome::BadArchive,
                       "cannot open entry \"" + name + "\": " + zip_strerror(archive));
     }
-    std::FILE* out = std::fopen(temp.c_str(), "wb");
+    std::FILE* out = std::fopen(target.c_str(), "wb");
     if (!out) {
       zip_fclose(entry);
       return failWith(Outcome::WriteFailed, "cannot write \"" + rel + "\"");
@@ -108,12 +107,9 @@ ZipUnpacker::Outcome ZipUnpacker::unpack(const std::string& archivePath, const S
     }
     if (n < 0) return failWith(Outcome::BadArchive, "entry \"" + name + "\": " + readError);
     if (!written) return failWith(Outcome::WriteFailed, "cannot write \"" + rel + "\"");
+    files->push_back(rel);
   }
   zip_discard(archive);
-
-  // Paths are checked against the storage folder as the files go in; a path that is unsafe there
-  // (a link or a file on the way, a folder at the place) or a failed rename undoes the whole commit.
-  if (!staged.commit(message)) return Outcome::UnsafeEntry;
   return Outcome::Ok;
 }
 

@@ -87,14 +87,29 @@ TEST_F(AssetUpdaterTest, NewVersionFetchesOnlyChangedAssetsAndTheSearchFindsThem
   EXPECT_EQ(finalsOf(events_), std::vector<Code>{Code::AlreadyUpToDate});
 }
 
-TEST_F(AssetUpdaterTest, AnAssetThatFailsOnceComesInOnRetryAloneAndFinishesTheUpdate) {
+TEST_F(AssetUpdaterTest, AnAssetThatFailsOnceKeepsTheWholeUpdateOutOfSightUntilTheRetryBringsItAllIn) {
   publishSeveralChanges({"--fail", "/assets/img/deep/c.txt=1"});
-  makeUpdater()->update();
+  const char* const names[] = {"a.txt", "b.txt", "img/deep/c.txt", "data/d.bin"};
+  auto searchView = [&] {
+    std::map<std::string, std::string> view;
+    for (const char* name : names) {
+      view[name] = eng::Files::shared().fullPath(name) + " = " + eng::Files::shared().readText(name);
+    }
+    return view;
+  };
+  makeUpdater();
+  const auto treeBefore = treeOf(storage_);
+  const auto searchBefore = searchView();
+  updater_->update();
   ASSERT_TRUE(pumpUntilFinal());
   EXPECT_EQ(finalsOf(events_), std::vector<Code>{Code::UpdateFailed});
   EXPECT_EQ(idsOf(events_, Code::AssetError), std::vector<std::string>{"c"});
   EXPECT_EQ(idsOf(events_, Code::AssetUpdated), (std::vector<std::string>{"a", "d"}));
-  EXPECT_FALSE(fs::exists(storage_ + "project.manifest"));
+  EXPECT_EQ(treeOf(storage_), treeBefore);
+  EXPECT_EQ(searchView(), searchBefore);
+  EXPECT_EQ(eng::Files::shared().readText("a.txt"), "old a");
+  EXPECT_EQ(stagedOf(storage_), (std::map<std::string, std::string>{{"a.txt", "new a"},
+                                                                   {"data/d.bin", std::string(70000, 'd')}}));
 
   std::size_t before = requests().size();
   std::size_t from = events_.size();
@@ -107,8 +122,16 @@ TEST_F(AssetUpdaterTest, AnAssetThatFailsOnceComesInOnRetryAloneAndFinishesTheUp
   auto all = requests();
   EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()),
             std::vector<std::string>{"/assets/img/deep/c.txt"});
-  EXPECT_EQ(eng::Files::shared().readText("img/deep/c.txt"), "brand new c");
-  EXPECT_TRUE(fs::exists(storage_ + "project.manifest"));
+  EXPECT_EQ(treeOf(storage_), (std::map<std::string, std::string>{
+                                  {"a.txt", "new a"},
+                                  {"data/", ""},
+                                  {"data/d.bin", std::string(70000, 'd')},
+                                  {"img/", ""},
+                                  {"img/deep/", ""},
+                                  {"img/deep/c.txt", "brand new c"},
+                                  {"project.manifest", readFile(remote_ + "project.manifest")}}));
+  EXPECT_EQ(eng::Files::shared().readText("b.txt"), "same b");
+  EXPECT_FALSE(fs::exists(storage_ + eng::StagedFiles::kFolderName)) << "the staging area outlived its commit";
 }
 
 TEST_F(AssetUpdaterTest, AnAssetThatKeepsFailingEndsEveryTryWithUpdateFailedAndLeavesNothing) {
@@ -126,7 +149,8 @@ TEST_F(AssetUpdaterTest, AnAssetThatKeepsFailingEndsEveryTryWithUpdateFailedAndL
     EXPECT_FALSE(fs::exists(storage_ + "project.manifest"));
     EXPECT_TRUE(leftovers(storage_).empty());
   }
-  EXPECT_EQ(eng::Files::shared().readText("a.txt"), "new a");
+  EXPECT_EQ(eng::Files::shared().readText("a.txt"), "old a");
+  EXPECT_EQ(eng::Files::shared().fullPath("img/deep/c.txt"), "");
 }
 
 TEST_F(AssetUpdaterTest, AFileAlreadyDownloadedWithTheNewContentIsNotFetchedAgain) {
@@ -189,24 +213,6 @@ TEST_F(AssetUpdaterTest, ACompressedAssetIsUnpackedIntoTheFolderOfItsPath) {
   EXPECT_EQ(eng::Files::shared().readText("packs/pack/one.txt"), "first");
   EXPECT_EQ(eng::Files::shared().readText("packs/pack/deep/two.txt"), "second");
   EXPECT_TRUE(leftovers(storage_).empty()) << "the archive itself stays behind";
-}
-
-// Every file and folder under a folder, with the bytes of the files (links as their targets).
-std::map<std::string, std::string> treeOf(const std::string& folder) {
-  std::map<std::string, std::string> tree;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    std::string rel = it->path().string().substr(folder.size());
-    if (it->is_symlink()) {
-      tree[rel] = "-> " + fs::read_symlink(it->path()).string();
-    } else if (it->is_directory()) {
-      tree[rel + "/"] = "";
-    } else {
-      tree[rel] = readFile(it->path().string());
-    }
-  }
-  return tree;
 }
 
 struct RefusedArchiveCase {

@@ -66,7 +66,9 @@ TEST_P(UpdateLimitsTest, EndsOnTimeWithTheEventsOfAFailedUpdate) {
   const UpdateEvent* failing = &events_.back();
   if (c.assetFails) {
     EXPECT_EQ(idsOf(events_, Code::AssetError), std::vector<std::string>{"bad"});
-    EXPECT_EQ(readFile(storage_ + "good.txt"), "fine");
+    // Nothing of a failed update is in the file search; the good asset waits, staged.
+    EXPECT_EQ(eng::Files::shared().fullPath("good.txt"), "");
+    EXPECT_EQ(stagedOf(storage_), (std::map<std::string, std::string>{{"good.txt", "fine"}}));
     for (const UpdateEvent& e : events_) {
       if (e.code == Code::AssetError) failing = &e;
     }

@@ -173,7 +173,9 @@ TEST_P(UpdateOutcomeTest, EndsWithOneFinalEventAndWritesNothingOutsideStorage) {
   if (c.assetCode) {
     EXPECT_EQ(idsOf(events_, *c.assetCode), std::vector<std::string>{"bad"});
     EXPECT_EQ(idsOf(events_, Code::AssetUpdated), std::vector<std::string>{"good"});
-    EXPECT_EQ(readFile(storage_ + "good.txt"), "fine");
+    // Nothing of a failed update is in the file search; the good asset waits, staged.
+    EXPECT_EQ(eng::Files::shared().fullPath("good.txt"), "");
+    EXPECT_EQ(stagedOf(storage_), (std::map<std::string, std::string>{{"good.txt", "fine"}}));
     for (const UpdateEvent& e : events_) {
       if (e.code == *c.assetCode) {
         EXPECT_FALSE(e.message.empty());

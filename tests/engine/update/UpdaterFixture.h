@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -23,6 +24,7 @@
 #include "engine/core/Log.h"
 #include "engine/update/AssetUpdater.h"
 #include "engine/update/ContentHash.h"
+#include "engine/update/StagedFiles.h"
 #include "LoopbackServer.h"
 
 namespace updtest {
@@ -256,16 +258,58 @@ class UpdaterFixture : public ::testing::Test {
     return codes;
   }
 
-  // Files under a folder whose names are not plain asset names (temporary downloads, archives).
+  // Files under a folder whose names are not plain asset names (temporary downloads, archives,
+  // kept-aside copies), the staging area's own name aside (what it holds is looked at).
   static std::vector<std::string> leftovers(const std::string& folder) {
     std::vector<std::string> found;
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
       std::string name = it->path().filename().string();
+      if (it.depth() == 0 && name == eng::StagedFiles::kFolderName) continue;
       if (name[0] == '.' || name.find(".zip") != std::string::npos) found.push_back(it->path().string());
     }
     return found;
+  }
+
+  // Every file and folder under a folder, with the bytes of the files (links as their targets):
+  // what the file search can find there. The staging area at the top is left out; stagedOf() shows it.
+  static std::map<std::string, std::string> treeOf(const std::string& folder) {
+    std::map<std::string, std::string> tree;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+      std::string rel = it->path().string().substr(folder.size());
+      if (it.depth() == 0 && rel == eng::StagedFiles::kFolderName) {
+        it.disable_recursion_pending();
+      } else if (it->is_symlink()) {
+        tree[rel] = "-> " + fs::read_symlink(it->path()).string();
+      } else if (it->is_directory()) {
+        tree[rel + "/"] = "";
+      } else {
+        tree[rel] = readFile(it->path().string());
+      }
+    }
+    return tree;
+  }
+
+  // The contents of the staged files, by where they go, as the staging area's records tell:
+  // a plain file staged as "<n>", an archive's files under "<n>/".
+  static std::map<std::string, std::string> stagedOf(const std::string& storage) {
+    std::map<std::string, std::string> staged;
+    const std::string area = storage + eng::StagedFiles::kFolderName + "/";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(area, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (entry.path().extension() != ".json") continue;
+      const std::string number = area + name.substr(0, name.size() - 5);
+      auto record = nlohmann::json::parse(readFile(entry.path().string()));
+      for (const auto& file : record["files"]) {
+        const std::string rel = file.get<std::string>();
+        staged[rel] = readFile(record["compressed"].get<bool>() ? number + "/" + rel : number);
+      }
+    }
+    return staged;
   }
 
   std::string root_, packaged_, writable_, storage_, remote_, serverLog_;

@@ -8,6 +8,7 @@ Every request path is appended to --log. Failure injection, each repeatable:
   --stall PATH        send the headers and a few bytes of PATH, then nothing for a minute
   --trickle PATH=N    send the file followed by bytes without end, N bytes a second, without a
                       Content-Length
+  --trickle-first PATH=N  trickle the first N requests of PATH at 1 byte a second, without end
   --delay SECONDS     wait this long before answering any request (a distant server)
 """
 import argparse
@@ -65,6 +66,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 pass
             return
         rate = opts.trickle.get(path)
+        first = opts.trickle_first.get(path)
+        if first is not None and count < first:
+            rate = 1
         if rate is not None and os.path.isfile(local):
             self.send_response(200)
             self.send_header("Content-Type", "application/octet-stream")
@@ -107,12 +111,14 @@ def main():
     parser.add_argument("--endless", action="append", default=[])
     parser.add_argument("--stall", action="append", default=[])
     parser.add_argument("--trickle", action="append", default=[])
+    parser.add_argument("--trickle-first", action="append", default=[])
     parser.add_argument("--delay", type=float, default=0)
     opts = parser.parse_args()
     opts.fail = parse_pairs(opts.fail)
     opts.endless = set(opts.endless)
     opts.stall = set(opts.stall)
     opts.trickle = parse_pairs(opts.trickle)
+    opts.trickle_first = parse_pairs(opts.trickle_first)
     Handler.options = opts
     handler = functools.partial(Handler, directory=opts.root)
     http.server.ThreadingHTTPServer.request_queue_size = 64
