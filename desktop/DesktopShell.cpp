@@ -45,6 +45,14 @@ constexpr int kTouchId = 0;
 // The band below the design area that the window keeps for the host's banner, in design units.
 constexpr float kBannerBand = BannerStrip::kHeight;
 
+// The window's icon: the one installed among the resources, else (a build run from its folder, or
+// resources given by hand) the packaged art of the source tree.
+std::string windowIconPath(const std::string& resources) {
+  const std::string installed = resources + SUDOKU_WINDOW_ICON_NAME;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(installed, ec) ? installed : SUDOKU_WINDOW_ICON_SOURCE;
+}
+
 // The first window: the 640 x 960 design area with the banner band below it, as tall as most of
 // the screen allows.
 void defaultWindowSize(int& w, int& h) {
@@ -160,7 +168,7 @@ bool DesktopShell::openScreen() {
   } else {
     growByBannerBand(w, h);
   }
-  window_.reset(eng::SdlWindowView::create("Sudoku", w, h));
+  window_.reset(eng::SdlWindowView::create("Sudoku", w, h, windowIconPath(options_.resolvedResourcesDir())));
   if (!window_) return false;
   // The banner gets its own band below the game: it never covers the number pad.
   engine.setBottomReserve(kBannerBand);

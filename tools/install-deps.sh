@@ -10,7 +10,7 @@ PACKAGES=(
   libssl-dev
   openjdk-17-jdk-headless
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libqqwing-dev python3 xvfb xauth xdotool libx11-dev
+  libqqwing-dev python3 xvfb xauth xdotool x11-utils libx11-dev
   python3-pil python3-fonttools sox lame
   desktop-file-utils appstream dpkg-dev file
   time

@@ -15,7 +15,7 @@ resources="$(cd "$(dirname "$0")/../Resources" && pwd)"
 
 rm -f "$p/bin/sudoku" "$p/bin/sudoku-explain" "$p/share/applications/$app.desktop" "$p/share/metainfo/$app.metainfo.xml" \
   "$p/share/man/man6/sudoku.6.gz" "$p"/share/icons/hicolor/*/apps/"$app".png \
-  "$p/share/icons/hicolor/scalable/apps/$app.svg"
+  "$p/share/icons/hicolor/scalable/apps/$app.svg" "$p/share/sudoku/window-icon.png"
 if [ -d "$p/share/sudoku" ]; then
   (cd "$resources" && find . -type f -print0) | (cd "$p/share/sudoku" && xargs -0 rm -f)
   find "$p/share/sudoku" -depth -type d -empty -delete

@@ -2,6 +2,7 @@
 #include "engine/sdl/SdlWindowView.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include "engine/core/Log.h"
 
@@ -10,7 +11,7 @@ namespace eng {
 SdlWindowView::SdlWindowView(const std::string& title, SDL_Window* window, Extent pixels)
     : View(title, Rect{{0, 0}, pixels}, 1.0f), window_(window) {}
 
-SdlWindowView* SdlWindowView::create(const std::string& title, int width, int height) {
+SdlWindowView* SdlWindowView::create(const std::string& title, int width, int height, const std::string& iconPath) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     log("no video: %s", SDL_GetError());
     return nullptr;
@@ -23,13 +24,16 @@ SdlWindowView* SdlWindowView::create(const std::string& title, int width, int he
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
   SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!window) {
     log("window cannot be opened: %s", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   auto* view = new SdlWindowView(title, window, Extent{static_cast<float>(width), static_cast<float>(height)});
+  // The icon goes on before the window maps, so a task bar never shows the window without it.
+  if (!iconPath.empty()) view->setIcon(iconPath);
+  SDL_ShowWindow(window);
   view->refreshFrameSize();
   view->autorelease();
   return view;
@@ -41,6 +45,18 @@ SdlWindowView::~SdlWindowView() {
 }
 
 std::uint32_t SdlWindowView::windowId() const { return SDL_GetWindowID(window_); }
+
+bool SdlWindowView::setIcon(const std::string& path) {
+  SDL_Surface* icon = IMG_Load(path.c_str());
+  if (!icon) {
+    log("window icon %s cannot be read: %s", path.c_str(), IMG_GetError());
+    return false;
+  }
+  // SDL copies the pixels into the window system's own icon property.
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+  return true;
+}
 
 Extent SdlWindowView::refreshFrameSize() {
   int w = 0, h = 0;
