@@ -442,9 +442,8 @@ TEST_F(PlayEndToEndTest, ABoardInPlayWithMarksAndAConflictIsDrawnWithItsPad) {
     if (repeat != 0) std::tie(bx, by) = blanks_[i];
   }
   ASSERT_NE(repeat, 0);
-  const std::string shot = "/tmp/board_in_play.png";
-  std::error_code ignored;
-  fs::remove(shot, ignored);
+  // In the test's own folder: a fixed name in /tmp is shared by every run on the machine at once.
+  const std::string shot = path("board_in_play.png");
   const std::vector<std::string> lines = {
       "wait-tag 13/0", "tap-tag 13/0", "wait 1",
       "tap-tag 51/32",
