@@ -255,6 +255,15 @@ void DesktopShell::runFrames(int count) {
   }
 }
 
+void DesktopShell::runPacedFrame() {
+  using Clock = std::chrono::steady_clock;
+  const auto due = lastPacedFrame_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(kFixedFrame));
+  // A script waiting on the update check's thread: the game's clock must not race ahead of it.
+  if (Clock::now() < due) std::this_thread::sleep_until(due);
+  lastPacedFrame_ = Clock::now();
+  runFrames(1);
+}
+
 int DesktopShell::runUntilQuit() {
   while (!closed_ && !stopSignal() && !eng::Engine::get().quitRequested()) frame(kFixedFrame);
   return 0;

@@ -39,6 +39,7 @@ class DesktopShell : public ScriptTarget {
   int run();
 
   void runFrames(int count) override;
+  void runPacedFrame() override;
   void touchBegan(eng::Point2 design) override;
   void touchMoved(eng::Point2 design) override;
   void touchEnded(eng::Point2 design) override;
@@ -80,6 +81,7 @@ class DesktopShell : public ScriptTarget {
 
   ShellOptions options_;
   std::chrono::steady_clock::time_point started_;
+  std::chrono::steady_clock::time_point lastPacedFrame_;  // when the last paced frame began
   std::unique_ptr<eng::App> app_;
   std::unique_ptr<DesktopHost> host_;
   std::unique_ptr<KeyActions> keys_;

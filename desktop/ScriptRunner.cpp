@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <istream>
 #include <ostream>
@@ -10,6 +11,8 @@
 
 #include "KeyMap.h"
 #include "ScriptTarget.h"
+#include "engine/core/Button.h"
+#include "engine/core/ButtonGroup.h"
 #include "engine/core/Node.h"
 
 namespace {
@@ -135,22 +138,38 @@ ScriptRunner::Parsed ScriptRunner::parseLine(const std::string& rawLine, Command
     }
     return Parsed::Command;
   }
-  if (name == "tap-tag") {
-    if (args != 1) return fail("tap-tag needs one tag path T1/T2/...");
-    std::string path = w[1];
+  // The tag path T1/T2/... of tap-tag and wait-tag, from w[1].
+  auto tagPath = [&]() {
+    const std::string& path = w[1];
     std::size_t start = 0;
     while (true) {
       std::size_t slash = path.find('/', start);
       std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
       long tag = 0;
       if (!toInt(part, tag) || tag < -2147483647L || tag > 2147483647L) {
-        return fail("tap-tag: \"" + part + "\" in \"" + path + "\" is not a tag");
+        error = name + ": \"" + part + "\" in \"" + path + "\" is not a tag";
+        return false;
       }
       out.tags.push_back(static_cast<int>(tag));
-      if (slash == std::string::npos) break;
+      if (slash == std::string::npos) return true;
       start = slash + 1;
     }
+  };
+  if (name == "tap-tag") {
+    if (args != 1) return fail("tap-tag needs one tag path T1/T2/...");
+    if (!tagPath()) return Parsed::Error;
     out.kind = Kind::TapTag;
+    return Parsed::Command;
+  }
+  if (name == "wait-tag") {
+    if (args != 1 && args != 2) return fail("wait-tag needs a tag path T1/T2/... [SECONDS]");
+    if (!tagPath()) return Parsed::Error;
+    out.seconds = kWaitTagSeconds;
+    if (args == 2) {
+      if (!toFloat(w[2], out.seconds)) return fail("wait-tag: \"" + w[2] + "\" is not a number");
+      if (out.seconds <= 0 || out.seconds > 3600) return fail("wait-tag: SECONDS must be more than 0 and at most 3600");
+    }
+    out.kind = Kind::WaitTag;
     return Parsed::Command;
   }
   if (name == "key") {
@@ -191,6 +210,16 @@ eng::Node* ScriptRunner::findByTagPath(eng::Node* root, const std::vector<int>& 
   return tags.empty() ? nullptr : at;
 }
 
+bool ScriptRunner::takesTaps(eng::Node* root, const std::vector<int>& tags) {
+  eng::Node* node = root ? findByTagPath(root, tags) : nullptr;
+  if (!node) return false;
+  for (eng::Node* at = node; at && at != root; at = at->parent()) {
+    if (auto* button = dynamic_cast<eng::Button*>(at); button && !button->enabled()) return false;
+    if (auto* menu = dynamic_cast<eng::ButtonGroup*>(at); menu && !menu->enabled()) return false;
+  }
+  return true;
+}
+
 bool ScriptRunner::execute(const Command& c, std::string& error) {
   switch (c.kind) {
     case Kind::Tap:
@@ -226,6 +255,22 @@ bool ScriptRunner::execute(const Command& c, std::string& error) {
     case Kind::Wait:
       target_.runFrames(framesFor(c.seconds));
       return true;
+    case Kind::WaitTag: {
+      // What enables a button may run in real time (the update check at launch runs on a thread),
+      // so the frames keep pace with the wall clock and the cap is real time, however fast frames go.
+      const double giveUp = target_.realSeconds() + c.seconds;
+      while (!takesTaps(target_.root(), c.tags)) {
+        if (target_.quitRequested()) return true;
+        if (target_.realSeconds() >= giveUp) {
+          char seconds[32];
+          std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(c.seconds));
+          error = "nothing at tag path " + tagPathText(c.tags) + " takes taps after " + seconds + " s";
+          return false;
+        }
+        target_.runPacedFrame();
+      }
+      break;
+    }
     case Kind::Accept:
     case Kind::Decline:
       if (!target_.answer(c.kind == Kind::Accept)) {

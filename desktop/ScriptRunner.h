@@ -16,20 +16,21 @@ class Node;
 
 // Runs a script of one command a line ('#' starts a comment):
 //   tap X Y | drag X1 Y1 X2 Y2 [STEPS] | tap-tag T1/T2/... | key NAME (a name of KeyMap)
-//   wait SECONDS | accept | decline | background | foreground | screenshot FILE | dump FILE | quit
+//   wait SECONDS | wait-tag T1/T2/... [SECONDS] | accept | decline | background | foreground
+//   screenshot FILE | dump FILE | quit
 // Coordinates are design units with the origin bottom-left. Each command is followed by at least
 // one frame of 1/60 s.
 class ScriptRunner {
  public:
   struct Command {
-    enum class Kind { Tap, Drag, TapTag, Key, Wait, Accept, Decline, Background, Foreground, Screenshot, Dump, Quit };
+    enum class Kind { Tap, Drag, TapTag, Key, Wait, WaitTag, Accept, Decline, Background, Foreground, Screenshot, Dump, Quit };
     Kind kind = Kind::Wait;
     eng::Point2 from;  // tap point, or drag start
     eng::Point2 to;    // drag end
     int steps = 8;     // drag moves
     std::vector<int> tags;
     DesktopKey key;
-    float seconds = 0;
+    float seconds = 0;  // a wait's length, or the real-time cap of a wait-tag
     std::string path;
   };
 
@@ -48,6 +49,14 @@ class ScriptRunner {
   // the topmost-drawn child tried first; hidden subtrees are passed over (nothing there can be
   // tapped). Null when a tag is not found.
   static eng::Node* findByTagPath(eng::Node* root, const std::vector<int>& tags);
+
+  // True when a tap-tag of this path would reach a button that reacts: the node is found and no
+  // button or button menu from it up to root is disabled. False when nothing is found.
+  static bool takesTaps(eng::Node* root, const std::vector<int>& tags);
+
+  // The real-time cap of a wait-tag that names none: longer than the update check at launch may
+  // hold the main menu.
+  static constexpr float kWaitTagSeconds = 30;
 
   explicit ScriptRunner(ScriptTarget& target) : target_(target) {}
 

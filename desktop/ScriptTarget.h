@@ -1,6 +1,7 @@
 // What a script drives: the screen, the keys, the clock and the stand-in host.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "engine/core/Geometry.h"
@@ -16,6 +17,14 @@ class ScriptTarget {
   virtual ~ScriptTarget() = default;
   // Runs count frames of 1/60 s.
   virtual void runFrames(int count) = 0;
+  // Runs one frame of 1/60 s that ends no sooner than 1/60 s of real time after the last such frame,
+  // for waits on work that runs in real time (a worker thread), so the game's clock keeps pace with
+  // it. Unpaced unless the target paces it.
+  virtual void runPacedFrame() { runFrames(1); }
+  // A steady clock in seconds, for the real-time caps of waits.
+  virtual double realSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  }
   // One finger, in design coordinates (origin bottom-left).
   virtual void touchBegan(eng::Point2 design) = 0;
   virtual void touchMoved(eng::Point2 design) = 0;

@@ -17,7 +17,9 @@ trap 'rm -rf "$work"' EXIT
 cat >"$work/script.txt" <<SCRIPT
 wait 1
 screenshot $out/main-menu.png
-# an Easy puzzle with the digit 4 picked on the pad, so every 4 on the board lights up
+# an Easy puzzle with the digit 4 picked on the pad, so every 4 on the board lights up (the menu
+# takes the tap once the update check at launch has ended)
+wait-tag 13/0
 tap-tag 13/0
 wait 1
 tap-tag 52/15

@@ -93,7 +93,9 @@ bool HttpFetcher::fetch(const std::string& url, std::uint64_t maxBytes, const Si
   }
   // The whole transfer, connecting included, ends by the deadline; curl's own time-out is exact
   // where a check in the progress callback could wait up to a second on a silent server.
-  // Rounded up, so that a time-out from the deadline comes at or after it, never before.
+  // Rounded up and one millisecond more, so that a time-out from the deadline comes after it, never
+  // before: curl counts its time-out in whole milliseconds and can end a transfer up to one
+  // millisecond short of it, which would make the deadline's time-out look like any other.
   long timeoutMs = limits_.totalSeconds * 1000;
   if (limits_.deadline != std::chrono::steady_clock::time_point::max()) {
     const auto now = std::chrono::steady_clock::now();
@@ -102,7 +104,7 @@ bool HttpFetcher::fetch(const std::string& url, std::uint64_t maxBytes, const Si
       return false;
     }
     auto left = std::chrono::ceil<std::chrono::milliseconds>(limits_.deadline - now);
-    timeoutMs = std::min<long>(timeoutMs, static_cast<long>(left.count()));
+    timeoutMs = std::min<long>(timeoutMs, static_cast<long>(left.count()) + 1);
   }
   Transfer t{&sink, &progress, cancel_, maxBytes, 0, {}};
   char curlError[CURL_ERROR_SIZE] = {0};

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/GameDriver.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -115,6 +116,7 @@ TEST_F(HeadlessShellTest, FaultyScriptLineStopsTheRunWithItsNumber) {
       {"wait 0.1\nfly away\ndump " + path("never.json") + "\n", "script line 2: unknown command \"fly\""},
       {"# nothing is asked yet\naccept\n", "script line 2: no host dialog is showing"},
       {"tap-tag 424242\n", "script line 1: no visible node at tag path 424242"},
+      {"wait-tag 424242 0.2\n", "script line 1: nothing at tag path 424242 takes taps after 0.2 s"},
   };
   for (const Case& c : cases) {
     ShellRun run = runShell(c.script);
@@ -122,6 +124,17 @@ TEST_F(HeadlessShellTest, FaultyScriptLineStopsTheRunWithItsNumber) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(path("never.json")));
   }
+}
+
+TEST_F(HeadlessShellTest, WaitTagHoldsTheScriptUntilTheMainMenuTakesTaps) {
+  ShellRun run = runShell("wait-tag 13/0\ndump " + path("ready.json") + "\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  nlohmann::json tree = nlohmann::json::parse(read(path("ready.json")), nullptr, false);
+  ASSERT_FALSE(tree.is_discarded());
+  const nlohmann::json* menu = game_driver::findTag(tree, 13);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ((*menu)["kind"], "menu");
+  EXPECT_EQ((*menu)["enabled"], true) << "the update check at launch has not ended yet";
 }
 
 TEST_F(HeadlessShellTest, BackKeyTwiceEndsTheGameThroughTheHost) {

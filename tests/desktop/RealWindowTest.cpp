@@ -88,16 +88,6 @@ std::string run(const std::string& display, const std::string& command) {
   return out.empty() ? "ok" : out;
 }
 
-// The first node with this tag, depth first, or null.
-const json* findTag(const json& node, int tag) {
-  if (node.contains("tag") && node["tag"] == tag) return &node;
-  if (!node.contains("children")) return nullptr;
-  for (const json& child : node["children"]) {
-    if (const json* found = findTag(child, tag)) return found;
-  }
-  return nullptr;
-}
-
 // How the windowed run is ended: true when the request went out.
 struct WayOut {
   const char* name;

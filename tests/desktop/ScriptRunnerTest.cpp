@@ -1,6 +1,8 @@
 // Script lines are read strictly, played in order with a frame after each, and stop at the first fault.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -8,6 +10,8 @@
 #include "KeyMap.h"
 #include "ScriptRunner.h"
 #include "ScriptTarget.h"
+#include "engine/core/Button.h"
+#include "engine/core/ButtonGroup.h"
 #include "engine/core/Node.h"
 #include "engine/core/Stage.h"
 #include "support/EngineFixture.h"
@@ -24,11 +28,20 @@ class RecordingTarget : public ScriptTarget {
   bool quitAfterKey = false;
   eng::Node* tree = nullptr;
   int frames = 0;
+  // Each paced frame moves the wall clock on by 1/60 s; afterPaced runs after each one.
+  int pacedFrames = 0;
+  std::function<void()> afterPaced;
 
   void runFrames(int count) override {
     frames += count;
     calls.push_back("frames " + std::to_string(count));
   }
+  void runPacedFrame() override {
+    ++pacedFrames;
+    calls.push_back("paced");
+    if (afterPaced) afterPaced();
+  }
+  double realSeconds() override { return pacedFrames / 60.0; }
   void touchBegan(eng::Point2 p) override { calls.push_back("began " + text(p)); }
   void touchMoved(eng::Point2 p) override { calls.push_back("moved " + text(p)); }
   void touchEnded(eng::Point2 p) override { calls.push_back("ended " + text(p)); }
@@ -53,6 +66,7 @@ class RecordingTarget : public ScriptTarget {
   }
   eng::Node* root() override { return tree; }
   bool quitRequested() override { return quit_; }
+  void requestQuit() { quit_ = true; }
 
  private:
   static std::string text(eng::Point2 p) {
@@ -99,6 +113,8 @@ TEST(ScriptRunnerTest, GoodLinesReadIntoTheirCommands) {
       {"key enter", Kind::Key, {}, {}, 8, {}, {Action::Accept}, 0, ""},
       {"wait 0.5", Kind::Wait, {}, {}, 8, {}, none, 0.5f, ""},
       {"wait 0", Kind::Wait, {}, {}, 8, {}, none, 0, ""},
+      {"wait-tag 13/0", Kind::WaitTag, {}, {}, 8, {13, 0}, none, ScriptRunner::kWaitTagSeconds, ""},
+      {"wait-tag 52 2.5", Kind::WaitTag, {}, {}, 8, {52}, none, 2.5f, ""},
       {"accept", Kind::Accept, {}, {}, 8, {}, none, 0, ""},
       {"decline", Kind::Decline, {}, {}, 8, {}, none, 0, ""},
       {"background", Kind::Background, {}, {}, 8, {}, none, 0, ""},
@@ -153,6 +169,12 @@ TEST(ScriptRunnerTest, BadLinesAreRefusedWithTheReason) {
       {"tap-tag 13//2", "tap-tag: \"\" in \"13//2\" is not a tag"},
       {"tap-tag menu/2", "tap-tag: \"menu\" in \"menu/2\" is not a tag"},
       {"tap-tag 13/", "tap-tag: \"\" in \"13/\" is not a tag"},
+      {"wait-tag", "wait-tag needs a tag path T1/T2/... [SECONDS]"},
+      {"wait-tag 13 1 2", "wait-tag needs a tag path T1/T2/... [SECONDS]"},
+      {"wait-tag 13/x", "wait-tag: \"x\" in \"13/x\" is not a tag"},
+      {"wait-tag 13 soon", "wait-tag: \"soon\" is not a number"},
+      {"wait-tag 13 0", "wait-tag: SECONDS must be more than 0 and at most 3600"},
+      {"wait-tag 13 7200", "wait-tag: SECONDS must be more than 0 and at most 3600"},
       {"key", "key needs one key name (" + KeyMap::names() + ")"},
       {"key home", "key: unknown key \"home\""},
       {"wait", "wait needs SECONDS"},
@@ -310,6 +332,88 @@ TEST_F(TagPathTest, TapTagTouchesTheCentreOfTheNodeInWorldCoordinates) {
   std::ostringstream err;
   ASSERT_EQ(runner.run(in, err), 0) << err.str();
   EXPECT_EQ(target.calls, (std::vector<std::string>{"began 180,100", "ended 180,100", "frames 1"}));
+}
+
+// A menu of buttons as the game builds its own: a button group tagged 13 holding buttons 0 and 1.
+class WaitTagTest : public TagPathTest {
+ protected:
+  void SetUp() override {
+    TagPathTest::SetUp();
+    for (int tag : {0, 1}) {
+      buttons_[tag] = eng::Button::create(eng::Node::create(), nullptr, nullptr);
+      buttons_[tag]->setContentSize({40, 20});
+      buttons_[tag]->setPosition(100, 100 + 50 * tag);
+      buttons_[tag]->setTag(tag);
+    }
+    menu_ = eng::ButtonGroup::create({buttons_[0], buttons_[1]});
+    stage()->addChild(menu_, 0, 13);
+    target_.tree = stage();
+  }
+
+  int run(const std::string& script) {
+    ScriptRunner runner(target_);
+    std::istringstream in(script);
+    err_.str("");
+    return runner.run(in, err_);
+  }
+
+  eng::Button* buttons_[2] = {};
+  eng::ButtonGroup* menu_ = nullptr;
+  RecordingTarget target_;
+  std::ostringstream err_;
+};
+
+TEST_F(WaitTagTest, ANodeTakesTapsOnlyWhenNoButtonOrMenuAboveItIsDisabled) {
+  eng::Node* label = eng::Node::create();
+  buttons_[1]->addChild(label, 0, 7);
+  EXPECT_TRUE(ScriptRunner::takesTaps(stage(), {13, 0}));
+  EXPECT_TRUE(ScriptRunner::takesTaps(stage(), {13, 1, 7}));
+  buttons_[1]->setEnabled(false);
+  EXPECT_TRUE(ScriptRunner::takesTaps(stage(), {13, 0}));
+  EXPECT_FALSE(ScriptRunner::takesTaps(stage(), {13, 1}));
+  EXPECT_FALSE(ScriptRunner::takesTaps(stage(), {13, 1, 7}));
+  buttons_[1]->setEnabled(true);
+  menu_->setEnabled(false);
+  EXPECT_FALSE(ScriptRunner::takesTaps(stage(), {13, 0}));
+  EXPECT_FALSE(ScriptRunner::takesTaps(stage(), {13, 1, 7}));
+  menu_->setEnabled(true);
+  buttons_[0]->setVisible(false);
+  EXPECT_FALSE(ScriptRunner::takesTaps(stage(), {13, 0}));
+  EXPECT_FALSE(ScriptRunner::takesTaps(stage(), {13, 5}));
+  EXPECT_FALSE(ScriptRunner::takesTaps(nullptr, {13, 1}));
+}
+
+TEST_F(WaitTagTest, WaitTagRunsPacedFramesUntilTheMenuIsEnabledThenOneFrame) {
+  // The menu is enabled from elsewhere after the third paced frame, as the update check's end does.
+  menu_->setEnabled(false);
+  int paced = 0;
+  target_.afterPaced = [&] {
+    if (++paced == 3) menu_->setEnabled(true);
+  };
+  ASSERT_EQ(run("wait-tag 13/1\ntap-tag 13/1\n"), 0) << err_.str();
+  EXPECT_EQ(target_.calls, (std::vector<std::string>{"paced", "paced", "paced", "frames 1", "began 100,150",
+                                                      "ended 100,150", "frames 1"}));
+
+  // Already enabled: no paced frame, only the frame every command is followed by.
+  target_.calls.clear();
+  ASSERT_EQ(run("wait-tag 13/0\n"), 0) << err_.str();
+  EXPECT_EQ(target_.calls, std::vector<std::string>{"frames 1"});
+}
+
+TEST_F(WaitTagTest, WaitTagGivesUpAfterItsSecondsOfRealTimeAndFailsTheScript) {
+  menu_->setEnabled(false);
+  EXPECT_EQ(run("wait-tag 13/0 0.5\ndump never.json\n"), 2);
+  EXPECT_EQ(err_.str(), "script line 1: nothing at tag path 13/0 takes taps after 0.5 s\n");
+  EXPECT_EQ(std::count(target_.calls.begin(), target_.calls.end(), "paced"), 30);
+  EXPECT_EQ(std::count(target_.calls.begin(), target_.calls.end(), "dump never.json"), 0);
+}
+
+TEST_F(WaitTagTest, WaitTagStopsCleanlyWhenTheGameEndsWhileItWaits) {
+  menu_->setEnabled(false);
+  target_.afterPaced = [&] { target_.requestQuit(); };
+  EXPECT_EQ(run("wait-tag 13/0\ntap 1 2\n"), 0);
+  EXPECT_TRUE(err_.str().empty()) << err_.str();
+  EXPECT_EQ(target_.calls, std::vector<std::string>{"paced"});
 }
 
 }  // namespace

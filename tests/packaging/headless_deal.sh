@@ -13,7 +13,7 @@ fail() {
 deal_puzzle() {
   local program=$1 work=$2 resources=$3
   mkdir -p "$work"
-  printf 'wait 1\ntap-tag 13/0\nwait 1\ndump %s\n' "$work/board.json" >"$work/deal.txt"
+  printf 'wait-tag 13/0\ntap-tag 13/0\nwait 1\ndump %s\n' "$work/board.json" >"$work/deal.txt"
   if ! (cd / && XDG_DATA_HOME="${DATA_HOME:-$work/xdg}" "$program" --headless --script "$work/deal.txt") 2>"$work/log.txt"; then
     cat "$work/log.txt" >&2
     fail "$program did not run cleanly"

@@ -177,6 +177,16 @@ inline const json* childWithTag(const json& node, int tag) {
   return nullptr;
 }
 
+// The first node with this tag, depth first, or null.
+inline const json* findTag(const json& node, int tag) {
+  if (node.contains("tag") && node["tag"] == tag) return &node;
+  if (!node.contains("children")) return nullptr;
+  for (const json& child : node["children"]) {
+    if (const json* found = findTag(child, tag)) return found;
+  }
+  return nullptr;
+}
+
 inline void collect(const json& node, const std::string& kind, std::vector<const json*>& out) {
   if (node["kind"] == kind) out.push_back(&node);
   for (const json& c : node["children"]) collect(c, kind, out);
@@ -271,18 +281,17 @@ inline std::optional<Board> readBoard(const json& stage) {
   return std::nullopt;
 }
 
-// Taps the level's button on the main menu until the board is there and returns that stage (null
-// when the program stopped or no board came). The menu takes taps only once the update check at
-// launch has ended, and that check runs on a thread in real time, however fast the frames go.
+// Taps the level's button on the main menu and returns the stage with the board (null when the
+// program stopped or no board came). The menu takes taps only once the update check at launch has
+// ended, and that check runs on a thread in real time, however fast the frames go: wait-tag holds
+// the script until then.
 inline json startLevel(Shell& shell, int level) {
-  for (int attempt = 0; attempt < 200; ++attempt) {
-    shell.send("tap-tag 13/" + std::to_string(level));
-    shell.send("wait 0.6");
-    json stage = shell.dump();
-    if (stage.is_null() || readBoard(stage)) return stage;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return nullptr;
+  const std::string button = "13/" + std::to_string(level);
+  shell.send("wait-tag " + button);
+  shell.send("tap-tag " + button);
+  shell.send("wait 0.6");
+  json stage = shell.dump();
+  return stage.is_null() || readBoard(stage) ? stage : nullptr;
 }
 
 inline int clockSeconds(const std::string& clock) {

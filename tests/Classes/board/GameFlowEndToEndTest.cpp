@@ -372,13 +372,9 @@ TEST_F(GameFlowEndToEndTest, SolveSaveQuitLoadDeleteAndReplayAcrossLaunches) {
     ASSERT_TRUE(shell.started());
     const std::string pool = files().value("SD_Game_Easy", "string");
     // The records button, like the level buttons, takes taps only once the update check has ended.
-    json stage;
-    for (int attempt = 0; attempt < 200; ++attempt) {
-      shell.send("tap-tag 13/6");
-      stage = shell.dump();
-      if (stage.is_null() || readList(stage)) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    shell.send("wait-tag 13/6");
+    shell.send("tap-tag 13/6");
+    json stage = shell.dump();
     ASSERT_FALSE(stage.is_null()) << shell.errors();
     EXPECT_FALSE(readBoard(stage)) << "a board before any game";
     std::optional<List> list = readList(stage);

@@ -221,8 +221,9 @@ class PlayEndToEndTest : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  // The script lines that start an Easy game from the main menu.
-  static std::vector<std::string> startEasy() { return {"wait 1", "tap-tag 13/0", "wait 1"}; }
+  // The script lines that start an Easy game from the main menu, once the menu takes taps (after
+  // the update check at launch, which runs in real time).
+  static std::vector<std::string> startEasy() { return {"wait-tag 13/0", "tap-tag 13/0", "wait 1"}; }
 
   // The cell centres of a board at this screen size, from a run that only deals the puzzle.
   void probeCells(const std::string& size = "640x960") {
@@ -312,7 +313,7 @@ TEST_F(PlayEndToEndTest, ADealtPuzzleIsPlayedThroughEveryToolAndThePanel) {
   ASSERT_NE(rx, -1);
 
   const std::vector<std::string> lines = {
-      "wait 1", "tap-tag 13/0", "wait 1",
+      "wait-tag 13/0", "tap-tag 13/0", "wait 1",
       "dump " + path("dealt.json"),
       tapCell(ax, ay), padDigit(a),
       "dump " + path("written.json"),
@@ -441,11 +442,10 @@ TEST_F(PlayEndToEndTest, ABoardInPlayWithMarksAndAConflictIsDrawnWithItsPad) {
     if (repeat != 0) std::tie(bx, by) = blanks_[i];
   }
   ASSERT_NE(repeat, 0);
-  const std::string shot = "/tmp/board_in_play.png";
-  std::error_code ignored;
-  fs::remove(shot, ignored);
+  // In the test's own folder: a fixed name in /tmp is shared by every run on the machine at once.
+  const std::string shot = path("board_in_play.png");
   const std::vector<std::string> lines = {
-      "wait 1", "tap-tag 13/0", "wait 1",
+      "wait-tag 13/0", "tap-tag 13/0", "wait 1",
       "tap-tag 51/32",
       tapCell(ax, ay), padDigit(puzzle_.answer[ax][ay]),
       tapCell(bx, by), padDigit(repeat),

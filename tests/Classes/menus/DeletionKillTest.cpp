@@ -36,13 +36,15 @@ TSavedGame originalRecord(int i) {
 }
 
 // In the child: opens the list on the store and deletes random rows through its delete buttons until
-// none is left; tells the parent through ready once the list is built. Never returns.
+// none is left; tells the parent through ready once the list is built (1 when it was) and again (2)
+// once the first deletion is complete. Never returns.
 [[noreturn]] void deleteUntilKilled(const std::string& storePath, int ready) {
   eng::SettingsStore::shared().open(storePath);
   GameLoadNoEnd* list = GameLoadNoEnd::createLayer();
   const char byte = list != nullptr ? 1 : 0;
   if (write(ready, &byte, 1) != 1 || list == nullptr) _exit(3);
   srand48(getpid());
+  bool first = true;
   while (list->m_nRecordCount > 0) {
     const int k = static_cast<int>(static_cast<unsigned long>(lrand48()) % list->m_nRecordCount);
     eng::Node* row = list->m_pRowLayer->childByTag(k);
@@ -52,6 +54,9 @@ TSavedGame originalRecord(int i) {
     // The player scrolls the row into view before deleting it.
     list->m_pScrollView->setContentOffsetY(RecordListLayer::kWindowHeight / 2 - row->position().y - 40);
     button->activate();
+    const char deleting = 2;
+    if (first && write(ready, &deleting, 1) != 1) _exit(6);
+    first = false;
   }
   _exit(0);
 }
@@ -114,8 +119,12 @@ TEST_F(DeletionKillTest, KillingTheProcessMidDeletionLeavesADenseListOfWholeReco
     close(ready[1]);
     char byte = 0;
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
-    close(ready[0]);
     ASSERT_EQ(byte, 1);
+    // The kill's moment counts from the first deletion done, not from the list's building: on a
+    // loaded machine the child may not get to delete anything within a fixed time after that.
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(byte, 2);
     usleep(std::uniform_int_distribution<int>(0, 20000)(random));
     kill(child, SIGKILL);
     int status = 0;

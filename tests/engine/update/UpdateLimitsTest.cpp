@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "UpdaterFixture.h"
 #include "engine/update/HttpFetcher.h"
@@ -106,6 +109,35 @@ TEST_F(UpdateDeadlineTest, AnEndlessBodyIsCutOffAtTheFirstBytePastItsCap) {
     EXPECT_FALSE(ok) << cap;
     EXPECT_EQ(stored, cap);
     EXPECT_NE(error.find("larger than"), std::string::npos) << error;
+  }
+}
+
+TEST_F(UpdateDeadlineTest, ATransferCutOffByTheDeadlineEndsAfterItAndSaysSo) {
+  writeFile(remote_ + "assets/slow.bin", "slow");
+  startServer({"--trickle", "/assets/slow.bin=3"});
+  // Many transfers at once, their deadlines spread over fractions of a millisecond: curl counts its
+  // time-outs in whole milliseconds, and none of them may end short of its deadline, where the
+  // reason would be a plain time-out instead of the deadline.
+  constexpr int kTransfers = 24;
+  for (int round = 0; round < 2; ++round) {
+    std::vector<std::string> errors(kTransfers);
+    std::vector<double> late(kTransfers);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kTransfers; ++i) {
+      threads.emplace_back([&, i] {
+        eng::HttpLimits limits;
+        limits.deadline = Clock::now() + std::chrono::microseconds(300000 + i * 41);
+        eng::HttpFetcher fetcher(nullptr, limits);
+        std::string text;
+        fetcher.fetchText(server_.url("assets/slow.bin"), 1000, &text, nullptr, &errors[i]);
+        late[i] = std::chrono::duration<double>(Clock::now() - limits.deadline).count();
+      });
+    }
+    for (std::thread& t : threads) t.join();
+    for (int i = 0; i < kTransfers; ++i) {
+      EXPECT_EQ(errors[i], eng::HttpFetcher::kDeadlinePassed) << "transfer " << i;
+      EXPECT_GE(late[i], 0.0) << "transfer " << i;
+    }
   }
 }
 
