@@ -1,6 +1,9 @@
 // Desktop keys as taps on the board's cells and buttons, and as answers to the host's dialogs.
 #include "KeyActions.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "DesktopHost.h"
 #include "ScriptRunner.h"
 #include "board/BoardConstants.h"
@@ -14,24 +17,22 @@ namespace {
 
 using Action = DesktopKey::Action;
 
-// The board's tool modes (m_nToolMode) in which a tap on a cell selects it; in the other two
-// (a latched digit, the eraser) a tap writes or erases at once and nothing stays selected.
-constexpr int kPlainMode = 0;
-constexpr int kPencilMode = 2;
-
-// Tags of the board's buttons.
-constexpr int kDigitButtonBase = 11;  // digit d is kDigitButtonBase + d
-constexpr int kPencilButton = 30;
-constexpr int kEraserButton = 33;
-constexpr int kUndoButton = 34;
-constexpr int kRedoButton = 35;
-
 void pressAndRelease(eng::KeyCode code) {
   eng::InputRouter::shared().keyPressed(code);
   eng::InputRouter::shared().keyReleased(code);
 }
 
 bool inside(int x, int y) { return x >= 0 && x < 9 && y >= 0 && y < 9; }
+
+// The one cell whose player digit differs between two copies of the player layer, or {-1, -1}.
+std::pair<int, int> changedCell(const int before[9][9], const int after[9][9]) {
+  for (int x = 0; x < 9; ++x) {
+    for (int y = 0; y < 9; ++y) {
+      if (before[x][y] != after[x][y]) return {x, y};
+    }
+  }
+  return {-1, -1};
+}
 
 }  // namespace
 
@@ -84,36 +85,48 @@ bool KeyActions::perform(const DesktopKey& key) {
       if (key.action == Action::Erase && board->m_nSelectX == -1) return false;
       const int x = board->m_nSelectX;
       const int y = board->m_nSelectY;
-      const bool plain = board->m_nToolMode == kPlainMode;
-      if (!tapButton(*board, key.action == Action::Erase ? kEraserButton : kDigitButtonBase + key.digit)) return false;
-      if (plain && x != -1 && board->m_nSelectX == -1) {
-        lastX_ = x;
-        lastY_ = y;
-        lastBoard_ = board;
-        lastGameId_ = board->m_nGameId;
-        lastLevel_ = board->m_nGameDif;
+      const bool plain = board->m_nToolMode == board::kToolPlain;
+      if (!tapButton(*board, key.action == Action::Erase ? board::kTagEraser : board::digitButtonTag(key.digit))) {
+        return false;
       }
+      if (plain && x != -1 && board->m_nSelectX == -1) remember(*board, x, y);
       return true;
     }
     case Action::Pencil:
-      return tapButton(*board, kPencilButton);
+      return tapButton(*board, board::kTagPen);
     case Action::Undo:
-      return tapButton(*board, kUndoButton);
+      return tapButton(*board, board::kTagUndo);
     case Action::Redo:
-      return tapButton(*board, kRedoButton);
-    case Action::Hint:
-      return tapButton(*board, board::kTagHintButton);
+      return tapButton(*board, board::kTagRedo);
+    case Action::Hint: {
+      // A hint that writes or erases a digit drops the selection as the pad does; the arrows then go
+      // on from the cell it changed.
+      int before[9][9];
+      std::copy(&board->m_nWriteNum[0][0], &board->m_nWriteNum[0][0] + 81, &before[0][0]);
+      if (!tapButton(*board, board::kTagHintButton)) return false;
+      const auto [x, y] = changedCell(before, board->m_nWriteNum);
+      if (x != -1 && board->m_nSelectX == -1) remember(*board, x, y);
+      return true;
+    }
     default:
       return false;
   }
 }
 
+void KeyActions::remember(const GameScene& board, int x, int y) {
+  lastX_ = x;
+  lastY_ = y;
+  lastBoard_ = &board;
+  lastGameId_ = board.m_nGameId;
+  lastLevel_ = board.m_nGameDif;
+}
+
 bool KeyActions::move(GameScene& board, int dx, int dy) {
   const int mode = board.m_nToolMode;
-  if (mode != kPlainMode && mode != kPencilMode) return false;
+  if (mode != board::kToolPlain && mode != board::kToolPencil) return false;
   // In pencil mode a tap on a given does nothing and one on a written digit erases it, so the
   // selection passes over both to the next cell that can hold marks.
-  auto selectable = [&board, mode](int x, int y) { return mode == kPlainMode || board.m_nWriteNum[x][y] == 0; };
+  auto selectable = [&board, mode](int x, int y) { return mode == board::kToolPlain || board.m_nWriteNum[x][y] == 0; };
   int x = board.m_nSelectX;
   int y = board.m_nSelectY;
   if (lastBoard_ != &board || lastGameId_ != board.m_nGameId || lastLevel_ != board.m_nGameDif) lastX_ = lastY_ = -1;

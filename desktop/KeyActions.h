@@ -32,12 +32,15 @@ class KeyActions {
 
  private:
   bool move(GameScene& board, int dx, int dy);
+  // Notes a cell of this board's game for the next arrow to move on from.
+  void remember(const GameScene& board, int x, int y);
   bool tapButton(GameScene& board, int tag);
   void tapNode(eng::Node& node);
   void tap(eng::Point2 world);
 
   DesktopHost& host_;
-  // The cell a digit or erase key last wrote in plain mode, where the pad drops the selection:
+  // The cell a digit or erase key last wrote in plain mode, or a hint key last changed, where the
+  // selection is dropped:
   // the next arrow moves on from there instead of jumping back to the top-left cell.
   int lastX_ = -1;
   int lastY_ = -1;

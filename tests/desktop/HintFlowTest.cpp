@@ -115,6 +115,21 @@ TEST(HintFlowTest, AWrongDigitComesFirstThenAStepIsShownAppliedAndUndone) {
   EXPECT_EQ(hintCard(board), nullptr);
   EXPECT_EQ(board.cells[wx][wy].written, "");
 
+  // The arrows go on from the cell the hint changed, as they do after a digit key: the first
+  // arrow moves to its open neighbour instead of jumping back to the top-left cell.
+  const struct { const char* key; int dx, dy; } kArrows[] = {{"left", -1, 0}, {"up", 0, -1}};
+  for (const auto& arrow : kArrows) {
+    const int nx = wx + arrow.dx, ny = wy + arrow.dy;
+    if (nx < 0 || ny < 0 || (nx == 0 && ny == 0) || board.cells[nx][ny].given != 0) continue;
+    shell.send(std::string("key ") + arrow.key);
+    shell.send("key " + std::to_string(answer(nx, ny)));
+    board = now();
+    EXPECT_EQ(board.cells[nx][ny].written, std::to_string(answer(nx, ny))) << "the arrow went " << arrow.key;
+    shell.send("key ctrl+z");
+    EXPECT_EQ(now().cells[nx][ny].written, "");
+    break;
+  }
+
   shell.send("key h");
   board = now();
   card = hintCard(board);
