@@ -79,13 +79,14 @@ alive() {
   fi
 }
 
-# Where to click for the Easy button, in window pixels: the game's own dump of the menu, made in a
-# window of the same size, gives the button in design units; its log gives the drawing size and the
-# banner band below the design area.
-easy_button_pixels() {
-  printf 'dump %s/menu.json\n' "$work" > "$work/dump.txt"
+# Where to click for a node, in window pixels: the game's own dump of the stage after the script
+# lines $1 (a fresh run in a window of the same size) gives the node of tag path $2 in design
+# units; its log gives the drawing size and the banner band below the design area.
+tag_pixels() {
+  printf '%bdump %s/stage.json\n' "$1" "$work" > "$work/dump.txt"
+  rm -rf "$work/dump-data"
   "$bin" --size "$size" --data-dir "$work/dump-data" --log "$work/dump.log" --script "$work/dump.txt" 2>>"$work/err.log"
-  python3 - "$work/menu.json" "$work/dump.log" <<'EOF'
+  python3 - "$work/stage.json" "$work/dump.log" "$2" <<'EOF'
 import json, re, sys
 tree = json.load(open(sys.argv[1]))
 line = re.search(r"drawing (\d+) x (\d+) with \S+, banner band ([\d.]+)", open(sys.argv[2]).read())
@@ -101,7 +102,9 @@ def find(node, tag):
         if found:
             return found
     return None
-button = find(find(tree, 13), 0)
+button = tree
+for tag in sys.argv[3].split("/"):
+    button = find(button, int(tag))
 design = tree["rect"]
 # The engine's fit: the design area and the band below it, centred, one scale for both axes.
 tall = design["h"] + band
@@ -136,6 +139,37 @@ game_in_window() {
   echo "$menu_cpu $menu_rss $board_cpu $board_rss"
 }
 
+# Resident memory (MiB) of the game in the window after a play session, as a player's: an Easy
+# game, two hints with their card, three new games of another level over a game in progress, the
+# settings panel and the saved-games list, then the player thinking for settle_seconds.
+game_after_play() {
+  start "$bin" --data-dir "$work/data-$RANDOM" --size "$size" --log "$work/play.log" "$@"
+  local pid=$started
+  local window
+  window=$(xdotool search --sync --onlyvisible --pid "$pid" | head -1)
+  sleep 1
+  # shellcheck disable=SC2086
+  click() { xdotool mousemove --window "$window" $1 click 1; sleep 0.8; }
+  press() { xdotool key --window "$window" "$1"; sleep 0.8; }
+  click "$easy"
+  local game
+  for game in 1 2 3; do
+    press h
+    press Escape
+    press h
+    press Escape
+    click "$new_game"
+    click "$normal"
+    click "$yes"
+  done
+  click "$settings"
+  click "$saved"
+  sleep "$settle_seconds"
+  alive "$pid" "the game"
+  rss_mib "$pid"
+  stop "$pid"
+}
+
 # Median of the milliseconds printed by --exit-after-first-frame over five starts.
 first_frame_ms() {
   local runs=()
@@ -163,7 +197,15 @@ peak_mib() {
   /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }'
 }
 
-easy=$(easy_button_pixels)
+easy=$(tag_pixels '' 13/0)
+# The buttons a play session presses: the board's new-game and settings buttons, a level in the
+# new-game menu, 确定 of the question asked when a game is in progress, the saved-games list.
+on_board='wait 1\ntap-tag 13/0\nwait 1\n'
+new_game=$(tag_pixels "$on_board" 53/36)
+settings=$(tag_pixels "$on_board" 53/37)
+normal=$(tag_pixels "${on_board}tap-tag 53/36\nwait 0.6\n" 13/1)
+yes=$(tag_pixels "${on_board}tap-tag 53/36\nwait 0.6\ntap-tag 13/1\nwait 0.3\n" 10004/1)
+saved=$(tag_pixels "${on_board}tap-tag 53/37\nwait 0.6\n" 54/49)
 
 # The reference window: SDL2 alone, drawn once, blocked in SDL_WaitEvent.
 start "$bare" --size "$size"
@@ -177,6 +219,7 @@ stop "$bare_pid"
 
 read -r menu_cpu menu_rss board_cpu board_rss < <(game_in_window)
 read -r always_menu_cpu always_menu_rss always_board_cpu always_board_rss < <(game_in_window --always-draw)
+played_rss=$(game_after_play)
 read -r accel_menu_cpu accel_menu_rss accel_board_cpu accel_board_rss < <(game_in_window --accelerated)
 
 # Another desktop Sudoku game, only when one happens to be installed: measured as it opens.
@@ -223,6 +266,7 @@ else
 fi
 row "resident memory, main menu" "$menu_rss MiB" "bare SDL2 window" "$bare_rss MiB"
 row "resident memory, board" "$board_rss MiB" "the game with --accelerated (board)" "$accel_board_rss MiB"
+row "resident memory, after a play session" "$played_rss MiB" "resident memory, fresh board" "$board_rss MiB"
 if [ -n "$other_name" ]; then row "" "" "$other_name" "$other_rss MiB"; fi
 row "window start to first frame" "$window_first ms" "the game with --accelerated" "$window_first_accel ms"
 row "headless start to first frame (warm)" "$headless_warm ms" "process start and exit (--help)" "$help_ms ms"
@@ -236,5 +280,5 @@ goal() {
 echo
 goal "static main menu, % of a core" "$menu_cpu" 0.02
 goal "board with the clock ticking, % of a core" "$board_cpu" 0.1
-goal "resident memory in the window, MiB" "$(awk -v a="$menu_rss" -v b="$board_rss" 'BEGIN { print (a > b) ? a : b }')" 40
+goal "resident memory in the window, MiB" "$(printf '%s\n' "$menu_rss" "$board_rss" "$played_rss" | sort -n | tail -1)" 40
 awk -v v="$window_first" -v r="$window_first_accel" 'BEGIN { printf "%-44s %s (%s ms, accelerated %s ms)\n", "first frame not slower than before", (v + 0 <= r + 0) ? "met" : "NOT met", v, r }'

@@ -311,16 +311,23 @@ int DesktopShell::runWindowed() {
   // Drawing every frame (the idle benchmark's reference) keeps the loop waking every interval.
   auto due = [&] { return options_.alwaysDraw ? 0.0 : engine.secondsUntilDue(); };
   eng::FramePacer pacer(engine.frameInterval(), seconds());
+  bool settled = false;
   while (!closed_ && !engine.quitRequested()) {
     double now = seconds();
     if (pacer.frameDue(now)) {
       frame(static_cast<float>(pacer.beginFrame(now)));
       pacer.scheduled(due());
+      settled = false;
       continue;
     }
     // Sleep until the next deadline, or until input: nothing runs while nothing is due.
     SDL_Event event;
     int wait = pacer.waitMillis(now);
+    // A sleep longer than a few frames means nothing is moving: what only animations need can go.
+    if (!settled && (wait < 0 || wait > 4 * 1000 * engine.frameInterval())) {
+      renderer_->settle();
+      settled = true;
+    }
     int got = wait < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, wait);
     if (!got) continue;
     // The game's clock first catches up with the moment of the input, so what the input starts

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <malloc.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -206,6 +207,36 @@ void SdlRenderer::frameDone() {
   }
 }
 
+bool SdlRenderer::settle() {
+  // The last frames of an animation keep their images decoded for the next frame, which a loop
+  // that sleeps may not draw for hours.
+  bool dropped = false;
+  bool freed = false;
+  for (TextureHandle* handle : decoded_) {
+    if (!handle->texture) continue;
+    SDL_DestroyTexture(handle->texture);
+    handle->texture = nullptr;
+    dropped = true;
+  }
+  decoded_.clear();
+  // The last whole frame drew everything visible and every later frame only parts of it, so a copy
+  // not used since that frame began belongs to a screen that has gone (or to a hidden part).
+  for (auto it = scaled_.begin(); it != scaled_.end();) {
+    if (it->second.lastUse > wholeFrameStart_) {
+      ++it;
+      continue;
+    }
+    scaledBytes_ -= it->second.bytes;
+    SDL_DestroyTexture(it->second.texture);
+    it = scaled_.erase(it);
+    freed = true;
+  }
+  // Screens left and images dropped free large blocks inside the heap, whose pages stay resident
+  // until they are handed back. A still screen that freed nothing (a clock tick) skips the walk.
+  if (dropped || freed) malloc_trim(0);
+  return dropped;
+}
+
 Texture* SdlRenderer::renderText(const TextStyle& style, const std::string& utf8) {
   // Rasterise at the screen's own scale so text stays sharp on screens larger than the design.
   float scale = std::fabs(toPixel_.sy) > 0.01f ? std::fabs(toPixel_.sy) : 1.0f;
@@ -277,6 +308,7 @@ void SdlRenderer::startFrame() {
 
 void SdlRenderer::begin(Rgba clear) {
   startFrame();
+  wholeFrameStart_ = useClock_;
   int w = pixelWidth_, h = pixelHeight_;
   PixelRect area = designArea();
   bool fills = area.x == 0 && area.y == 0 && area.w == w && area.h == h;

@@ -67,6 +67,13 @@ class SdlRenderer : public Renderer {
   void forgetTexture(const TextureHandle* handle) const;
   // Ends a frame: a software window drops the decoded image files no animation is using.
   void frameDone() override;
+  // Bytes held by scaled copies of images now.
+  std::size_t scaledCopyBytes() const { return scaledBytes_; }
+  // The loop is about to sleep with nothing moving: drops every decoded image file (a file is
+  // decoded again when a new size is needed) and the scaled copies nothing drawn since the last
+  // whole frame used (those of screens left), and hands the free heap back to the system.
+  // Returns whether any decoded image was dropped.
+  bool settle();
 
  private:
   SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, bool keepsFrame);
@@ -110,6 +117,7 @@ class SdlRenderer : public Renderer {
   mutable std::map<ScaledKey, Scaled> scaled_;
   std::size_t scaledBytes_ = 0;
   std::uint64_t useClock_ = 0;
+  std::uint64_t wholeFrameStart_ = 0;  // useClock_ when the last whole frame began
   std::vector<TextureHandle*> decoded_;  // image files whose pixels are decoded now
   std::string pendingShot_;         // a window screenshot taken inside end(), before presenting
   bool shotWritten_ = false;

@@ -199,3 +199,56 @@ TEST_F(LetterboxedScreen, ScreenshotHoldsTheDesignAreaWithoutTheBars) {
 }
 
 }  // namespace
+
+TEST_F(SdlRendererTest, SettlingDropsOnlyTheScaledCopiesTheLastWholeFrameDidNotUse) {
+  std::string path = dataDir() + "square.png";
+  {
+    auto maker = eng::SdlRenderer::createHeadless(8, 8);
+    ASSERT_TRUE(maker);
+    maker->setDesignToPixels(eng::Affine{}, 8, 8);
+    maker->begin(eng::Rgba{0, 200, 0, 255});
+    maker->end();
+    ASSERT_TRUE(maker->savePng(path));
+  }
+  // Two textures of one file: the copies of each are their own.
+  const auto left = eng::Ref<eng::Texture>::adopt(renderer().loadImage(path));
+  const auto right = eng::Ref<eng::Texture>::adopt(renderer().loadImage(path));
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(right, nullptr);
+  auto& r = renderer();
+  const eng::Rect leftBox{{0, 0}, {200, 200}}, rightBox{{300, 0}, {200, 200}};
+
+  r.begin(eng::Rgba{0, 0, 0, 255});
+  r.drawImage(*left, 0, 0, 8, 8, leftBox, 255);
+  r.drawImage(*right, 0, 0, 8, 8, rightBox, 255);
+  r.end();
+  const std::size_t both = r.scaledCopyBytes();
+  ASSERT_GT(both, 0u) << "a scaled image is drawn from a copy";
+  r.settle();
+  EXPECT_EQ(r.scaledCopyBytes(), both) << "both are on screen";
+
+  // A whole frame of another screen without the left image: its copy has gone from the screen.
+  r.begin(eng::Rgba{0, 0, 0, 255});
+  r.drawImage(*right, 0, 0, 8, 8, rightBox, 255);
+  r.end();
+  EXPECT_EQ(r.scaledCopyBytes(), both) << "nothing goes while frames are drawn";
+  r.settle();
+  const std::size_t one = r.scaledCopyBytes();
+  EXPECT_GT(one, 0u);
+  EXPECT_LT(one, both);
+
+  // A partial frame elsewhere draws nothing of the right image, which is still on screen.
+  r.beginArea(eng::Rgba{0, 0, 0, 255}, {{0, 600}, {50, 50}});
+  r.end();
+  r.settle();
+  EXPECT_EQ(r.scaledCopyBytes(), one);
+
+  // Dropped copies come back when their image is drawn again, as it looked.
+  r.begin(eng::Rgba{0, 0, 0, 255});
+  r.drawImage(*left, 0, 0, 8, 8, leftBox, 255);
+  r.end();
+  Frame frame(r);
+  ASSERT_TRUE(frame.ok);
+  const Pixel p = frame.atDesign({100, 100});
+  EXPECT_TRUE(p.g > 150 && p.r < 50 && p.b < 50) << p.r << "," << p.g << "," << p.b;
+}
