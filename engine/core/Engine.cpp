@@ -2,6 +2,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/core/AtlasCache.h"
@@ -154,7 +155,7 @@ void Engine::draw() {
   if (!renderer_ || !stage_) return;
   measure();
   renderer_->begin(Rgba{0, 0, 0, 255});
-  stage_->visit(*renderer_, Affine{});
+  visitStage();
   renderer_->end();
   renderer_->frameDone();
   ++framesDrawn_;
@@ -166,8 +167,7 @@ void Engine::draw() {
 bool Engine::drawDamage() {
   measure();
   // Only what lies on the view can be seen; parts of a slid-away board beyond it need no drawing.
-  Extent frame = view_ ? view_->frameSize() : design_;
-  Rect onView = designToPixels().inverse().applyRect({{0, 0}, frame});
+  Rect onView = viewRect();
   DamageRegion visible;
   for (const Rect& r : damage_.rects()) visible.add(DamageRegion::intersect(r, onView));
   damage_.clear();
@@ -180,12 +180,33 @@ bool Engine::drawDamage() {
   if (visible.empty()) return false;
   for (const Rect& area : visible.rects()) {
     renderer_->beginArea(Rgba{0, 0, 0, 255}, area);
-    stage_->visit(*renderer_, Affine{});
+    visitStage();
     renderer_->end();
   }
   renderer_->frameDone();
   ++framesDrawn_;
   return true;
+}
+
+Rect Engine::viewRect() const {
+  Extent frame = view_ ? view_->frameSize() : design_;
+  return designToPixels().inverse().applyRect({{0, 0}, frame});
+}
+
+void Engine::visitStage() {
+  // Edges are drawn at whole pixels, so a screen a hair short of the view (float error in the
+  // design-to-pixel scale) still covers every pixel of it: allow a hundredth of a pixel.
+  Affine toPixels = designToPixels();
+  Node* occluder = nullptr;
+  if (toPixels.sx != 0 && toPixels.sy != 0) {
+    float insetX = 0.01f / std::abs(toPixels.sx), insetY = 0.01f / std::abs(toPixels.sy);
+    Rect view = viewRect();
+    view = {{view.minX() + insetX, view.minY() + insetY}, {view.size.width - 2 * insetX, view.size.height - 2 * insetY}};
+    occluder = stage_->findOccluder(Affine{}, nullptr, view);
+  }
+  Node::hideUntil(occluder);
+  stage_->visit(*renderer_, Affine{});
+  Node::hideUntil(nullptr);
 }
 
 void Engine::shutdown() {

@@ -118,6 +118,10 @@ class Engine {
   void measure();
   // Draws only the damaged rectangles; false when there were none.
   bool drawDamage();
+  // The world rectangle the view shows.
+  Rect viewRect() const;
+  // One pass over the stage that skips what lies under an opaque node covering the view.
+  void visitStage();
   Ref<View> view_;
   Renderer* renderer_ = nullptr;
   Ref<Stage> stage_;

@@ -18,6 +18,13 @@ namespace {
 constexpr float kTimeEpsilon = 1e-4f;
 unsigned nextArrival = 0;
 unsigned nextPaint = 0;
+// Set before a pass over the stage: nodes drawn before this one are hidden under it.
+const Node* hiddenUntil = nullptr;
+
+bool covers(const Rect& outer, const Rect& inner) {
+  return outer.minX() <= inner.minX() && outer.minY() <= inner.minY() && outer.maxX() >= inner.maxX() &&
+         outer.maxY() >= inner.maxY();
+}
 }  // namespace
 
 Node* Node::create() { return makeAutoreleased<Node>(); }
@@ -355,10 +362,46 @@ Rect Node::measurePaint(const Affine& parentWorld, bool changedAbove, const Rect
   return bounds;
 }
 
+void Node::setOpaque(bool opaque) {
+  if (opaque == opaque_) return;
+  opaque_ = opaque;
+  // What lay hidden under it must be drawn again (or may be skipped from now on).
+  markDirty();
+}
+
+Node* Node::findOccluder(const Affine& parentWorld, const Rect* clip, const Rect& view) {
+  if (!visible_) return nullptr;
+  Affine world = parentWorld.after(localTransform());
+  Rect own, clipped;
+  const Rect* inner = clip;
+  if (clipRect(world, own)) {
+    clipped = clip ? DamageRegion::intersect(*clip, own) : own;
+    inner = &clipped;
+  }
+  // Later children are drawn later, so the last one found hides everything before it.
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+    if ((*it)->zOrder_ < 0) break;
+    if (Node* found = (*it)->findOccluder(world, inner, view)) return found;
+  }
+  if (opaque_) {
+    Rect covered = world.applyRect({{0, 0}, contentSize()});
+    if (inner) covered = DamageRegion::intersect(*inner, covered);
+    if (covers(covered, view)) return this;
+  }
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+    if ((*it)->zOrder_ >= 0) continue;
+    if (Node* found = (*it)->findOccluder(world, inner, view)) return found;
+  }
+  return nullptr;
+}
+
+void Node::hideUntil(const Node* occluder) { hiddenUntil = occluder; }
+
 void Node::describe(DumpWriter&) const {}
 
 void Node::visit(Renderer& renderer, const Affine& parentWorld) {
   if (!visible_) return;
+  if (hiddenUntil == this) hiddenUntil = nullptr;
   Affine world = parentWorld.after(localTransform());
   Rect clip;
   bool clipped = clipRect(world, clip);
@@ -367,7 +410,8 @@ void Node::visit(Renderer& renderer, const Affine& parentWorld) {
   std::size_t i = 0;
   for (; i < snapshot.size() && snapshot[i]->zOrder_ < 0; ++i) snapshot[i]->visit(renderer, world);
   drawOrder_ = nextPaint++;
-  drawSelf(renderer, world);
+  // A hidden node is still numbered, so touches keep the order in which nodes lie on each other.
+  if (!hiddenUntil) drawSelf(renderer, world);
   for (; i < snapshot.size(); ++i) snapshot[i]->visit(renderer, world);
   if (clipped) renderer.popClip();
 }

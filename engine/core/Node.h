@@ -81,6 +81,12 @@ class Node : public Counted {
   virtual void setContentSize(Extent size);
   bool visible() const { return visible_; }
   void setVisible(bool v);
+  // Declares that this node and its subtree paint every pixel of its content rectangle with full
+  // opacity. While such a node covers the whole view, frames skip drawing whatever lies under it
+  // (their images are then not kept at screen size). Declaring it for a node with any transparent
+  // pixel leaves stale pixels of the hidden nodes on screen.
+  void setOpaque(bool opaque);
+  bool opaque() const { return opaque_; }
 
   // The node's rectangle in its parent's space (content rectangle after anchor, scale and position).
   Rect boundingBox() const;
@@ -178,6 +184,11 @@ class Node : public Counted {
   // Refreshes what the subtree covers on screen (clipped by clip when given) and adds, for a node
   // changed since the last frame, the rectangle it covers now; returns the subtree's rectangle.
   Rect measurePaint(const Affine& parentWorld, bool changedAbove, const Rect* clip, DamageRegion& damage);
+  // The last node of the subtree in drawing order that is visible, opaque and covers view whole
+  // (within the clips of its ancestors), or null.
+  Node* findOccluder(const Affine& parentWorld, const Rect* clip, const Rect& view);
+  // Makes the next visits number nodes without drawing them until they reach occluder (null: draw all).
+  static void hideUntil(const Node* occluder);
 
   void insertChild(Ref<Node> child);
   void detachChild(Node* child, bool cleanup);
@@ -201,6 +212,7 @@ class Node : public Counted {
   float scaleY_ = 1;
   mutable Extent contentSize_;
   bool visible_ = true;
+  bool opaque_ = false;
   bool onStage_ = false;
   bool paused_ = false;
   bool repaint_ = false;  // changed since the last frame: its new rectangle is still to be damaged

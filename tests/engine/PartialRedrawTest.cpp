@@ -1,6 +1,7 @@
 // Frames that draw only what changed: which rectangles a change damages, and when a whole frame is drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FilledRect.h"
 #include "engine/core/ImageNode.h"
+#include "engine/core/Pane.h"
 #include "engine/core/ScrollPane.h"
 #include "engine/core/Stage.h"
 #include "engine/core/TextNode.h"
@@ -172,6 +174,107 @@ TEST_F(PartialRedraw, DamageOffTheViewIsNotDrawn) {
   frame();
   board->setPosition(800, 100);
   EXPECT_FALSE(frame());
+}
+
+// A full-screen list over the board, as the saved-games list lies over the board and the menu.
+class Occlusion : public PartialRedraw {
+ protected:
+  void SetUp() override {
+    PartialRedraw::SetUp();
+    writeFile("board.png", "");
+    writeFile("list.png", "");
+    writeFile("badge.png", "");
+    keeping_.setImageSize("list.png", 640, 960);
+    board = eng::ImageNode::createFromFile("board.png");
+    board->setPosition(300, 400);
+    stage()->addChild(board);
+    list = eng::Pane::create();
+    eng::ImageNode* art = eng::ImageNode::createFromFile("list.png");
+    art->setPosition(320, 480);
+    list->addChild(art);
+    list->setOpaque(true);
+  }
+  bool drew(const std::string& image) const {
+    std::vector<std::string> images = keeping_.drawnImages();
+    return std::find(images.begin(), images.end(), image) != images.end();
+  }
+  eng::ImageNode* board = nullptr;
+  eng::Pane* list = nullptr;
+};
+
+TEST_F(Occlusion, OnlyAVisibleOpaqueNodeCoveringTheWholeViewHidesWhatIsDrawnBeforeIt) {
+  struct Case {
+    const char* what;
+    void (*arrange)(eng::Stage* stage, eng::Pane* list);
+    bool hides;
+  };
+  const Case cases[] = {
+      {"opaque over the view", [](eng::Stage* s, eng::Pane* l) { s->addChild(l, 20); }, true},
+      {"not declared opaque",
+       [](eng::Stage* s, eng::Pane* l) {
+         l->setOpaque(false);
+         s->addChild(l, 20);
+       },
+       false},
+      {"one unit short of the left edge",
+       [](eng::Stage* s, eng::Pane* l) {
+         l->setPosition(1, 0);
+         s->addChild(l, 20);
+       },
+       false},
+      {"clipped by a smaller view",
+       [](eng::Stage* s, eng::Pane* l) {
+         eng::ScrollPane* pane = eng::ScrollPane::create({640, 500});
+         pane->setContent(l);
+         s->addChild(pane, 20);
+       },
+       false},
+      {"under the screen's background", [](eng::Stage* s, eng::Pane* l) { s->addChild(l, -2); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    c.arrange(stage(), list);
+    eng::ImageNode* badge = eng::ImageNode::createFromFile("badge.png");
+    badge->setPosition(100, 100);
+    stage()->addChild(badge, 30);
+    ASSERT_TRUE(frame());
+    EXPECT_TRUE(keeping_.whole);
+    EXPECT_EQ(drew("board.png"), !c.hides);
+    EXPECT_EQ(drew("background.png"), !c.hides);
+    EXPECT_TRUE(drew("list.png"));
+    EXPECT_TRUE(drew("badge.png"));  // drawn after the list, so on top of it
+  }
+}
+
+TEST_F(Occlusion, HiddenNodesKeepTheirPlaceInTheDrawingOrderForTouches) {
+  stage()->addChild(list, 20);
+  ASSERT_TRUE(frame());
+  ASSERT_FALSE(drew("board.png"));
+  EXPECT_LT(board->drawOrder(), list->drawOrder());
+  // The board added after the list is numbered by the pass that hid it.
+  eng::ImageNode* late = eng::ImageNode::createFromFile("board.png");
+  stage()->addChild(late, 10);
+  ASSERT_TRUE(frame());
+  EXPECT_FALSE(drew("board.png"));
+  EXPECT_GT(late->drawOrder(), board->drawOrder());
+  EXPECT_LT(late->drawOrder(), list->drawOrder());
+}
+
+TEST_F(Occlusion, ChangesUnderTheListRedrawTheListThereAndTheBoardAgainOnceItSlidesAway) {
+  stage()->addChild(list, 20);
+  ASSERT_TRUE(frame());
+  board->setScale(1.1f);  // a pulse under the list
+  ASSERT_TRUE(frame());
+  EXPECT_FALSE(keeping_.whole);
+  ASSERT_EQ(keeping_.areas.size(), 1u);
+  EXPECT_FALSE(drew("board.png"));
+  EXPECT_TRUE(drew("list.png"));
+  list->setPosition(640, 0);  // Back slides it off to the right
+  ASSERT_TRUE(frame());
+  EXPECT_TRUE(drew("board.png"));
+  EXPECT_TRUE(drew("background.png"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FilledRect.h"
 #include "engine/core/ImageNode.h"
+#include "engine/core/Pane.h"
 #include "engine/core/Stage.h"
 #include "engine/core/TextNode.h"
 #include "engine/sdl/SdlRenderer.h"
@@ -98,6 +99,41 @@ TEST_F(PartialRedrawPixels, SmallChangeCuttingScaledImagesAnywhereMatchesAWholeR
     marker->setPosition(130 + i * 9.37f, 640 + i * 3.13f);
     EXPECT_EQ(bytesOffAfterFrame(), 0u) << "step " << i;
   }
+}
+
+TEST_F(PartialRedrawPixels, BoardSkippedUnderAnOpaqueListLeavesThePixelsOfDrawingItThere) {
+  addBackground();
+  eng::ImageNode* button = eng::ImageNode::createFromFile("GameTypeSelect/btn_game_easy.png");
+  button->setPosition(320, 600);
+  stage()->addChild(button);
+  eng::TextNode* clock = eng::TextNode::createWithFontFile("00:59", "forshutdown/ATILB__.TTF", 30);
+  clock->setPosition(333.3f, 1000.7f);
+  stage()->addChild(clock);
+  // The saved-games list: its opaque background stretched to the width, a panel on it.
+  eng::Extent size = eng::Engine::get().visibleSize();
+  eng::Pane* list = eng::Pane::create();
+  eng::ImageNode* background = eng::ImageNode::createFromFile("forshutdown/background.png");
+  background->setPosition(size.width / 2, size.height / 2);
+  background->setScaleX(size.width / 640);
+  list->addChild(background);
+  eng::ImageNode* panel = eng::ImageNode::createFromFile("forshutdown/bg_load_game.png");
+  panel->setPosition(size.width / 2, size.height / 2);
+  list->addChild(panel);
+  list->setOpaque(true);
+  stage()->addChild(list, 20);
+  step(1.0f / 60);
+
+  clock->setText("01:00");  // the board's clock ticks under the list
+  EXPECT_EQ(bytesOffAfterFrame(), 0u);
+  button->setScale(1.1f);
+  EXPECT_EQ(bytesOffAfterFrame(), 0u);
+  std::vector<std::uint8_t> skipped = pixels();
+  list->setOpaque(false);
+  eng::Engine::get().draw();
+  EXPECT_TRUE(skipped == pixels()) << "the list does not hide every pixel of the board";
+  list->setOpaque(true);
+  list->setPosition(size.width / 3, 0);  // sliding away shows the board again
+  EXPECT_EQ(bytesOffAfterFrame(), 0u);
 }
 
 }  // namespace
