@@ -118,9 +118,9 @@ bool RecordListLayer::init() {
   background->setPosition(W / 2, H / 2);
   background->setScaleX(sx);
   addChild(background);
-  // The background has no transparent pixel and, centred and stretched to the width, fills the
-  // screen unless the screen is taller than the image: then the screens under the list show.
-  setOpaque(background->contentSize().height >= H);
+  // The background has no transparent pixel: while it fills the view, the screens under the list
+  // need no drawing.
+  background->setOpaque(true);
   addTitle();
 
   eng::Button* back = eng::Button::createFromFrame("btn_end_short.png", [this](eng::Button* b) { _GoBackCallBack(b); });

@@ -119,7 +119,7 @@ TEST_F(PartialRedrawPixels, BoardSkippedUnderAnOpaqueListLeavesThePixelsOfDrawin
   eng::ImageNode* panel = eng::ImageNode::createFromFile("forshutdown/bg_load_game.png");
   panel->setPosition(size.width / 2, size.height / 2);
   list->addChild(panel);
-  list->setOpaque(true);
+  background->setOpaque(true);
   stage()->addChild(list, 20);
   step(1.0f / 60);
 
@@ -128,10 +128,10 @@ TEST_F(PartialRedrawPixels, BoardSkippedUnderAnOpaqueListLeavesThePixelsOfDrawin
   button->setScale(1.1f);
   EXPECT_EQ(bytesOffAfterFrame(), 0u);
   std::vector<std::uint8_t> skipped = pixels();
-  list->setOpaque(false);
+  background->setOpaque(false);
   eng::Engine::get().draw();
   EXPECT_TRUE(skipped == pixels()) << "the list does not hide every pixel of the board";
-  list->setOpaque(true);
+  background->setOpaque(true);
   list->setPosition(size.width / 3, 0);  // sliding away shows the board again
   EXPECT_EQ(bytesOffAfterFrame(), 0u);
 }
