@@ -72,6 +72,9 @@ bool GameScene::init() {
   background->setPosition(W * 0.5f, H * 0.5f);
   background->setScaleX(W / 640);
   addChild(background, 0);
+  // The background has no transparent pixel: while the board fills the view, the main menu under
+  // it needs no drawing.
+  background->setOpaque(true);
 
   m_pTopBar = eng::ImageNode::createFromFrame("bg_top.png");
   const float topH = m_pTopBar->contentSize().height;
