@@ -338,6 +338,13 @@ bool Node::clipRect(const Affine&, Rect&) const { return false; }
 
 bool Node::paintedRect(const Affine&, Rect&) const { return false; }
 
+const Rect* Node::childClip(const Affine& world, const Rect* clip, Rect& storage) const {
+  Rect own;
+  if (!clipRect(world, own)) return clip;
+  storage = clip ? DamageRegion::intersect(*clip, own) : own;
+  return &storage;
+}
+
 Rect Node::measurePaint(const Affine& parentWorld, bool changedAbove, const Rect* clip, DamageRegion& damage) {
   // Only the topmost changed node of a branch adds its rectangle: it holds those below.
   bool top = repaint_ && !changedAbove;
@@ -348,13 +355,9 @@ Rect Node::measurePaint(const Affine& parentWorld, bool changedAbove, const Rect
     return {};
   }
   Affine world = parentWorld.after(localTransform());
-  Rect own, clipped;
-  const Rect* inner = clip;
-  if (clipRect(world, own)) {
-    clipped = clip ? DamageRegion::intersect(*clip, own) : own;
-    inner = &clipped;
-  }
-  Rect bounds;
+  Rect clipped;
+  const Rect* inner = childClip(world, clip, clipped);
+  Rect own, bounds;
   if (paintedRect(world, own)) bounds = inner ? DamageRegion::intersect(*inner, own) : own;
   for (Node* child : children_) bounds = DamageRegion::unite(bounds, child->measurePaint(world, changed, inner, damage));
   painted_ = bounds;
@@ -372,12 +375,8 @@ void Node::setOpaque(bool opaque) {
 Node* Node::findOccluder(const Affine& parentWorld, const Rect* clip, const Rect& view) {
   if (!visible_) return nullptr;
   Affine world = parentWorld.after(localTransform());
-  Rect own, clipped;
-  const Rect* inner = clip;
-  if (clipRect(world, own)) {
-    clipped = clip ? DamageRegion::intersect(*clip, own) : own;
-    inner = &clipped;
-  }
+  Rect clipped;
+  const Rect* inner = childClip(world, clip, clipped);
   // Later children are drawn later, so the last one found hides everything before it.
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
     if ((*it)->zOrder_ < 0) break;

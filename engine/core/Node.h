@@ -187,6 +187,9 @@ class Node : public Counted {
   // The last node of the subtree in drawing order that is visible, opaque and covers view whole
   // (within the clips of its ancestors), or null.
   Node* findOccluder(const Affine& parentWorld, const Rect* clip, const Rect& view);
+  // The clip this node's children are seen through: clip cut by the node's own clip when it has
+  // one (kept in storage), else clip itself (null for none).
+  const Rect* childClip(const Affine& world, const Rect* clip, Rect& storage) const;
   // Makes the next visits number nodes without drawing them until they reach occluder (null: draw all).
   static void hideUntil(const Node* occluder);
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -37,6 +38,16 @@ class PartialRedrawPixels : public EngineFixture {
     background->setPosition(size.width / 2, size.height / 2);
     stage()->addChild(background, -1);
   }
+  // A scaled image and a text of the board's kind, on the stage.
+  std::pair<eng::ImageNode*, eng::TextNode*> addButtonAndClock() {
+    eng::ImageNode* button = eng::ImageNode::createFromFile("GameTypeSelect/btn_game_easy.png");
+    button->setPosition(320, 600);
+    stage()->addChild(button);
+    eng::TextNode* clock = eng::TextNode::createWithFontFile("00:59", "forshutdown/ATILB__.TTF", 30);
+    clock->setPosition(333.3f, 1000.7f);
+    stage()->addChild(clock);
+    return {button, clock};
+  }
   // Runs a frame (which must draw) and counts the bytes that differ from a whole redraw after it.
   static std::size_t bytesOffAfterFrame() {
     long drawn = eng::Engine::get().framesDrawn();
@@ -55,12 +66,7 @@ class PartialRedrawPixels : public EngineFixture {
 TEST_F(PartialRedrawPixels, ChangedPartsDrawnAloneMatchAWholeRedraw) {
   ASSERT_TRUE(renderer().keepsFrame());
   addBackground();
-  eng::ImageNode* button = eng::ImageNode::createFromFile("GameTypeSelect/btn_game_easy.png");
-  button->setPosition(320, 600);
-  stage()->addChild(button);
-  eng::TextNode* clock = eng::TextNode::createWithFontFile("00:59", "forshutdown/ATILB__.TTF", 30);
-  clock->setPosition(333.3f, 1000.7f);
-  stage()->addChild(clock);
+  auto [button, clock] = addButtonAndClock();
   eng::FilledRect* shade = eng::FilledRect::create({0, 60, 0, 90}, {77, 33});
   shade->setPosition(101.5f, 201.25f);
   stage()->addChild(shade);
@@ -103,12 +109,7 @@ TEST_F(PartialRedrawPixels, SmallChangeCuttingScaledImagesAnywhereMatchesAWholeR
 
 TEST_F(PartialRedrawPixels, BoardSkippedUnderAnOpaqueListLeavesThePixelsOfDrawingItThere) {
   addBackground();
-  eng::ImageNode* button = eng::ImageNode::createFromFile("GameTypeSelect/btn_game_easy.png");
-  button->setPosition(320, 600);
-  stage()->addChild(button);
-  eng::TextNode* clock = eng::TextNode::createWithFontFile("00:59", "forshutdown/ATILB__.TTF", 30);
-  clock->setPosition(333.3f, 1000.7f);
-  stage()->addChild(clock);
+  auto [button, clock] = addButtonAndClock();
   // The saved-games list: its opaque background stretched to the width, a panel on it.
   eng::Extent size = eng::Engine::get().visibleSize();
   eng::Pane* list = eng::Pane::create();
