@@ -132,6 +132,11 @@ void AssetsManagerExLoader::onUpdateEvent(const eng::UpdateEvent& event) {
         eng::log("Reach maximum fail count, exit update process");
         s_failCount = 0;
         onLoadEnd();
+      } else if (m_pAssetsManager && m_pAssetsManager->laterRequested()) {
+        // The server asked to be left alone for a while: another try now would only be refused.
+        eng::log("Update server asked to wait, exit update process");
+        s_failCount = 0;
+        onLoadEnd();
       } else if (m_pAssetsManager && m_pAssetsManager->deadlinePassed()) {
         // The deadline ends the update as the last failure does, so the menu is never held longer.
         eng::log("Update deadline passed, exit update process");

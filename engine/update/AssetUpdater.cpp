@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,8 +20,10 @@
 #include "engine/update/ContentHash.h"
 #include "engine/update/HttpFetcher.h"
 #include "engine/update/Manifest.h"
+#include "engine/update/RetryBackoff.h"
 #include "engine/update/StagedFiles.h"
 #include "engine/update/StorageFolder.h"
+#include "engine/update/UpdateState.h"
 #include "engine/update/ZipUnpacker.h"
 
 namespace eng {
@@ -53,6 +56,26 @@ std::string folderOf(const std::string& rel) {
   return slash == std::string::npos ? "" : rel.substr(0, slash);
 }
 
+// Feeds the first bytes of a file to a hash; false when they cannot all be read.
+bool hashPrefix(const std::string& path, std::uint64_t bytes, ContentHash& hash) {
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) return false;
+  std::vector<char> buffer(256 * 1024);
+  while (bytes > 0) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(bytes, buffer.size()));
+    const std::size_t got = std::fread(buffer.data(), 1, want, in);
+    if (got == 0) break;
+    hash.update(buffer.data(), got);
+    bytes -= got;
+  }
+  std::fclose(in);
+  return bytes == 0;
+}
+
+std::string laterMessage(std::int64_t seconds) {
+  return "the update server asked not to be asked again for " + std::to_string(seconds) + " s";
+}
+
 }  // namespace
 
 struct AssetUpdater::Impl {
@@ -63,6 +86,7 @@ struct AssetUpdater::Impl {
   Manifest local;
   bool loaded = false;
   std::unique_ptr<StagedFiles> staging;  // inside storage; made once storage is known
+  std::unique_ptr<UpdateState> state;    // inside storage; read once a cut-short commit is settled
 
   // Set on the UI thread while no worker runs; read by the workers.
   UpdateLimits limits;
@@ -81,6 +105,18 @@ struct AssetUpdater::Impl {
   std::thread worker;
   std::atomic<bool> busy{false};
   std::atomic<bool> cancel{false};
+  // Stops the transfers of this update: set on release and when the server says "later".
+  std::atomic<bool> halt{false};
+  // Set once the server's Retry-After holds checks off.
+  std::atomic<bool> later{false};
+  // Waits before retries end early on release.
+  std::mutex waitMutex;
+  std::condition_variable wake;
+  std::unique_ptr<RetryBackoff> backoff;
+  int retriesMade = 0;
+  // What this update cost the server so far.
+  std::atomic<std::uint64_t> requestsMade{0};
+  std::atomic<std::uint64_t> bytesReceived{0};
 
   // Progress of the assets of one try, shared by the download threads.
   std::mutex progressMutex;
@@ -98,13 +134,42 @@ struct AssetUpdater::Impl {
   // The last event of a check or a try: busy is cleared first, so the listener may start a retry
   // as soon as it sees the event.
   void finish(UpdateEventCode code, const std::string& message, float percent = 0) {
+    log("AssetUpdater: %llu requests and %llu bytes received so far in this update",
+        static_cast<unsigned long long>(requestsMade.load()), static_cast<unsigned long long>(bytesReceived.load()));
     busy.store(false);
     post(code, "", message, percent);
   }
 
+  void count(const HttpAnswer& answer) {
+    requestsMade += static_cast<std::uint64_t>(answer.requests);
+    bytesReceived += answer.bytesReceived;
+  }
+
+  // When the server answered with Retry-After, holds checks off for that long (here and at the
+  // next launches) and stops this update's transfers; true when it did.
+  bool heedLater(const HttpAnswer& answer) {
+    if (!limits.honourRetryAfter || !answer.saysLater()) return false;
+    std::string error;
+    if (!state->holdOff(UpdateState::wallClock(), answer.retryAfterSeconds, &error)) {
+      log("AssetUpdater: %s", error.c_str());
+    }
+    later.store(true);
+    halt.store(true);
+    return true;
+  }
+
+  // The conditions that let the server answer 304 for a file held with these validators.
+  HttpRequest conditionalOn(const Validators& held) const {
+    HttpRequest request;
+    if (!limits.conditionalRequests) return request;
+    request.ifNoneMatch = held.etag;
+    request.ifModifiedSince = held.lastModified;
+    return request;
+  }
+
   // Fetches the version file or the manifest, posting its progress in whole percents from 0 to 100.
   bool fetchFile(HttpFetcher& fetcher, const char* id, const std::string& url, std::uint64_t maxBytes,
-                 std::string* text, std::string* error) {
+                 const HttpRequest& request, HttpAnswer* answer, std::string* text, std::string* error) {
     int last = 0;
     post(UpdateEventCode::Progress, id, "", 0);
     HttpFetcher::Progress progress = [&](std::uint64_t received, std::uint64_t total) {
@@ -114,7 +179,9 @@ struct AssetUpdater::Impl {
       last = percent;
       post(UpdateEventCode::Progress, id, "", float(percent));
     };
-    if (!fetcher.fetchText(url, maxBytes, text, progress, error)) return false;
+    const bool ok = fetcher.fetchText(url, request, maxBytes, text, progress, answer, error);
+    count(*answer);
+    if (!ok) return false;
     if (last < 100) post(UpdateEventCode::Progress, id, "", 100);
     return true;
   }
@@ -131,6 +198,9 @@ struct AssetUpdater::Impl {
   bool pastDeadline() const { return std::chrono::steady_clock::now() >= deadline; }
 
   void check();
+  bool versionCheck(HttpFetcher& fetcher, std::string* remoteVersion);
+  bool manifestFetch(HttpFetcher& fetcher, std::string* text);
+  void retryAfterPause(std::vector<std::string> ids);
   void downloadAndFinish(std::vector<std::string> ids);
   void downloadThread(int slot, const std::vector<std::string>& ids, std::atomic<std::size_t>& next,
                       std::vector<std::string>& failedOut, std::mutex& failedMutex);
@@ -139,6 +209,8 @@ struct AssetUpdater::Impl {
   bool stageOne(HttpFetcher& fetcher, int slot, const std::string& id, const ManifestAsset& asset,
                 const StorageFolder& folder, const std::string& target, std::vector<std::string>* files,
                 UpdateEventCode* code, std::string* message);
+  bool download(HttpFetcher& fetcher, int slot, const std::string& id, const ManifestAsset& asset,
+                const std::string& target, std::string* message);
   bool mayPlace(const std::string& rel, std::string* message) const;
   void assetProgress(int slot, const std::string& id, double fraction);
   void assetDone(int slot, const std::string& id, bool ok, UpdateEventCode code,
@@ -152,24 +224,23 @@ struct AssetUpdater::Impl {
 void AssetUpdater::Impl::check() {
   failed.clear();
   uncommitted = false;
-  HttpFetcher fetcher(&cancel, httpLimits());
-  std::string error;
-  std::string versionText;
-  if (!fetchFile(fetcher, kVersionFileId, local.remoteVersionUrl(), kMaxVersionFileBytes, &versionText,
-                 &error)) {
-    log("AssetUpdater: version file %s: %s", local.remoteVersionUrl().c_str(), error.c_str());
-    finish(UpdateEventCode::ManifestDownloadFailed, "version file: " + error);
-    return;
+  if (limits.honourRetryAfter) {
+    const std::int64_t now = UpdateState::wallClock();
+    if (const std::int64_t until = state->notBefore(now)) {
+      later.store(true);
+      const std::string message = laterMessage(until - now);
+      log("AssetUpdater: no check: %s", message.c_str());
+      finish(UpdateEventCode::ManifestDownloadFailed, "version file: " + message);
+      return;
+    }
   }
+  HttpFetcher fetcher(&halt, httpLimits());
   std::string remoteVersion;
-  if (!Manifest::parseVersionFile(versionText, &remoteVersion, &error)) {
-    log("AssetUpdater: version file %s: %s", local.remoteVersionUrl().c_str(), error.c_str());
-    finish(UpdateEventCode::ManifestParseFailed, "version file: " + error);
-    return;
-  }
+  if (!versionCheck(fetcher, &remoteVersion)) return;
   if (remoteVersion == local.version()) {
     // Whatever is staged belongs to some other version, of no use now.
     staging->discard();
+    state->dropPartials();
     finish(UpdateEventCode::AlreadyUpToDate, "already up to date");
     return;
   }
@@ -177,11 +248,8 @@ void AssetUpdater::Impl::check() {
 
   std::string text;
   remoteUrl = local.remoteManifestUrl();
-  if (!fetchFile(fetcher, kManifestId, remoteUrl, kMaxManifestBytes, &text, &error)) {
-    log("AssetUpdater: manifest %s: %s", remoteUrl.c_str(), error.c_str());
-    finish(UpdateEventCode::ManifestDownloadFailed, "manifest: " + error);
-    return;
-  }
+  if (!manifestFetch(fetcher, &text)) return;
+  std::string error;
   Manifest parsed;
   if (!parsed.parse(text, &error)) {
     log("AssetUpdater: manifest %s: %s", remoteUrl.c_str(), error.c_str());
@@ -192,6 +260,12 @@ void AssetUpdater::Impl::check() {
   remoteText = std::move(text);
   // A staging area that cannot be written fails each download, and so the update, as it should.
   if (!staging->openFor(remote, remoteText, &error)) log("AssetUpdater: %s", error.c_str());
+  // Parts of downloads go on only for content the new manifest still names.
+  std::vector<std::string> wanted;
+  for (const auto& [id, asset] : remote.assets()) wanted.push_back(UpdateState::partialKey(id, asset.hash));
+  state->dropPartialsExcept([&wanted](const std::string& key) {
+    return std::find(wanted.begin(), wanted.end(), key) != wanted.end();
+  });
 
   // Only what changed since the local manifest is brought in. What an earlier try or launch staged
   // whole for this version is not fetched again, nor is a file already in the storage folder with
@@ -217,7 +291,82 @@ void AssetUpdater::Impl::check() {
   downloadAndFinish(std::move(ids));
 }
 
+bool AssetUpdater::Impl::versionCheck(HttpFetcher& fetcher, std::string* remoteVersion) {
+  const std::string& url = local.remoteVersionUrl();
+  // The version named by the last answer, when the server says it still stands.
+  const bool held = !state->versionSeen().empty() && state->versionValidators().any();
+  HttpRequest request = held ? conditionalOn(state->versionValidators()) : HttpRequest{};
+  HttpAnswer answer;
+  std::string text, error;
+  const bool fetched = fetchFile(fetcher, kVersionFileId, url, kMaxVersionFileBytes, request, &answer, &text, &error);
+  if (fetched && answer.notModified() && !held) error = "HTTP status 304";
+  if (!fetched || (answer.notModified() && !held)) {
+    if (heedLater(answer)) error = laterMessage(answer.retryAfterSeconds);
+    log("AssetUpdater: version file %s: %s", url.c_str(), error.c_str());
+    finish(UpdateEventCode::ManifestDownloadFailed, "version file: " + error);
+    return false;
+  }
+  if (answer.notModified()) {
+    *remoteVersion = state->versionSeen();
+    return true;
+  }
+  if (!Manifest::parseVersionFile(text, remoteVersion, &error)) {
+    log("AssetUpdater: version file %s: %s", url.c_str(), error.c_str());
+    finish(UpdateEventCode::ManifestParseFailed, "version file: " + error);
+    return false;
+  }
+  if (limits.conditionalRequests &&
+      !state->rememberVersion(Validators{answer.etag, answer.lastModified}, *remoteVersion, &error)) {
+    log("AssetUpdater: %s", error.c_str());
+  }
+  return true;
+}
+
+bool AssetUpdater::Impl::manifestFetch(HttpFetcher& fetcher, std::string* text) {
+  std::string held = state->manifestText();
+  HttpRequest request = held.empty() ? HttpRequest{} : conditionalOn(state->manifestValidators());
+  HttpAnswer answer;
+  std::string error;
+  const bool fetched = fetchFile(fetcher, kManifestId, remoteUrl, kMaxManifestBytes, request, &answer, text, &error);
+  if (fetched && answer.notModified() && held.empty()) error = "HTTP status 304";
+  if (!fetched || (answer.notModified() && held.empty())) {
+    if (heedLater(answer)) error = laterMessage(answer.retryAfterSeconds);
+    log("AssetUpdater: manifest %s: %s", remoteUrl.c_str(), error.c_str());
+    finish(UpdateEventCode::ManifestDownloadFailed, "manifest: " + error);
+    return false;
+  }
+  if (answer.notModified()) {
+    *text = std::move(held);
+  } else if (limits.conditionalRequests &&
+             !state->rememberManifest(Validators{answer.etag, answer.lastModified}, *text, &error)) {
+    log("AssetUpdater: %s", error.c_str());
+  }
+  return true;
+}
+
 // ---- the downloads of one try ----
+
+void AssetUpdater::Impl::retryAfterPause(std::vector<std::string> ids) {
+  const double pause = backoff ? backoff->draw(retriesMade) : 0;
+  ++retriesMade;
+  if (pause > 0) {
+    const auto until = std::min(deadline, std::chrono::steady_clock::now() +
+                                              std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                  std::chrono::duration<double>(pause)));
+    std::unique_lock<std::mutex> lock(waitMutex);
+    wake.wait_until(lock, until, [this] { return halt.load(); });
+  }
+  if (cancel.load()) {
+    busy.store(false);
+    return;
+  }
+  if (pastDeadline()) {
+    log("AssetUpdater: no retry: %s", HttpFetcher::kDeadlinePassed);
+    finish(UpdateEventCode::UpdateFailed, HttpFetcher::kDeadlinePassed);
+    return;
+  }
+  downloadAndFinish(std::move(ids));
+}
 
 void AssetUpdater::Impl::downloadAndFinish(std::vector<std::string> ids) {
   {
@@ -246,6 +395,7 @@ void AssetUpdater::Impl::downloadAndFinish(std::vector<std::string> ids) {
     std::string message = std::to_string(failed.size()) + " of " + std::to_string(ids.size()) +
                           " assets failed";
     if (pastDeadline()) message += std::string("; ") + HttpFetcher::kDeadlinePassed;
+    if (later.load()) message += "; the update server asked to be asked again later";
     log("AssetUpdater: %s", message.c_str());
     finish(UpdateEventCode::UpdateFailed, message);
     return;
@@ -264,13 +414,15 @@ void AssetUpdater::Impl::downloadAndFinish(std::vector<std::string> ids) {
   uncommitted = false;
   pending.clear();
   local = remote;
+  state->dropPartials();
   finish(UpdateEventCode::UpdateFinished, "version " + remote.version(), 100);
 }
 
 void AssetUpdater::Impl::downloadThread(int slot, const std::vector<std::string>& ids,
                                         std::atomic<std::size_t>& next,
                                         std::vector<std::string>& failedOut, std::mutex& failedMutex) {
-  HttpFetcher fetcher(&cancel, httpLimits());
+  HttpFetcher fetcher(&halt, httpLimits());
+  // Once the server says "later", the assets not yet begun fail at once, without a request.
   for (std::size_t i = next.fetch_add(1); i < ids.size() && !cancel.load(); i = next.fetch_add(1)) {
     const std::string& id = ids[i];
     const ManifestAsset* asset = remote.find(id);
@@ -279,6 +431,8 @@ void AssetUpdater::Impl::downloadThread(int slot, const std::vector<std::string>
     bool ok = false;
     if (!asset) {
       message = "not in the remote manifest";
+    } else if (halt.load()) {
+      message = "the update server asked to be asked again later";
     } else {
       ok = downloadOne(fetcher, slot, id, *asset, &code, &message);
     }
@@ -292,6 +446,10 @@ void AssetUpdater::Impl::downloadThread(int slot, const std::vector<std::string>
 }
 
 bool AssetUpdater::Impl::mayPlace(const std::string& rel, std::string* message) const {
+  if (UpdateState::isReserved(rel)) {
+    *message = "path \"" + rel + "\" is reserved for the updater's state";
+    return false;
+  }
   // A downloaded manifest would stand in for the local one in the file search.
   if (rel == savedManifestName || rel == localManifestName) {
     *message = "path \"" + rel + "\" is reserved for the manifest";
@@ -332,44 +490,7 @@ bool AssetUpdater::Impl::stageOne(HttpFetcher& fetcher, int slot, const std::str
                                   const std::string& target, std::vector<std::string>* files,
                                   UpdateEventCode* code, std::string* message) {
   // The download lands at target: the staged file itself, or the archive to unpack into folder.
-  std::string url = remote.assetUrl(asset, remoteUrl);
-  std::string temp = StorageFolder::temporaryFor(target);
-  std::FILE* out = std::fopen(temp.c_str(), "wb");
-  if (!out) {
-    *message = "cannot write \"" + asset.path + "\"";
-    return false;
-  }
-  ContentHash hash(asset.hashKind);
-  bool writeFailed = false;
-  HttpFetcher::Sink sink = [&](const char* data, std::size_t len) {
-    hash.update(data, len);
-    if (std::fwrite(data, 1, len, out) != len) {
-      writeFailed = true;
-      return false;
-    }
-    return true;
-  };
-  std::uint64_t expected = asset.hasSize ? asset.size : 0;
-  HttpFetcher::Progress progress = [&](std::uint64_t received, std::uint64_t total) {
-    std::uint64_t whole = expected ? expected : total;
-    if (whole) assetProgress(slot, id, std::min(1.0, double(received) / double(whole)));
-  };
-  std::string error;
-  bool fetched =
-      fetcher.fetch(url, asset.hasSize ? asset.size : limits.maxUnsizedAssetBytes, sink, progress, &error);
-  if (std::fclose(out) != 0) writeFailed = true;
-  if (!fetched || writeFailed) {
-    std::remove(temp.c_str());
-    *message = writeFailed ? "cannot write \"" + asset.path + "\"" : error;
-    return false;
-  }
-  std::string digest = hash.hex();
-  if (digest != asset.hash) {
-    std::remove(temp.c_str());
-    *message = "hash mismatch: expected " + asset.hash + ", got " + digest;
-    return false;
-  }
-  if (!StorageFolder::commit(temp, target, message)) return false;
+  if (!download(fetcher, slot, id, asset, target, message)) return false;
   if (!asset.compressed) {
     files->push_back(asset.path);
     return true;
@@ -387,6 +508,111 @@ bool AssetUpdater::Impl::stageOne(HttpFetcher& fetcher, int slot, const std::str
     }
   }
   return true;
+}
+
+bool AssetUpdater::Impl::download(HttpFetcher& fetcher, int slot, const std::string& id,
+                                  const ManifestAsset& asset, const std::string& target, std::string* message) {
+  const std::string url = remote.assetUrl(asset, remoteUrl);
+  const std::uint64_t cap = asset.hasSize ? asset.size : limits.maxUnsizedAssetBytes;
+  const bool resumable = limits.resumeDownloads;
+  // A resumable download is written where it can outlive this launch; any other under a temporary
+  // name beside its target.
+  const std::string key = UpdateState::partialKey(id, asset.hash);
+  PartialDownload part = resumable ? state->partial(key) : PartialDownload{};
+  const std::string file = resumable ? state->partialFile(key) : StorageFolder::temporaryFor(target);
+
+  // Two rounds at most: a 416 says the part held is of no use, and the file is fetched whole.
+  for (int round = 0; round < 2; ++round) {
+    HttpRequest request;
+    if (part.bytes > 0) {
+      request.rangeFrom = part.bytes;
+      request.ifRange = part.validators.forRange();
+    }
+    std::FILE* out = nullptr;
+    std::uint64_t have = 0;  // bytes in file, the part held included
+    ContentHash hash(asset.hashKind);
+    bool writeFailed = false, tooLarge = false, recorded = false;
+    HttpFetcher::Headers headers = [&](const HttpAnswer& answer) {
+      // A 206 goes on from the part held, whose bytes are hashed first; anything else starts again.
+      const bool goesOn = answer.partial() && part.bytes > 0 && answer.rangeStart == part.bytes;
+      if (answer.partial() && !goesOn) return false;
+      if (goesOn && !hashPrefix(file, part.bytes, hash)) return false;
+      out = std::fopen(file.c_str(), goesOn ? "ab" : "wb");
+      writeFailed = out == nullptr;
+      have = goesOn ? part.bytes : 0;
+      // The validators are written before the body, so that a kill part-way leaves a part to go on
+      // from; an answer without them leaves none.
+      std::string ignored;
+      recorded = resumable && state->keepPartial(key, Validators{answer.etag, answer.lastModified}, &ignored);
+      return out != nullptr;
+    };
+    HttpFetcher::Sink sink = [&](const char* data, std::size_t len) {
+      if (have + len > cap) {
+        tooLarge = true;
+        return false;
+      }
+      hash.update(data, len);
+      if (std::fwrite(data, 1, len, out) != len) {
+        writeFailed = true;
+        return false;
+      }
+      have += len;
+      return true;
+    };
+    HttpFetcher::Progress progress = [&](std::uint64_t received, std::uint64_t total) {
+      const std::uint64_t before = have - std::min(have, received);
+      const std::uint64_t whole = asset.hasSize ? asset.size : (total ? before + total : 0);
+      if (whole) assetProgress(slot, id, std::min(1.0, double(have) / double(whole)));
+    };
+    HttpAnswer answer;
+    std::string error;
+    const bool fetched = fetcher.fetch(url, request, cap, sink, headers, progress, &answer, &error);
+    count(answer);
+    const bool began = out != nullptr;  // the answer's body was being written
+    if (out && std::fclose(out) != 0) writeFailed = true;
+    if (answer.status == 416 && part.bytes > 0) {
+      log("AssetUpdater: asset %s: the %llu bytes kept are refused (416); fetching it whole", id.c_str(),
+          static_cast<unsigned long long>(part.bytes));
+      state->dropPartial(key);
+      part = PartialDownload{};
+      continue;
+    }
+    if (fetched && answer.notModified()) {
+      error = "HTTP status 304";
+    } else if (fetched && !writeFailed && !tooLarge) {
+      // An empty body never opened the file.
+      if (!began && (out = std::fopen(file.c_str(), "wb")) != nullptr) std::fclose(out);
+      const std::string digest = hash.hex();
+      if (digest != asset.hash) {
+        std::remove(file.c_str());
+        if (resumable) state->dropPartial(key);
+        *message = "hash mismatch: expected " + asset.hash + ", got " + digest;
+        return false;
+      }
+      if (!StorageFolder::commit(file, target, message)) return false;
+      if (resumable) state->dropPartial(key);
+      return true;
+    }
+    heedLater(answer);
+    // What arrived is kept to go on from, unless it can only be wrong. A transfer that failed
+    // before its body leaves a part held from earlier as it was.
+    if (recorded && have > 0 && !writeFailed && !tooLarge) {
+      log("AssetUpdater: asset %s: %llu bytes kept to go on from", id.c_str(), static_cast<unsigned long long>(have));
+    } else if (began || !resumable) {
+      std::remove(file.c_str());
+      if (resumable) state->dropPartial(key);
+    }
+    if (writeFailed) {
+      *message = "cannot write \"" + asset.path + "\"";
+    } else if (tooLarge) {
+      *message = "larger than the expected " + std::to_string(cap) + " bytes";
+    } else {
+      *message = error;
+    }
+    return false;
+  }
+  *message = "the server refused the range of the bytes kept";
+  return false;
 }
 
 void AssetUpdater::Impl::assetProgress(int slot, const std::string& id, double fraction) {
@@ -466,6 +692,7 @@ bool AssetUpdater::init(const std::string& localManifest, const std::string& sto
   impl_->staging = std::make_unique<StagedFiles>(impl_->storage);
   // A commit that a crash cut short is settled first: it may have replaced the saved manifest.
   impl_->staging->recover();
+  impl_->state = std::make_unique<UpdateState>(impl_->storage);
   impl_->localManifestName = localManifest;
   impl_->savedManifestName = baseName(localManifest);
   if (impl_->savedManifestName.empty()) impl_->savedManifestName = "project.manifest";
@@ -512,6 +739,11 @@ bool AssetUpdater::init(const std::string& localManifest, const std::string& sto
 AssetUpdater::~AssetUpdater() {
   if (!impl_) return;
   impl_->cancel.store(true);
+  {
+    std::lock_guard<std::mutex> lock(impl_->waitMutex);
+    impl_->halt.store(true);
+  }
+  impl_->wake.notify_all();
   if (impl_->worker.joinable()) impl_->worker.join();
   delete impl_;
 }
@@ -530,6 +762,8 @@ void AssetUpdater::setLimits(const UpdateLimits& limits) {
 
 bool AssetUpdater::deadlinePassed() const { return impl_->pastDeadline(); }
 
+bool AssetUpdater::laterRequested() const { return impl_->later.load(); }
+
 void AssetUpdater::update() {
   if (impl_->busy.load()) {
     log("AssetUpdater: an update is already running");
@@ -546,6 +780,16 @@ void AssetUpdater::update() {
                                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                           std::chrono::duration<double>(seconds))
                                 : std::chrono::steady_clock::time_point::max();
+  impl_->halt.store(false);
+  impl_->later.store(false);
+  impl_->requestsMade.store(0);
+  impl_->bytesReceived.store(0);
+  impl_->retriesMade = 0;
+  const UpdateLimits& limits = impl_->limits;
+  const std::uint64_t seed =
+      limits.retrySeed ? limits.retrySeed
+                       : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  impl_->backoff = std::make_unique<RetryBackoff>(limits.retryBaseSeconds, limits.retryCapSeconds, seed);
   impl_->busy.store(true);
   impl_->worker = std::thread([impl = impl_] { impl->check(); });
 }
@@ -567,9 +811,14 @@ void AssetUpdater::retryFailed() {
     impl_->post(UpdateEventCode::UpdateFailed, "", HttpFetcher::kDeadlinePassed);
     return;
   }
+  if (impl_->later.load()) {
+    log("AssetUpdater: no retry: the update server asked to be asked again later");
+    impl_->post(UpdateEventCode::UpdateFailed, "", "the update server asked to be asked again later");
+    return;
+  }
   impl_->busy.store(true);
   std::vector<std::string> ids = impl_->failed;
-  impl_->worker = std::thread([impl = impl_, ids] { impl->downloadAndFinish(ids); });
+  impl_->worker = std::thread([impl = impl_, ids] { impl->retryAfterPause(ids); });
 }
 
 }  // namespace eng

@@ -43,6 +43,20 @@ struct UpdateLimits {
   long lowSpeedSeconds = 10;
   // The most an asset whose manifest gives no size may send.
   std::uint64_t maxUnsizedAssetBytes = std::uint64_t(64) << 20;
+  // Each retryFailed() first waits a random time between 0 and min(retryCapSeconds,
+  // retryBaseSeconds × 2^n), n being the retries made since update() ("full jitter"), so that
+  // clients failing together come back spread out; a base of 0 retries at once.
+  double retryBaseSeconds = 0.5;
+  double retryCapSeconds = 8;
+  // The seed of those waits; 0 seeds from the clock.
+  std::uint64_t retrySeed = 0;
+  // What spares the server, all on in the game: checks that send the validators of the last
+  // answer (so an unchanged file costs a 304), downloads that go on from where they were cut off,
+  // and heeding a 429 or 503 with Retry-After. Off, the updater asks for every file whole each
+  // time; the benchmark compares the two.
+  bool conditionalRequests = true;
+  bool resumeDownloads = true;
+  bool honourRetryAfter = true;
 };
 
 // The asset update manager. Created from a local manifest (a name found through the file search,
@@ -74,6 +88,9 @@ class AssetUpdater : public Counted {
   // True once the deadline of the last update() has passed (false before any update() and when the
   // limits set none).
   bool deadlinePassed() const;
+  // True while the server's Retry-After holds checks off (told at this launch or an earlier one);
+  // retryFailed() then ends at once with UpdateFailed and fetches nothing.
+  bool laterRequested() const;
   // The signal name under which this manager posts its events (payload: UpdateEvent).
   const std::string& signalName() const;
 

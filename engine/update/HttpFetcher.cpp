@@ -4,6 +4,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
 #include <mutex>
 
 #include "engine/core/Log.h"
@@ -19,7 +22,40 @@ struct HttpFetcher::Transfer {
   std::uint64_t maxBytes;
   std::uint64_t received = 0;
   std::string abortReason;
+  const Headers* headers = nullptr;
+  HttpAnswer* answer = nullptr;
+  bool bodyStarted = false;
+  std::string date;  // the last answer's Date
 };
+
+namespace {
+
+// A header's value without the spaces and line end around it.
+std::string trimmed(const char* data, std::size_t len) {
+  std::size_t begin = 0, end = len;
+  while (begin < end && std::isspace(static_cast<unsigned char>(data[begin]))) ++begin;
+  while (end > begin && std::isspace(static_cast<unsigned char>(data[end - 1]))) --end;
+  return std::string(data + begin, end - begin);
+}
+
+// True when a header line starts with this name (any case) followed by a colon.
+bool isHeader(const char* data, std::size_t len, const char* name) {
+  std::size_t n = std::char_traits<char>::length(name);
+  if (len <= n || data[n] != ':') return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (std::tolower(static_cast<unsigned char>(data[i])) != name[i]) return false;
+  }
+  return true;
+}
+
+// A validator to send back in a header: printable ASCII only, so that nothing stored or received
+// can add a header line of its own.
+bool safeHeaderValue(const std::string& value) {
+  if (value.empty() || value.size() > 512) return false;
+  return std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+}
+
+}  // namespace
 
 void HttpFetcher::initGlobal() {
   static std::once_flag once;
@@ -37,12 +73,65 @@ HttpFetcher::~HttpFetcher() {
   if (curl_) curl_easy_cleanup(static_cast<CURL*>(curl_));
 }
 
+std::size_t HttpFetcher::onHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const std::size_t len = size * count;
+  HttpAnswer& a = *t->answer;
+  // Every answer of a transfer (a redirect's too) starts with its status line; only the last
+  // answer's headers describe the body.
+  if (len > 5 && std::char_traits<char>::compare(data, "HTTP/", 5) == 0) {
+    a.etag.clear();
+    a.lastModified.clear();
+    a.rangeStart = 0;
+    a.retryAfterSeconds = -1;
+    t->date.clear();
+    const std::string line(data, len);
+    const std::size_t space = line.find(' ');
+    a.status = space == std::string::npos ? 0 : std::strtol(line.c_str() + space + 1, nullptr, 10);
+  } else if (isHeader(data, len, "etag")) {
+    a.etag = trimmed(data + 5, len - 5);
+  } else if (isHeader(data, len, "last-modified")) {
+    a.lastModified = trimmed(data + 14, len - 14);
+  } else if (isHeader(data, len, "date")) {
+    t->date = trimmed(data + 5, len - 5);
+  } else if (isHeader(data, len, "retry-after")) {
+    // Seconds, or a date (RFC 9110 10.2.3).
+    const std::string value = trimmed(data + 12, len - 12);
+    long seconds = -1;
+    if (!value.empty() && value.find_first_not_of("0123456789") == std::string::npos) {
+      seconds = value.size() > 9 ? 1L << 30 : std::strtol(value.c_str(), nullptr, 10);
+    } else if (const time_t when = curl_getdate(value.c_str(), nullptr); when != -1) {
+      seconds = std::max<long>(0, static_cast<long>(when - std::time(nullptr)));
+    }
+    a.retryAfterSeconds = seconds;
+  } else if (isHeader(data, len, "content-range")) {
+    // "bytes N-M/TOTAL"
+    const std::string value = trimmed(data + 14, len - 14);
+    if (value.rfind("bytes ", 0) == 0 && value.size() > 6 && std::isdigit(static_cast<unsigned char>(value[6]))) {
+      a.rangeStart = std::strtoull(value.c_str() + 6, nullptr, 10);
+    }
+  }
+  return len;
+}
+
 std::size_t HttpFetcher::onWrite(char* data, std::size_t size, std::size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   std::size_t len = size * count;
   if (t->cancel && t->cancel->load()) {
     t->abortReason = "cancelled";
     return 0;
+  }
+  if (!t->bodyStarted) {
+    t->bodyStarted = true;
+    // An error's body is of no use, and a 304 or a 416 has none worth reading.
+    if (t->answer->status >= 300 && t->answer->status != 0) {
+      t->abortReason = "HTTP status " + std::to_string(t->answer->status);
+      return 0;
+    }
+    if (*t->headers && !(*t->headers)(*t->answer)) {
+      if (t->abortReason.empty()) t->abortReason = "the download could not be stored";
+      return 0;
+    }
   }
   // The bytes up to the cap are handed on and the transfer ends at the first byte past it.
   const bool tooLarge = t->received + len > t->maxBytes;
@@ -66,8 +155,9 @@ int HttpFetcher::onProgress(void* user, std::int64_t dlTotal, std::int64_t dlNow
     t->abortReason = "cancelled";
     return 1;
   }
-  // The announced length lets an oversized download stop before its first byte.
-  if (dlTotal > 0 && static_cast<std::uint64_t>(dlTotal) > t->maxBytes) {
+  // The announced length lets an oversized download stop before its first byte. An error's length
+  // does not count: its body is never read.
+  if (dlTotal > 0 && t->answer->status < 300 && static_cast<std::uint64_t>(dlTotal) > t->maxBytes) {
     t->abortReason = "announced " + std::to_string(dlTotal) + " bytes, more than the expected " +
                      std::to_string(t->maxBytes);
     return 1;
@@ -78,6 +168,20 @@ int HttpFetcher::onProgress(void* user, std::int64_t dlTotal, std::int64_t dlNow
 
 bool HttpFetcher::fetch(const std::string& url, std::uint64_t maxBytes, const Sink& sink,
                         const Progress& progress, std::string* error) {
+  HttpAnswer answer;
+  const bool ok = fetch(url, HttpRequest{}, maxBytes, sink, Headers{}, progress, &answer, error);
+  // A server that answers 304 to a request without validators has sent nothing usable.
+  if (ok && answer.notModified()) {
+    *error = "HTTP status 304";
+    return false;
+  }
+  return ok;
+}
+
+bool HttpFetcher::fetch(const std::string& url, const HttpRequest& request, std::uint64_t maxBytes,
+                        const Sink& sink, const Headers& headers, const Progress& progress,
+                        HttpAnswer* answer, std::string* error) {
+  *answer = HttpAnswer{};
   if (url.empty()) {
     *error = "no URL";
     return false;
@@ -106,7 +210,7 @@ bool HttpFetcher::fetch(const std::string& url, std::uint64_t maxBytes, const Si
     auto left = std::chrono::ceil<std::chrono::milliseconds>(limits_.deadline - now);
     timeoutMs = std::min<long>(timeoutMs, static_cast<long>(left.count()) + 1);
   }
-  Transfer t{&sink, &progress, cancel_, maxBytes, 0, {}};
+  Transfer t{&sink, &progress, cancel_, maxBytes, 0, {}, &headers, answer, false};
   char curlError[CURL_ERROR_SIZE] = {0};
 
   curl_easy_reset(curl);
@@ -118,7 +222,23 @@ bool HttpFetcher::fetch(const std::string& url, std::uint64_t maxBytes, const Si
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+  // Statuses are judged here, once the headers are in, so that a 304, a 416 or a Retry-After can
+  // be read; an error's body is never handed on (onWrite).
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &HttpFetcher::onHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+  curl_slist* lines = nullptr;
+  auto addLine = [&lines](const char* name, const std::string& value) {
+    if (safeHeaderValue(value)) lines = curl_slist_append(lines, (std::string(name) + ": " + value).c_str());
+  };
+  addLine("If-None-Match", request.ifNoneMatch);
+  addLine("If-Modified-Since", request.ifModifiedSince);
+  std::string range;
+  if (request.rangeFrom > 0) {
+    range = std::to_string(request.rangeFrom) + "-";
+    curl_easy_setopt(curl, CURLOPT_RANGE, range.c_str());
+    addLine("If-Range", request.ifRange);
+  }
+  if (lines) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, lines);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits_.connectSeconds);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, limits_.lowSpeedBytes);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits_.lowSpeedSeconds);
@@ -133,15 +253,31 @@ bool HttpFetcher::fetch(const std::string& url, std::uint64_t maxBytes, const Si
   curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 256L * 1024L);
 
   CURLcode rc = curl_easy_perform(curl);
-  if (rc == CURLE_OK) return true;
-  if (!t.abortReason.empty()) {
+  if (lines) curl_slist_free_all(lines);
+  curl_off_t body = 0;
+  long headerBytes = 0, redirects = 0;
+  curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &body);
+  curl_easy_getinfo(curl, CURLINFO_HEADER_SIZE, &headerBytes);
+  curl_easy_getinfo(curl, CURLINFO_REDIRECT_COUNT, &redirects);
+  answer->bytesReceived = static_cast<std::uint64_t>(std::max<curl_off_t>(0, body)) +
+                          static_cast<std::uint64_t>(std::max(0L, headerBytes));
+  answer->requests = 1 + static_cast<int>(redirects);
+  // A file changed within the second of its answer may change again under the same date, so such
+  // a date cannot vouch for the content (RFC 9110 8.8.2.2).
+  if (!answer->lastModified.empty()) {
+    const time_t modified = curl_getdate(answer->lastModified.c_str(), nullptr);
+    const time_t sent = t.date.empty() ? -1 : curl_getdate(t.date.c_str(), nullptr);
+    if (modified == -1 || sent == -1 || sent - modified < 1) answer->lastModified.clear();
+  }
+  const long status = answer->status;
+  const bool failedStatus = status >= 400 || (status >= 300 && status != 304);
+  if (rc == CURLE_OK && !failedStatus) return true;
+  if (failedStatus && (rc == CURLE_OK || rc == CURLE_WRITE_ERROR)) {
+    *error = "HTTP status " + std::to_string(status);
+  } else if (!t.abortReason.empty()) {
     *error = t.abortReason;
   } else if (rc == CURLE_OPERATION_TIMEDOUT && std::chrono::steady_clock::now() >= limits_.deadline) {
     *error = kDeadlinePassed;
-  } else if (rc == CURLE_HTTP_RETURNED_ERROR) {
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    *error = "HTTP status " + std::to_string(status);
   } else {
     *error = curlError[0] ? curlError : curl_easy_strerror(rc);
   }
@@ -156,6 +292,17 @@ bool HttpFetcher::fetchText(const std::string& url, std::uint64_t maxBytes, std:
     return true;
   };
   return fetch(url, maxBytes, sink, progress, error);
+}
+
+bool HttpFetcher::fetchText(const std::string& url, const HttpRequest& request, std::uint64_t maxBytes,
+                            std::string* text, const Progress& progress, HttpAnswer* answer,
+                            std::string* error) {
+  text->clear();
+  Sink sink = [text](const char* data, std::size_t len) {
+    text->append(data, len);
+    return true;
+  };
+  return fetch(url, request, maxBytes, sink, Headers{}, progress, answer, error);
 }
 
 }  // namespace eng

@@ -20,6 +20,33 @@ struct HttpLimits {
   std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
 };
 
+// What a request asks beyond the plain GET: validators of a copy already held, so the server may
+// answer 304, and the start of a byte range, so a cut-off download goes on where it stopped.
+struct HttpRequest {
+  std::string ifNoneMatch;      // an ETag from an earlier answer, sent as If-None-Match
+  std::string ifModifiedSince;  // a Last-Modified from an earlier answer, sent as If-Modified-Since
+  std::uint64_t rangeFrom = 0;  // > 0: ask for the bytes from here on (Range: bytes=N-) ...
+  std::string ifRange;          // ... only while the file still has this ETag or date (If-Range)
+};
+
+// What the server said about one transfer, filled in as the answer's headers arrive.
+struct HttpAnswer {
+  long status = 0;                 // the final answer's status; 0 when none arrived
+  std::string etag;                // its ETag, "" for none
+  std::string lastModified;        // its Last-Modified, "" for none
+  std::uint64_t rangeStart = 0;    // for a 206: where the bytes sent begin
+  long retryAfterSeconds = -1;     // its Retry-After, in seconds from now; -1 for none
+  std::uint64_t bytesReceived = 0; // headers and body, every answer of the transfer included
+  int requests = 0;                // requests sent, redirects included
+
+  // True for a 304: the copy held is still current, and no body came.
+  bool notModified() const { return status == 304; }
+  // True when the server asked, with Retry-After on a 429 or a 503, not to be asked again yet.
+  bool saysLater() const { return (status == 429 || status == 503) && retryAfterSeconds >= 0; }
+  // True when the body carries the bytes from rangeStart on, not the whole file.
+  bool partial() const { return status == 206; }
+};
+
 // Downloads URLs one after another with one libcurl handle (so connections are reused). Not shared
 // between threads: each worker thread has its own fetcher.
 class HttpFetcher {
@@ -43,9 +70,20 @@ class HttpFetcher {
   // past them), when sink refuses, and when cancelled.
   bool fetch(const std::string& url, std::uint64_t maxBytes, const Sink& sink,
              const Progress& progress, std::string* error);
+  // As fetch() above, with the request's conditions and ranges, telling what the server answered
+  // in answer (filled in also on failure). Before the first body byte reaches sink, headers (when
+  // set) is told the answer so far; returning false aborts the transfer. A 304 and a 416 bring no
+  // body: a 304 succeeds with notModified(), a 416 fails as any status of 400 or more.
+  using Headers = std::function<bool(const HttpAnswer& answer)>;
+  bool fetch(const std::string& url, const HttpRequest& request, std::uint64_t maxBytes, const Sink& sink,
+             const Headers& headers, const Progress& progress, HttpAnswer* answer, std::string* error);
   // Gets url into text; same failures as fetch().
   bool fetchText(const std::string& url, std::uint64_t maxBytes, std::string* text,
                  const Progress& progress, std::string* error);
+  // Gets url into text with the request's conditions; same failures as fetch(). A 304 leaves text
+  // empty.
+  bool fetchText(const std::string& url, const HttpRequest& request, std::uint64_t maxBytes,
+                 std::string* text, const Progress& progress, HttpAnswer* answer, std::string* error);
 
   // Prepares libcurl for use from several threads; call once on the main thread before any fetcher
   // is made (later calls do nothing).
@@ -55,6 +93,7 @@ class HttpFetcher {
 
  private:
   struct Transfer;
+  static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user);
   static std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* user);
   static int onProgress(void* user, std::int64_t dlTotal, std::int64_t dlNow, std::int64_t,
                         std::int64_t);

@@ -25,6 +25,7 @@
 #include "engine/update/AssetUpdater.h"
 #include "engine/update/ContentHash.h"
 #include "engine/update/StagedFiles.h"
+#include "engine/update/UpdateState.h"
 #include "LoopbackServer.h"
 
 namespace updtest {
@@ -258,29 +259,40 @@ class UpdaterFixture : public ::testing::Test {
     return codes;
   }
 
+  // The updater's own folders at the storage root, which the file search never looks in.
+  static bool isUpdaterFolder(const std::string& name) {
+    return name == eng::StagedFiles::kFolderName || name == eng::UpdateState::kFolderName;
+  }
+
   // Files under a folder whose names are not plain asset names (temporary downloads, archives,
-  // kept-aside copies), the staging area's own name aside (what it holds is looked at).
+  // kept-aside copies), the updater's own folders aside (what the staging area holds is looked at;
+  // the state folder keeps only validators and parts of downloads).
   static std::vector<std::string> leftovers(const std::string& folder) {
     std::vector<std::string> found;
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
       std::string name = it->path().filename().string();
-      if (it.depth() == 0 && name == eng::StagedFiles::kFolderName) continue;
+      if (it.depth() == 0 && name == eng::UpdateState::kFolderName) {
+        it.disable_recursion_pending();
+        continue;
+      }
+      if (it.depth() == 0 && isUpdaterFolder(name)) continue;
       if (name[0] == '.' || name.find(".zip") != std::string::npos) found.push_back(it->path().string());
     }
     return found;
   }
 
   // Every file and folder under a folder, with the bytes of the files (links as their targets):
-  // what the file search can find there. The staging area at the top is left out; stagedOf() shows it.
+  // what the file search can find there. The updater's own folders at the top are left out;
+  // stagedOf() shows the staging area.
   static std::map<std::string, std::string> treeOf(const std::string& folder) {
     std::map<std::string, std::string> tree;
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
       std::string rel = it->path().string().substr(folder.size());
-      if (it.depth() == 0 && rel == eng::StagedFiles::kFolderName) {
+      if (it.depth() == 0 && isUpdaterFolder(rel)) {
         it.disable_recursion_pending();
       } else if (it->is_symlink()) {
         tree[rel] = "-> " + fs::read_symlink(it->path()).string();

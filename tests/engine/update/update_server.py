@@ -10,7 +10,17 @@ Every request path is appended to --log. Failure injection, each repeatable:
                       Content-Length
   --trickle-first PATH=N  trickle the first N requests of PATH at 1 byte a second, without end
   --delay SECONDS     wait this long before answering any request (a distant server)
+  --cut-first PATH=N  the first request of PATH announces the whole file but gets only N bytes
+  --retry-after PATH=S  answer 503 with "Retry-After: S" to every request of PATH ("*": any path)
+  --outage SECONDS    answer 503 to every request under --outage-prefix for this long after start
+  --outage-prefix P   the paths an outage hits (default: all)
+  --account FILE      append "path status bytes" for every answer (headers and body counted)
+Files are served with a strong ETag and a Last-Modified; If-None-Match and If-Modified-Since get a
+304, a Range (with or without If-Range) a 206, or a 416 when it starts past the end.
 """
+import email.utils
+import hashlib
+import re
 import argparse
 import functools
 import http.server
@@ -36,6 +46,83 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
+    def send_response(self, code, message=None):
+        self._status = code
+        super().send_response(code, message)
+
+    def flush_headers(self):
+        if hasattr(self, "_headers_buffer"):
+            self._sent = getattr(self, "_sent", 0) + sum(len(h) for h in self._headers_buffer)
+        super().flush_headers()
+
+    def account(self, path, body_bytes):
+        opts = Handler.options
+        if opts.account:
+            with Handler.lock:
+                with open(opts.account, "a") as out:
+                    out.write("%s %d %d\n" % (path, getattr(self, "_status", 0),
+                                               getattr(self, "_sent", 0) + body_bytes))
+
+    def serve_file(self, path, local, count):
+        opts = Handler.options
+        with open(local, "rb") as f:
+            data = f.read()
+        mtime = os.path.getmtime(local)
+        etag = '"%s"' % hashlib.sha1(data).hexdigest()[:20]
+        modified = email.utils.formatdate(mtime, usegmt=True)
+        none_match = self.headers.get("If-None-Match")
+        since = self.headers.get("If-Modified-Since")
+        fresh = False
+        if none_match is not None:
+            fresh = none_match.strip() == "*" or etag in [t.strip() for t in none_match.split(",")]
+        elif since is not None:
+            try:
+                fresh = int(mtime) <= email.utils.parsedate_to_datetime(since).timestamp()
+            except (TypeError, ValueError):
+                fresh = False
+        if fresh:
+            self.send_response(304)
+            self.send_header("ETag", etag)
+            self.send_header("Last-Modified", modified)
+            self.end_headers()
+            self.account(path, 0)
+            return
+        start, end, status = 0, len(data), 200
+        wanted = self.headers.get("Range")
+        if_range = self.headers.get("If-Range")
+        if wanted and (if_range is None or if_range.strip() in (etag, modified)):
+            match = re.match(r"bytes=(\d+)-(\d*)$", wanted.strip())
+            if match:
+                start = int(match.group(1))
+                if start >= len(data):
+                    self.send_response(416)
+                    self.send_header("Content-Range", "bytes */%d" % len(data))
+                    self.send_header("Content-Length", "0")
+                    self.end_headers()
+                    self.account(path, 0)
+                    return
+                if match.group(2):
+                    end = min(len(data), int(match.group(2)) + 1)
+                status = 206
+        body = data[start:end]
+        self.send_response(status)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("ETag", etag)
+        self.send_header("Last-Modified", modified)
+        if status == 206:
+            self.send_header("Content-Range", "bytes %d-%d/%d" % (start, end - 1, len(data)))
+        cut = opts.cut_first.get(path)
+        if cut is not None and count == 0:
+            body = body[:cut]
+            self.close_connection = True
+        self.end_headers()
+        try:
+            self.wfile.write(body)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+        self.account(path, len(body))
+
     def do_GET(self):
         path = self.path.split("?", 1)[0]
         opts = Handler.options
@@ -50,6 +137,20 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         fail = opts.fail.get(path)
         if fail is not None and (fail < 0 or count < fail):
             self.send_error(503, "failing on purpose")
+            self.account(path, 0)
+            return
+        later = opts.retry_after.get(path, opts.retry_after.get("*"))
+        if later is not None:
+            self.send_response(503)
+            self.send_header("Retry-After", str(later))
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            self.account(path, 0)
+            return
+        if (opts.outage > 0 and time.monotonic() - Handler.started < opts.outage
+                and path.startswith(opts.outage_prefix)):
+            self.send_error(503, "outage")
+            self.account(path, 0)
             return
         local = os.path.join(opts.root, path.lstrip("/"))
         if path in opts.endless and os.path.isfile(local):
@@ -99,7 +200,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.wfile.flush()
             time.sleep(60)
             return
+        if os.path.isfile(local):
+            self.serve_file(path, local, count)
+            return
         super().do_GET()
+        self.account(path, 0)
 
 
 def main():
@@ -113,7 +218,15 @@ def main():
     parser.add_argument("--trickle", action="append", default=[])
     parser.add_argument("--trickle-first", action="append", default=[])
     parser.add_argument("--delay", type=float, default=0)
+    parser.add_argument("--cut-first", action="append", default=[])
+    parser.add_argument("--retry-after", action="append", default=[])
+    parser.add_argument("--outage", type=float, default=0)
+    parser.add_argument("--outage-prefix", default="/")
+    parser.add_argument("--account")
     opts = parser.parse_args()
+    opts.cut_first = parse_pairs(opts.cut_first)
+    opts.retry_after = parse_pairs(opts.retry_after)
+    Handler.started = time.monotonic()
     opts.fail = parse_pairs(opts.fail)
     opts.endless = set(opts.endless)
     opts.stall = set(opts.stall)
@@ -121,7 +234,7 @@ def main():
     opts.trickle_first = parse_pairs(opts.trickle_first)
     Handler.options = opts
     handler = functools.partial(Handler, directory=opts.root)
-    http.server.ThreadingHTTPServer.request_queue_size = 64
+    http.server.ThreadingHTTPServer.request_queue_size = 1024
     server = http.server.ThreadingHTTPServer(("127.0.0.1", opts.port), handler)
     server.daemon_threads = True
     print("PORT %d" % server.server_address[1], flush=True)
