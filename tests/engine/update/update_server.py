@@ -14,6 +14,7 @@ Every request path is appended to --log. Failure injection, each repeatable:
   --retry-after PATH=S  answer 503 with "Retry-After: S" to every request of PATH ("*": any path)
   --outage SECONDS    answer 503 to every request under --outage-prefix for this long after start
   --outage-prefix P   the paths an outage hits (default: all)
+  --rate PATH=N       serve PATH (whole, with its length) at N bytes a second
   --account FILE      append "path status bytes" for every answer (headers and body counted)
 Files are served with a strong ETag and a Last-Modified; If-None-Match and If-Modified-Since get a
 304, a Range (with or without If-Range) a 206, or a 416 when it starts past the end.
@@ -68,7 +69,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         with open(local, "rb") as f:
             data = f.read()
         mtime = os.path.getmtime(local)
-        etag = '"%s"' % hashlib.sha1(data).hexdigest()[:20]
+        etag = '"%s"' % hashlib.sha256(data).hexdigest()[:20]
         modified = email.utils.formatdate(mtime, usegmt=True)
         none_match = self.headers.get("If-None-Match")
         since = self.headers.get("If-Modified-Since")
@@ -117,11 +118,19 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             body = body[:cut]
             self.close_connection = True
         self.end_headers()
+        rate = opts.rate.get(path)
+        piece = max(1, rate // 20) if rate else len(body) or 1
+        sent = 0
         try:
-            self.wfile.write(body)
+            while sent < len(body):
+                self.wfile.write(body[sent:sent + piece])
+                self.wfile.flush()
+                sent += piece
+                if rate:
+                    time.sleep(piece / rate)
         except (BrokenPipeError, ConnectionResetError):
             pass
-        self.account(path, len(body))
+        self.account(path, min(sent, len(body)))
 
     def do_GET(self):
         path = self.path.split("?", 1)[0]
@@ -223,9 +232,11 @@ def main():
     parser.add_argument("--outage", type=float, default=0)
     parser.add_argument("--outage-prefix", default="/")
     parser.add_argument("--account")
+    parser.add_argument("--rate", action="append", default=[])
     opts = parser.parse_args()
     opts.cut_first = parse_pairs(opts.cut_first)
     opts.retry_after = parse_pairs(opts.retry_after)
+    opts.rate = parse_pairs(opts.rate)
     Handler.started = time.monotonic()
     opts.fail = parse_pairs(opts.fail)
     opts.endless = set(opts.endless)
