@@ -315,6 +315,17 @@ TEST_F(UpdateLayerWithServer, AnAssetStillArrivingAtTheDeadlineReleasesTheMenuWi
   EXPECT_FALSE(std::filesystem::exists(dataDir() + "malvet/cache/fresh/art.txt"));
 }
 
+TEST_F(UpdateLayerWithServer, AServerThatSaysLaterIsNotAskedAgainAndTheMenuIsReleased) {
+  publish(true, {"--retry-after", "/assets/fresh/art.txt=600"});
+  launchMenu();
+  ASSERT_TRUE(waitUntil([] { return buttons()->enabled(); })) << "the menu was never released";
+  EXPECT_EQ(timesLoggedStartingWith("Update failed. "), 1);
+  EXPECT_TRUE(logged("Update server asked to wait, exit update process"));
+  EXPECT_EQ(AssetsManagerExLoader::failCount(), 0);
+  const auto asked = LoopbackServer::requests(dataDir() + "requests.log");
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "/assets/fresh/art.txt"), 1);
+}
+
 TEST_F(UpdateLayerWithServer, ASuccessfulUpdateStoresTheAssetAndReleasesTheMenu) {
   publish(true);
   launchMenu();
