@@ -33,7 +33,11 @@ class ServerLoadTest : public UpdaterFixture {
   std::vector<Answer> answers() const {
     std::vector<Answer> all;
     std::ifstream in(account_);
-    for (Answer a; in >> a.path >> a.status >> a.bytes;) all.push_back(a);
+    for (std::string line; std::getline(in, line);) {
+      Answer a;
+      std::istringstream(line) >> a.path >> a.status >> a.bytes;
+      all.push_back(a);
+    }
     return all;
   }
   std::vector<Answer> answersTo(const std::string& path) const {

@@ -14,8 +14,10 @@ Every request path is appended to --log. Failure injection, each repeatable:
   --retry-after PATH=S  answer 503 with "Retry-After: S" to every request of PATH ("*": any path)
   --outage SECONDS    answer 503 to every request under --outage-prefix for this long after start
   --outage-prefix P   the paths an outage hits (default: all)
+  --outage-retry-after S  the outage's 503s carry "Retry-After: S"
   --rate PATH=N       serve PATH (whole, with its length) at N bytes a second
-  --account FILE      append "path status bytes" for every answer (headers and body counted)
+  --account FILE      append "path status bytes seconds" for every answer (headers and body
+                      counted; seconds since the server started)
 Files are served with a strong ETag and a Last-Modified; If-None-Match and If-Modified-Since get a
 304, a Range (with or without If-Range) a 206, or a 416 when it starts past the end.
 """
@@ -61,8 +63,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if opts.account:
             with Handler.lock:
                 with open(opts.account, "a") as out:
-                    out.write("%s %d %d\n" % (path, getattr(self, "_status", 0),
-                                               getattr(self, "_sent", 0) + body_bytes))
+                    out.write("%s %d %d %.3f\n" % (path, getattr(self, "_status", 0),
+                                                    getattr(self, "_sent", 0) + body_bytes,
+                                                    time.monotonic() - Handler.started))
 
     def serve_file(self, path, local, count):
         opts = Handler.options
@@ -158,7 +161,13 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             return
         if (opts.outage > 0 and time.monotonic() - Handler.started < opts.outage
                 and path.startswith(opts.outage_prefix)):
-            self.send_error(503, "outage")
+            if opts.outage_retry_after is not None:
+                self.send_response(503)
+                self.send_header("Retry-After", str(opts.outage_retry_after))
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+            else:
+                self.send_error(503, "outage")
             self.account(path, 0)
             return
         local = os.path.join(opts.root, path.lstrip("/"))
@@ -231,6 +240,7 @@ def main():
     parser.add_argument("--retry-after", action="append", default=[])
     parser.add_argument("--outage", type=float, default=0)
     parser.add_argument("--outage-prefix", default="/")
+    parser.add_argument("--outage-retry-after", type=int)
     parser.add_argument("--account")
     parser.add_argument("--rate", action="append", default=[])
     opts = parser.parse_args()
@@ -248,6 +258,14 @@ def main():
     http.server.ThreadingHTTPServer.request_queue_size = 1024
     server = http.server.ThreadingHTTPServer(("127.0.0.1", opts.port), handler)
     server.daemon_threads = True
+    default_handle_error = server.handle_error
+
+    def handle_error(request, client_address):
+        # A client that hung up mid-answer is an everyday event here, not an error.
+        if not isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+            default_handle_error(request, client_address)
+
+    server.handle_error = handle_error
     print("PORT %d" % server.server_address[1], flush=True)
     server.serve_forever()
 
