@@ -70,7 +70,19 @@ FontCache::~FontCache() {
 
 std::string FontCache::fontPathFor(const TextStyle& style, int* faceIndex) {
   if (faceIndex) *faceIndex = 0;
-  if (style.fontIsFile) return Files::shared().fullPath(style.font);
+  if (style.fontIsFile) {
+    std::string path = Files::shared().fullPath(style.font);
+    if (!path.empty()) return path;
+    // The resources leave out a font that the system has (the digits' bold sans): the system's
+    // copy stands in, said once per file.
+    FontResolver::Face standIn = FontResolver::shared().latinFace(true);
+    static std::set<std::string> told;
+    if (standIn.found() && told.insert(style.font).second) {
+      log("font file %s is not among the resources; drawing it with %s", style.font.c_str(), standIn.path.c_str());
+    }
+    if (faceIndex) *faceIndex = standIn.index;
+    return standIn.path;
+  }
   FontResolver::Face face = FontResolver::shared().systemFace(style.font);
   if (faceIndex) *faceIndex = face.index;
   return face.path;

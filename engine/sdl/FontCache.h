@@ -26,7 +26,8 @@ class FontCache {
   SDL_Surface* render(const TextStyle& style, int pixelSize, const std::string& utf8, int& lineHeight);
 
   // The full path of the font file a style names ("" when none is found); system families go
-  // through FontResolver, font files through the file search.
+  // through FontResolver, font files through the file search, and a font file the search does not
+  // find is drawn with FontResolver's bold Latin face.
   static std::string fontPathFor(const TextStyle& style, int* faceIndex);
 
  private:

@@ -21,6 +21,26 @@ const char* const kFallbackFiles[] = {
     "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
     "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
 };
+const char* const kLatinFamily = "DejaVu Sans";
+const char* const kLatinFiles[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+};
+// What a Latin face must show: the clock and the board's digits.
+const char* const kLatinProbe = "0123456789:";
+
+bool startFontconfig() {
+  static bool started = false;
+  if (!started && FcInit()) {
+    started = true;
+    // The configuration fontconfig loads lives until FcFini; the answers are copied into the
+    // cache, so nothing of fontconfig is needed after exit starts.
+    std::atexit([] { FcFini(); });
+  }
+  if (!started) log("fontconfig could not be initialised");
+  return started;
+}
+
 
 bool scalable(FcPattern* font) {
   FcBool isScalable = FcFalse;
@@ -53,6 +73,33 @@ std::vector<FcChar32> codePoints(const std::string& utf8) {
   return out;
 }
 
+// The first scalable face in fontconfig's order of preference for pattern that accept(font, face)
+// takes; an empty face when none does. Destroys pattern.
+template <typename Accept>
+FontResolver::Face firstSorted(FcPattern* pattern, Accept accept) {
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FontResolver::Face face;
+  FcResult result = FcResultNoMatch;
+  FcFontSet* sorted = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+  if (sorted) {
+    for (int i = 0; i < sorted->nfont && !face.found(); ++i) {
+      FcPattern* font = sorted->fonts[i];
+      FcChar8* file = nullptr;
+      if (!scalable(font)) continue;
+      if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) continue;
+      int index = 0;
+      FcPatternGetInteger(font, FC_INDEX, 0, &index);
+      FontResolver::Face candidate{reinterpret_cast<const char*>(file), index};
+      if (accept(font, candidate)) face = candidate;
+    }
+    FcFontSetDestroy(sorted);
+  }
+  FcPatternDestroy(pattern);
+  return face;
+}
+
 }  // namespace
 
 FontResolver& FontResolver::shared() {
@@ -64,23 +111,42 @@ FontResolver::Face FontResolver::systemFace(const std::string& family) {
   auto it = cache_.find(family);
   if (it != cache_.end()) return it->second;
   Face face = lookUp(family);
-  if (!face.found()) log("no installed font covers Chinese for the system font \"%s\"", family.c_str());
+  if (!face.found()) {
+    face = latinFace(false);
+    log("no installed font covers Chinese for the system font \"%s\"; drawing with %s", family.c_str(),
+        face.found() ? face.path.c_str() : "no font at all");
+  }
   cache_[family] = face;
+  return face;
+}
+
+FontResolver::Face FontResolver::latinFace(bool bold) {
+  auto it = latin_.find(bold);
+  if (it != latin_.end()) return it->second;
+  Face face = lookUpLatin(bold);
+  if (!face.found()) log("no installed font has the digits");
+  latin_[bold] = face;
+  return face;
+}
+
+FontResolver::Face FontResolver::lookUpLatin(bool bold) const {
+  Face face;
+  if (startFontconfig()) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kLatinFamily));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    face = firstSorted(pattern, [](FcPattern*, const Face& candidate) { return covers(candidate, kLatinProbe); });
+  }
+  if (!face.found()) {
+    Face candidate{kLatinFiles[bold ? 1 : 0], 0};
+    if (covers(candidate, kLatinProbe)) return candidate;
+  }
   return face;
 }
 
 FontResolver::Face FontResolver::lookUp(const std::string& family) const {
   Face face;
-  static bool started = false;
-  if (!started && FcInit()) {
-    started = true;
-    // The configuration fontconfig loads lives until FcFini; the answers are copied into the
-    // cache, so nothing of fontconfig is needed after exit starts.
-    std::atexit([] { FcFini(); });
-  }
-  if (!started) {
-    log("fontconfig could not be initialised");
-  } else {
+  if (startFontconfig()) {
     FcPattern* pattern = FcPatternCreate();
     // "Arial" is how the game spells "the platform's font"; asking fontconfig for it literally would
     // give a Latin-only substitute, so only other names are passed on as a preferred family.
@@ -91,26 +157,8 @@ FontResolver::Face FontResolver::lookUp(const std::string& family) const {
     FcCharSetAddChar(wanted, kProbeA);
     FcCharSetAddChar(wanted, kProbeB);
     FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcFontSet* sorted = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
-    if (sorted) {
-      for (int i = 0; i < sorted->nfont && !face.found(); ++i) {
-        FcPattern* font = sorted->fonts[i];
-        FcChar8* file = nullptr;
-        if (!hasProbes(font) || !scalable(font)) continue;
-        if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) continue;
-        int index = 0;
-        FcPatternGetInteger(font, FC_INDEX, 0, &index);
-        face.path = reinterpret_cast<const char*>(file);
-        face.index = index;
-      }
-      FcFontSetDestroy(sorted);
-    }
+    face = firstSorted(pattern, [](FcPattern* font, const Face&) { return hasProbes(font); });
     FcCharSetDestroy(wanted);
-    FcPatternDestroy(pattern);
   }
   if (!face.found()) {
     for (const char* file : kFallbackFiles) {

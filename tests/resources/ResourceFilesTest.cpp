@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <ostream>
@@ -239,7 +240,7 @@ TEST(CellFrames, FramesThatSpanTheScreenAre640Wide) {
   }
 }
 
-enum class Kind { Png, Mp3, Ttf };
+enum class Kind { Png, Mp3 };
 
 struct FileCase {
   const char* path;
@@ -251,12 +252,6 @@ struct FileCase {
 bool looksLikeMp3(const std::vector<unsigned char>& b) {
   if (b.size() >= 3 && b[0] == 'I' && b[1] == 'D' && b[2] == '3') return true;
   return b.size() >= 2 && b[0] == 0xff && (b[1] & 0xe0) == 0xe0;
-}
-
-bool looksLikeTrueType(const std::vector<unsigned char>& b) {
-  if (b.size() < 4) return false;
-  const std::string tag(b.begin(), b.begin() + 4);
-  return (b[0] == 0 && b[1] == 1 && b[2] == 0 && b[3] == 0) || tag == "true" || tag == "OTTO";
 }
 
 void PrintTo(const FileCase& c, std::ostream* os) { *os << c.path; }
@@ -285,9 +280,6 @@ TEST_P(NamedFileTest, ExistsAndHasTheRightFormat) {
       // Effects are preloaded at start-up and fired often; a large file means a long or uncompressed sound.
       EXPECT_LT(size, 24 * 1024) << path;
       break;
-    case Kind::Ttf:
-      EXPECT_TRUE(looksLikeTrueType(readBytes(path, 4))) << path << " is not a TrueType font";
-      break;
   }
 }
 
@@ -303,7 +295,6 @@ const FileCase kNamedFiles[] = {
     {"GameTypeSelect/btn_game_hard.png", Kind::Png},
     {"GameTypeSelect/btn_game_expert.png", Kind::Png},
     {"GameTypeSelect/btn_game_crazy.png", Kind::Png},
-    {"forshutdown/ATILB__.TTF", Kind::Ttf},
     {"sound/beep.mp3", Kind::Mp3},
     {"sound/click.mp3", Kind::Mp3},
     {"sound/clickno.mp3", Kind::Mp3},
@@ -323,11 +314,13 @@ INSTANTIATE_TEST_SUITE_P(GameFiles, NamedFileTest, ::testing::ValuesIn(kNamedFil
                            return name;
                          });
 
-TEST(FontLicence, TravelsBesideTheFont) {
-  std::vector<unsigned char> text = readBytes(kRoot + "/forshutdown/ATILB__.LICENSE.txt");
-  const std::string licence(text.begin(), text.end());
-  EXPECT_NE(licence.find("DejaVu"), std::string::npos);
-  EXPECT_NE(licence.find("Bitstream"), std::string::npos) << "the licence text itself is missing";
+// The board's font comes from the system's fonts-dejavu-core: a copy among the resources would be a
+// second, unpackaged copy of a font the distribution already ships.
+TEST(BoardFont, IsNotShippedAmongTheResources) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(kRoot)) {
+    const std::string ext = entry.path().extension().string();
+    EXPECT_TRUE(ext != ".ttf" && ext != ".TTF" && ext != ".ttc" && ext != ".otf") << entry.path();
+  }
 }
 
 // Reads "%d_3" / "%d_2" as the game does: text values holding whole minutes.

@@ -5,7 +5,8 @@ import sys
 
 from PIL import Image, ImageDraw, ImageFont
 
-FONT_DIGITS = "forshutdown/ATILB__.TTF"
+# The game draws its digits with the system's DejaVu Sans Bold in place of forshutdown/ATILB__.TTF.
+FONT_DIGITS = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 CJK = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
 NAVY = (0, 33, 105)
 
@@ -78,8 +79,8 @@ def board(root, a):
     label(s, "入门级", 80, H - T / 2, 36, anchor="lm")
     label(s, "03:27", 470, H - T / 2, 36, anchor="rm")
     top = H - T - 2 - 8
-    digits = ImageFont.truetype(os.path.join(root, FONT_DIGITS), 50)
-    marks = ImageFont.truetype(os.path.join(root, FONT_DIGITS), 18)
+    digits = ImageFont.truetype(FONT_DIGITS, 50)
+    marks = ImageFont.truetype(FONT_DIGITS, 18)
     sel = (4, 4)
     for x in range(9):
         for y in range(9):

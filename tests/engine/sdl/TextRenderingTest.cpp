@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/core/Stage.h"
 #include "engine/core/TextNode.h"
 #include "engine/core/Texture.h"
+#include "engine/sdl/FontCache.h"
 #include "engine/sdl/FontResolver.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "support/EngineFixture.h"
@@ -86,16 +88,34 @@ TEST_F(TextRenderingTest, ChineseLabelDrawsInkWhereItStands) {
   EXPECT_EQ(inkIn({{0, 0}, {640, 300}}), 0);
 }
 
-TEST_F(TextRenderingTest, FontFileLabelRendersFromThePackagedFont) {
+// The board's digits name a font file the resources no longer carry: the system's DejaVu Sans Bold
+// draws them, found through fontconfig.
+TEST_F(TextRenderingTest, TheBoardFontIsTheSystemsDejaVuSansBold) {
   eng::TextNode* label = eng::TextNode::createWithFontFile("123", "forshutdown/ATILB__.TTF", 40);
   EXPECT_GT(label->contentSize().width, 20);
-  EXPECT_FALSE(logged("font file forshutdown/ATILB__.TTF not found"));
+  const std::string path = eng::FontCache::fontPathFor(eng::TextStyle{"forshutdown/ATILB__.TTF", true, 40, eng::Rgb{}}, nullptr);
+  EXPECT_EQ(std::filesystem::path(path).filename(), "DejaVuSans-Bold.ttf") << path;
 }
 
-TEST_F(TextRenderingTest, MissingFontFileGivesNoImageAndOneLogLine) {
+TEST_F(TextRenderingTest, LatinFacesAreDejaVuSansAndHoldTheClocksCharacters) {
+  const struct {
+    bool bold;
+    const char* file;
+  } cases[] = {{false, "DejaVuSans.ttf"}, {true, "DejaVuSans-Bold.ttf"}};
+  for (const auto& c : cases) {
+    eng::FontResolver::Face face = eng::FontResolver::shared().latinFace(c.bold);
+    EXPECT_EQ(std::filesystem::path(face.path).filename(), c.file);
+    EXPECT_TRUE(eng::FontResolver::covers(face, "00:01 EASY")) << face.path;
+  }
+}
+
+TEST_F(TextRenderingTest, MissingFontFileIsDrawnWithTheBoldLatinFaceAndLoggedOnce) {
   eng::TextStyle style{"fonts/none-such.ttf", true, 30, eng::Rgb{}};
-  EXPECT_EQ(renderer().renderText(style, "1"), nullptr);
-  EXPECT_EQ(renderer().renderText(style, "2"), nullptr);
+  const auto one = eng::Ref<eng::Texture>::adopt(renderer().renderText(style, "1"));
+  const auto two = eng::Ref<eng::Texture>::adopt(renderer().renderText(style, "2"));
+  ASSERT_NE(one, nullptr);
+  ASSERT_NE(two, nullptr);
+  EXPECT_GT(one->width(), 0);
   auto lines = eng::Log::captured();
   long count = std::count_if(lines.begin(), lines.end(),
                              [](const std::string& l) { return l.find("fonts/none-such.ttf") != std::string::npos; });
