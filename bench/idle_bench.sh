@@ -9,14 +9,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build}
-bin="$build/sudoku"
+bin="$build/lumen-sudoku"
 bare="$build/bench/bare_sdl_window"
 idle_seconds=${IDLE_SECONDS:-10}
 settle_seconds=${SETTLE_SECONDS:-3}
 size=540x960
 for program in "$bin" "$bare"; do
   if [ ! -x "$program" ]; then
-    echo "no $program: build the sudoku and bare_sdl_window targets first" >&2
+    echo "no $program: build the lumen-sudoku and bare_sdl_window targets first" >&2
     exit 1
   fi
 done

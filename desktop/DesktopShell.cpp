@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "BannerStrip.h"
+#include "DataFolderMove.h"
 #include "DesktopHost.h"
 #include "KeyActions.h"
 #include "KeyMap.h"
@@ -120,26 +121,38 @@ void DesktopShell::growByBannerBand(int& w, int& h) {
   h += static_cast<int>(std::lround(kBannerBand * scale));
 }
 
+void DesktopShell::moveEarlierDataFolder(const std::string& earlier, const std::string& data) {
+  const DataFolderMove::Result move = DataFolderMove::run(earlier, data);
+  std::string entries;
+  for (const std::string& entry : move.entries) entries += (entries.empty() ? "" : ", ") + entry;
+  if (move.moved) eng::log("desktop: moved the data folder %s to %s (%s)", earlier.c_str(), data.c_str(), entries.c_str());
+  if (!move.error.empty()) {
+    eng::log("desktop: the data folder %s was not moved whole to %s: %s", earlier.c_str(), data.c_str(),
+             move.error.c_str());
+  }
+}
+
 bool DesktopShell::setUp() {
   if (!options_.logFile.empty() && !eng::Log::setFile(options_.logFile)) {
-    std::fprintf(stderr, "sudoku: cannot write the log to %s; logging to stderr\n", options_.logFile.c_str());
+    std::fprintf(stderr, SUDOKU_PROGRAM ": cannot write the log to %s; logging to stderr\n", options_.logFile.c_str());
   }
   std::string resources = options_.resolvedResourcesDir();
   std::string data = options_.resolvedDataDir();
+  moveEarlierDataFolder(options_.earlierDataDir(), data);
   std::error_code ec;
   std::filesystem::create_directories(data, ec);
   if (ec) {
-    std::fprintf(stderr, "sudoku: cannot make the data folder %s: %s\n", data.c_str(), ec.message().c_str());
+    std::fprintf(stderr, SUDOKU_PROGRAM ": cannot make the data folder %s: %s\n", data.c_str(), ec.message().c_str());
     return false;
   }
   if (!std::filesystem::is_directory(resources)) {
-    std::fprintf(stderr, "sudoku: no resources folder at %s (use --resources DIR)\n", resources.c_str());
+    std::fprintf(stderr, SUDOKU_PROGRAM ": no resources folder at %s (use --resources DIR)\n", resources.c_str());
     return false;
   }
   eng::Files::shared().setSearchPaths({resources});
   eng::Files::shared().setWritableFolder(data);
   if (!eng::SettingsStore::shared().open(data + "settings.sqlite")) {
-    std::fprintf(stderr, "sudoku: cannot open the settings store in %s\n", data.c_str());
+    std::fprintf(stderr, SUDOKU_PROGRAM ": cannot open the settings store in %s\n", data.c_str());
     return false;
   }
   eng::log("desktop: resources %s, data %s", resources.c_str(), data.c_str());
@@ -158,7 +171,7 @@ bool DesktopShell::openScreen() {
     return true;
   }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "sudoku: no display: %s (try --headless)\n", SDL_GetError());
+    std::fprintf(stderr, SUDOKU_PROGRAM ": no display: %s (try --headless)\n", SDL_GetError());
     return false;
   }
   sdlStarted_ = true;
@@ -277,7 +290,7 @@ int DesktopShell::runScript() {
   if (options_.script == "-") return runner.run(std::cin, std::cerr);
   std::ifstream in(options_.script);
   if (!in) {
-    std::fprintf(stderr, "sudoku: cannot read the script %s\n", options_.script.c_str());
+    std::fprintf(stderr, SUDOKU_PROGRAM ": cannot read the script %s\n", options_.script.c_str());
     return 2;
   }
   return runner.run(in, std::cerr);

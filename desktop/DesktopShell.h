@@ -68,6 +68,8 @@ class DesktopShell : public ScriptTarget {
   // run() with the signals that end a window run blocked in every thread but the loop's watcher.
   int runBlocked();
   bool setUp();
+  // Takes the player's data over from the folder of the earlier name into data, once, and logs it.
+  static void moveEarlierDataFolder(const std::string& earlier, const std::string& data);
   bool openScreen();
   void shutDown();
   int runWindowed();

@@ -8,7 +8,7 @@
 
 // The resources folder relative to the folder of the installed program (from the build).
 #ifndef SUDOKU_INSTALLED_RESOURCES
-#define SUDOKU_INSTALLED_RESOURCES "../share/sudoku"
+#define SUDOKU_INSTALLED_RESOURCES "../share/lumen-sudoku"
 #endif
 
 std::string InstallLayout::programPath() {

@@ -3,9 +3,9 @@
 
 #include <string>
 
-// An installed game is a prefix holding bin/sudoku and share/sudoku/ (the build decides the two
-// folder names); the program finds the second from the first, so the prefix can be installed or
-// moved anywhere without telling the program where it went.
+// An installed game is a prefix holding bin/lumen-sudoku (games/ in the Debian package) and
+// share/lumen-sudoku/ (the build decides the folder names); the program finds the second from the
+// first, so the prefix can be installed or moved anywhere without telling the program where it went.
 class InstallLayout {
  public:
   // The absolute path of the running program, read from /proc/self/exe (links resolved); "" when

@@ -1,6 +1,8 @@
 // Parsing of the shell's flags and the default folders.
 #include "ShellOptions.h"
 
+#include <getopt.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -10,12 +12,31 @@
 #ifndef SUDOKU_RESOURCES_DIR
 #define SUDOKU_RESOURCES_DIR "Resources"
 #endif
+#ifndef SUDOKU_PROGRAM
+#define SUDOKU_PROGRAM "lumen-sudoku"
+#endif
 
 namespace {
 
 std::string withSeparator(std::string folder) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;
+}
+
+// The folder of the given name among the user's data folders: under $XDG_DATA_HOME, else under
+// ~/.local/share.
+std::string userDataFolder(const std::string& name) {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return withSeparator(xdg) + name + "/";
+  const char* home = std::getenv("HOME");
+  return withSeparator(home && *home ? home : ".") + ".local/share/" + name + "/";
+}
+
+std::string absoluteFolder(const std::string& folder) {
+  // Made absolute once, here: code that joins a folder under the writable one (the updater's cache)
+  // takes a relative path as relative to the writable folder and would put it in the path twice.
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
+  return withSeparator(ec ? folder : absolute.lexically_normal().string());
 }
 
 bool parseSize(const std::string& text, int& w, int& h) {
@@ -35,8 +56,10 @@ bool parseSize(const std::string& text, int& w, int& h) {
 
 }  // namespace
 
+const char* const ShellOptions::kEarlierDataFolderName = "sudoku";
+
 const char* ShellOptions::usage() {
-  return "usage: sudoku [flags]\n"
+  return "usage: " SUDOKU_PROGRAM " [options]\n"
          "  --headless               run without a window, in fixed 1/60 s frames\n"
          "  --script FILE            run the commands of FILE (- for stdin), then quit\n"
          "  --data-dir DIR           where settings and saved games live\n"
@@ -48,77 +71,109 @@ const char* ShellOptions::usage() {
          "  --exit-after-first-frame print the milliseconds to the first drawn frame and stop\n"
          "  --language zh|en         the game's language (default zh)\n"
          "  --help                   this text\n"
-         "  --version                the version of the game\n";
+         "  --version                the version and the licence of the game\n"
+         "A value follows its option as the next argument or after '=' (--language=en).\n";
 }
+
+const char* ShellOptions::tryHelp() { return "Try '" SUDOKU_PROGRAM " --help' for more information."; }
 
 bool ShellOptions::parse(const std::vector<std::string>& args, ShellOptions& out, std::string& error) {
   out = ShellOptions{};
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& flag = args[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= args.size()) {
-        error = flag + " needs a value";
-        return false;
-      }
-      into = args[++i];
-      return true;
-    };
-    if (flag == "--headless") {
-      out.headless = true;
-    } else if (flag == "--always-draw") {
-      out.alwaysDraw = true;
-    } else if (flag == "--accelerated") {
-      out.accelerated = true;
-    } else if (flag == "--exit-after-first-frame") {
-      out.exitAfterFirstFrame = true;
-    } else if (flag == "--help" || flag == "-h") {
-      out.help = true;
-    } else if (flag == "--version") {
-      out.version = true;
-    } else if (flag == "--script") {
-      if (!value(out.script)) return false;
-    } else if (flag == "--data-dir") {
-      if (!value(out.dataDir)) return false;
-    } else if (flag == "--resources") {
-      if (!value(out.resourcesDir)) return false;
-    } else if (flag == "--log") {
-      if (!value(out.logFile)) return false;
-    } else if (flag == "--language") {
-      if (!value(out.language)) return false;
-      if (out.language != "zh" && out.language != "en") {
-        error = "--language wants zh or en, got \"" + out.language + "\"";
-        return false;
-      }
-    } else if (flag == "--size") {
-      std::string size;
-      if (!value(size)) return false;
-      if (!parseSize(size, out.width, out.height)) {
-        error = "--size wants WxH in pixels, got \"" + size + "\"";
-        return false;
-      }
-    } else {
-      error = "unknown flag \"" + flag + "\"";
-      return false;
+  enum Id { kHeadless = 256, kScript, kDataDir, kResources, kLog, kSize, kAlwaysDraw, kAccelerated,
+            kExitAfterFirstFrame, kLanguage, kHelp, kVersion };
+  static const option kOptions[] = {
+      {"headless", no_argument, nullptr, kHeadless},
+      {"script", required_argument, nullptr, kScript},
+      {"data-dir", required_argument, nullptr, kDataDir},
+      {"resources", required_argument, nullptr, kResources},
+      {"log", required_argument, nullptr, kLog},
+      {"size", required_argument, nullptr, kSize},
+      {"always-draw", no_argument, nullptr, kAlwaysDraw},
+      {"accelerated", no_argument, nullptr, kAccelerated},
+      {"exit-after-first-frame", no_argument, nullptr, kExitAfterFirstFrame},
+      {"language", required_argument, nullptr, kLanguage},
+      {"help", no_argument, nullptr, kHelp},
+      {"version", no_argument, nullptr, kVersion},
+      {nullptr, 0, nullptr, 0},
+  };
+  auto nameOf = [](int id) {
+    for (const option& o : kOptions) {
+      if (o.name && o.val == id) return "--" + std::string(o.name);
     }
+    return std::string("an option");
+  };
+  // getopt_long reads a C argument vector of writable strings: it gets copies.
+  std::vector<std::string> copies;
+  copies.reserve(args.size() + 1);
+  copies.push_back(SUDOKU_PROGRAM);
+  copies.insert(copies.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(copies.size());
+
+  // optind 0 starts getopt_long afresh, as each parse must; its own messages are off, ours name the
+  // whole option.
+  optind = 0;
+  opterr = 0;
+  for (;;) {
+    int index = -1;
+    const int id = getopt_long(argc, argv.data(), "+:h", kOptions, &index);
+    if (id == -1) break;
+    const std::string value = optarg ? optarg : "";
+    switch (id) {
+      case kHeadless: out.headless = true; break;
+      case kAlwaysDraw: out.alwaysDraw = true; break;
+      case kAccelerated: out.accelerated = true; break;
+      case kExitAfterFirstFrame: out.exitAfterFirstFrame = true; break;
+      case 'h':
+      case kHelp: out.help = true; break;
+      case kVersion: out.version = true; break;
+      case kScript: out.script = value; break;
+      case kDataDir: out.dataDir = value; break;
+      case kResources: out.resourcesDir = value; break;
+      case kLog: out.logFile = value; break;
+      case kLanguage:
+        if (value != "zh" && value != "en") {
+          error = "--language wants zh or en, got \"" + value + "\"";
+          return false;
+        }
+        out.language = value;
+        break;
+      case kSize:
+        if (!parseSize(value, out.width, out.height)) {
+          error = "--size wants WxH in pixels, got \"" + value + "\"";
+          return false;
+        }
+        break;
+      case ':':
+        error = nameOf(optopt) + " needs a value";
+        return false;
+      default:
+        if (optopt >= kHeadless) {
+          // A value given to an option that takes none (--headless=1).
+          error = nameOf(optopt) + " takes no value";
+        } else if (optopt > 0) {
+          error = std::string("unknown option '-") + static_cast<char>(optopt) + "'";
+        } else {
+          error = "unknown option '" + std::string(argv[optind - 1]) + "'";
+        }
+        return false;
+    }
+  }
+  if (optind < argc) {
+    error = "unexpected argument '" + std::string(argv[optind]) + "'";
+    return false;
   }
   return true;
 }
 
 std::string ShellOptions::resolvedDataDir() const {
-  std::string folder;
-  if (!dataDir.empty()) {
-    folder = dataDir;
-  } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-    folder = withSeparator(xdg) + "sudoku/";
-  } else {
-    const char* home = std::getenv("HOME");
-    folder = withSeparator(home && *home ? home : ".") + ".local/share/sudoku/";
-  }
-  // Made absolute once, here: code that joins a folder under the writable one (the updater's cache)
-  // takes a relative path as relative to the writable folder and would put it in the path twice.
-  std::error_code ec;
-  const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
-  return withSeparator(ec ? folder : absolute.lexically_normal().string());
+  return absoluteFolder(dataDir.empty() ? userDataFolder(SUDOKU_PROGRAM) : dataDir);
+}
+
+std::string ShellOptions::earlierDataDir() const {
+  return dataDir.empty() ? absoluteFolder(userDataFolder(kEarlierDataFolderName)) : std::string();
 }
 
 std::string ShellOptions::resolvedResourcesDir() const {

@@ -5,8 +5,8 @@
 #include <vector>
 
 // What the shell was asked to do. Defaults: a window, the installed resources beside the program
-// (else the source tree's Resources folder), the user's data folder ($XDG_DATA_HOME/sudoku/), the
-// log on stderr.
+// (else the source tree's Resources folder), the user's data folder ($XDG_DATA_HOME/lumen-sudoku/),
+// the log on stderr.
 struct ShellOptions {
   bool headless = false;
   std::string script;        // a file of commands, "-" for stdin, "" for none
@@ -22,15 +22,25 @@ struct ShellOptions {
   std::string language = "zh";      // the language code the host hands the game: "zh" or "en"
   bool version = false;
 
-  // Reads the arguments after the program name; false with a message in error on an unknown flag,
-  // a missing value, a malformed size or a language other than zh and en.
+  // The name the user's data folder had before the game had a name of its own.
+  static const char* const kEarlierDataFolderName;
+
+  // Reads the arguments after the program name with getopt_long: a value follows its option as the
+  // next argument or after '='; "--" ends the options. False with a one-line message in error on an
+  // unknown option, a missing or unwanted value, a malformed size, a language other than zh and en,
+  // or any argument that is not an option.
   static bool parse(const std::vector<std::string>& args, ShellOptions& out, std::string& error);
-  // The flags, one per line, for --help and for errors.
+  // The options, one per line, for --help.
   static const char* usage();
-  // The data folder to use: dataDir when given, else $XDG_DATA_HOME/sudoku/ or
-  // ~/.local/share/sudoku/; always absolute (a relative one is taken from the current folder) and
-  // ends with a separator.
+  // The line that follows an error message: how to get the usage.
+  static const char* tryHelp();
+  // The data folder to use: dataDir when given, else $XDG_DATA_HOME/lumen-sudoku/ or
+  // ~/.local/share/lumen-sudoku/; always absolute (a relative one is taken from the current folder)
+  // and ends with a separator.
   std::string resolvedDataDir() const;
+  // Where the default data folder was under the earlier name ($XDG_DATA_HOME/sudoku/ or
+  // ~/.local/share/sudoku/), absolute and ending with a separator; "" when dataDir is given.
+  std::string earlierDataDir() const;
   // The resources folder to use, ending with a separator: resourcesDir when given, else the
   // installed folder beside the running program when there is one, else the source tree's.
   std::string resolvedResourcesDir() const;

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   ShellOptions options;
   std::string error;
   if (!ShellOptions::parse(args, options, error)) {
-    std::fprintf(stderr, "sudoku: %s\n%s", error.c_str(), ShellOptions::usage());
+    std::fprintf(stderr, SUDOKU_PROGRAM ": %s\n%s\n", error.c_str(), ShellOptions::tryHelp());
     return 2;
   }
   if (options.help) {
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.version) {
-    std::printf("sudoku %s\n", SUDOKU_VERSION);
+    std::printf(SUDOKU_PROGRAM " %s\nLicence: %s\n", SUDOKU_VERSION, SUDOKU_LICENSE);
     return 0;
   }
   DesktopShell shell(options, started);

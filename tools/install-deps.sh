@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the game and the tests need, only those that are missing.
+# Runs apt-get as root directly, else through sudo; without either, says what to run.
 set -euo pipefail
 
 PACKAGES=(
@@ -12,7 +13,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libqqwing-dev python3 xvfb xauth xdotool x11-utils libx11-dev
   python3-pil python3-fonttools sox lame
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file lintian
   time
   curl
 )
@@ -25,9 +26,16 @@ for p in "${PACKAGES[@]}"; do
 done
 
 if ((${#missing[@]})); then
+  as_root=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "install-deps.sh: these Debian packages are missing, and installing them needs root:" >&2
+      echo "  su -c 'apt-get update && apt-get install --no-install-recommends ${missing[*]}'" >&2
+      exit 1
+    fi
+    as_root=(sudo)
+  fi
   echo "installing: ${missing[*]}"
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  "${as_root[@]}" apt-get update -qq
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -5,5 +5,5 @@ cd "$(dirname "$0")/.."
 
 tools/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target sudoku
-exec build/sudoku "$@"
+cmake --build build -j "$(nproc)" --target lumen-sudoku
+exec build/lumen-sudoku "$@"

@@ -7,8 +7,8 @@ cd "$(dirname "$0")/.."
 
 build="${1:-build}"
 out="$(mkdir -p "${2:-packaging/screenshots}" && cd "${2:-packaging/screenshots}" && pwd)"
-if [ ! -x "$build/sudoku" ]; then
-  echo "screenshots.sh: no $build/sudoku; build the game first" >&2
+if [ ! -x "$build/lumen-sudoku" ]; then
+  echo "screenshots.sh: no $build/lumen-sudoku; build the game first" >&2
   exit 1
 fi
 work="$(mktemp -d)"
@@ -30,5 +30,5 @@ tap-tag 51/32
 wait 1
 screenshot $out/pencil-marks.png
 SCRIPT
-"$build/sudoku" --headless --size 720x1280 --data-dir "$work/data" --log "$work/log.txt" --script "$work/script.txt"
+"$build/lumen-sudoku" --headless --size 720x1280 --data-dir "$work/data" --log "$work/log.txt" --script "$work/script.txt"
 ls "$out"

@@ -1,22 +1,36 @@
 #!/usr/bin/env bash
-# Removes what `cmake --install BUILD --prefix PREFIX` put into PREFIX, and nothing else. Installed
-# into ~/.local, the resources folder is also the player's data folder (~/.local/share/sudoku/), so
-# the resources are removed file by file, by the list of this tree's Resources/, and the saved games
-# and settings beside them stay. Folders that other programs share (bin/, the icon theme) stay too.
-# Usage: tools/uninstall.sh PREFIX [APP_ID]   (APP_ID as set at build time; default org.sudoku.game)
+# Removes what `cmake --install BUILD_DIR` put into its prefix, by the list the install wrote
+# (BUILD_DIR/install_manifest.txt), and then every folder of those files that is left empty, up to
+# the prefix. A folder that still holds something stays: installed into ~/.local, the resources
+# folder is also the player's data folder (~/.local/share/lumen-sudoku/), so the saved games and
+# settings keep it.
+# Usage: tools/uninstall.sh [BUILD_DIR [PREFIX]]   (default build/; PREFIX: where a prefix that was
+# installed elsewhere has been moved to)
 set -euo pipefail
-if [ $# -lt 1 ] || [ ! -d "$1" ]; then
-  echo "usage: tools/uninstall.sh PREFIX [APP_ID]" >&2
+build=${1:-build}
+manifest="$build/install_manifest.txt"
+if [ ! -f "$manifest" ]; then
+  echo "uninstall.sh: no $manifest: install with 'cmake --install $build --prefix PREFIX' first" >&2
   exit 2
 fi
-p=$1
-app=${2:-org.sudoku.game}
-resources="$(cd "$(dirname "$0")/../Resources" && pwd)"
+mapfile -t files <"$manifest"
+[ ${#files[@]} -gt 0 ] || exit 0
 
-rm -f "$p/bin/sudoku" "$p/bin/sudoku-explain" "$p/share/applications/$app.desktop" "$p/share/metainfo/$app.metainfo.xml" \
-  "$p/share/man/man6/sudoku.6.gz" "$p"/share/icons/hicolor/*/apps/"$app".png \
-  "$p/share/icons/hicolor/scalable/apps/$app.svg" "$p/share/sudoku/window-icon.png"
-if [ -d "$p/share/sudoku" ]; then
-  (cd "$resources" && find . -type f -print0) | (cd "$p/share/sudoku" && xargs -0 rm -f)
-  find "$p/share/sudoku" -depth -type d -empty -delete
-fi
+# The prefix is the deepest folder all installed files share; a moved prefix takes its place.
+installed_prefix=$(printf '%s\n' "${files[@]%/*}" |
+  awk 'NR == 1 { p = $0 } { while (index($0 "/", p "/") != 1) sub("/[^/]*$", "", p) } END { print p }')
+prefix=${2:-$installed_prefix}
+[ -d "$prefix" ] || { echo "uninstall.sh: no prefix folder $prefix" >&2; exit 2; }
+
+folders=()
+for f in "${files[@]}"; do
+  f="$prefix${f#"$installed_prefix"}"
+  rm -f -- "$f"
+  folders+=("${f%/*}")
+done
+# Deepest first, so a folder emptied by removing its subfolders goes too; never the prefix itself.
+while IFS= read -r d; do
+  while [ "$d" != "$prefix" ] && [ "${d#"$prefix"/}" != "$d" ] && rmdir -- "$d" 2>/dev/null; do
+    d=${d%/*}
+  done
+done < <(printf '%s\n' "${folders[@]}" | sort -u -r)

@@ -108,22 +108,10 @@ TEST_P(Autosave, GameInProgressIsSavedOnTheWayOutAndLoadsAtTheNextLaunch) {
   // The next launch: a game, then Load from the settings panel, and the saved game comes back.
   Shell shell(dir_, 2);
   ASSERT_TRUE(shell.started());
-  shell.send("wait 1");
-  ASSERT_TRUE(readBoard(startLevel(shell, 0))) << shell.errors();
-  shell.send("tap-tag 53/37");
-  shell.send("tap-tag 54/49");
-  shell.send("wait 0.6");
-  json stage = shell.dump();
-  std::optional<List> list = readList(stage);
-  ASSERT_TRUE(list) << shell.errors();
-  ASSERT_EQ(list->rows.size(), 1u);
-  Box row0 = boxOf(*list->rows[0]);
-  row0.w = 200;
-  shell.send(tapAt(row0));
-  shell.send("accept");
-  shell.send("wait 1.05");
-  std::optional<Board> board = readBoard(shell.dump());
-  ASSERT_TRUE(board);
+  std::size_t savedGames = 0;
+  std::optional<Board> board = loadFirstSavedGame(shell, &savedGames);
+  ASSERT_TRUE(board) << shell.errors();
+  EXPECT_EQ(savedGames, 1u);
   EXPECT_EQ(board->cells[x][y].written, "7");
   EXPECT_EQ(board->level, level);
   EXPECT_GE(clockSeconds(board->clock), 2);

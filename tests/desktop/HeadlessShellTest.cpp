@@ -36,7 +36,7 @@ class HeadlessShellTest : public ::testing::Test {
   // Runs the shell with a script (written to a file) and the extra flags.
   ShellRun runShell(const std::string& script, const std::string& flags = "") {
     std::ofstream(path("script.txt")) << script;
-    std::string cmd = "'" SUDOKU_BINARY_DIR "/sudoku' --headless --data-dir '" + path("data") + "' --log '" +
+    std::string cmd = "'" SUDOKU_GAME_PROGRAM "' --headless --data-dir '" + path("data") + "' --log '" +
                       path("log.txt") + "' --script '" + path("script.txt") + "' " + flags + " >'" +
                       path("out.txt") + "' 2>'" + path("err.txt") + "'";
     int status = std::system(cmd.c_str());
@@ -145,17 +145,28 @@ TEST_F(HeadlessShellTest, BackKeyTwiceEndsTheGameThroughTheHost) {
   EXPECT_NE(read(path("log.txt")).find("host: exitGame"), std::string::npos);
 }
 
-TEST_F(HeadlessShellTest, BadFlagIsRefusedWithUsage) {
-  int status = std::system(("'" SUDOKU_BINARY_DIR "/sudoku' --size big 2>'" + path("err.txt") + "'").c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
-  std::string err = read(path("err.txt"));
-  EXPECT_NE(err.find("--size wants WxH in pixels, got \"big\""), std::string::npos) << err;
-  EXPECT_NE(err.find("usage: sudoku"), std::string::npos) << err;
+TEST_F(HeadlessShellTest, BadOptionIsRefusedInOneLineWithThePointerToHelp) {
+  struct Case {
+    const char* args;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"--size big", SUDOKU_PROGRAM ": --size wants WxH in pixels, got \"big\"\n"},
+      {"--no-such-option", SUDOKU_PROGRAM ": unknown option '--no-such-option'\n"},
+  };
+  for (const Case& c : cases) {
+    int status = std::system(("'" SUDOKU_GAME_PROGRAM "' " + std::string(c.args) + " >'" + path("out.txt") + "' 2>'" +
+                              path("err.txt") + "'").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(read(path("err.txt")),
+              std::string(c.line) + "Try '" SUDOKU_PROGRAM " --help' for more information.\n");
+    EXPECT_EQ(read(path("out.txt")), "");
+  }
 }
 
 TEST_F(HeadlessShellTest, ExitAfterFirstFrameReportsTheStartUpTime) {
-  std::string cmd = "'" SUDOKU_BINARY_DIR "/sudoku' --headless --exit-after-first-frame --data-dir '" +
+  std::string cmd = "'" SUDOKU_GAME_PROGRAM "' --headless --exit-after-first-frame --data-dir '" +
                     path("data") + "' --log '" + path("log.txt") + "' >'" + path("out.txt") + "'";
   int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
@@ -167,8 +178,8 @@ TEST_F(HeadlessShellTest, ExitAfterFirstFrameReportsTheStartUpTime) {
 
 TEST_F(HeadlessShellTest, ARelativeDataDirHoldsTheUpdateCacheOnceUnderItself) {
   std::ofstream(path("script.txt")) << "wait 0.5\nquit\n";
-  const std::string cmd = "cd '" + dir_.string() + "' && '" SUDOKU_BINARY_DIR
-                          "/sudoku' --headless --data-dir d --log log.txt --script script.txt 2>err.txt";
+  const std::string cmd = "cd '" + dir_.string() + "' && '" SUDOKU_GAME_PROGRAM
+                          "' --headless --data-dir d --log log.txt --script script.txt 2>err.txt";
   const int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0) << read(path("err.txt"));

@@ -13,16 +13,19 @@ TEST(InstallLayoutTest, ResourcesAreFoundBesideTheProgramsFolderOnlyWhenInstalle
   TempFolder prefix;
   std::filesystem::create_directories(prefix / "bin");
   std::filesystem::create_directories(prefix / "source/build");
-  std::filesystem::create_directories(prefix / "share/sudoku");
+  std::filesystem::create_directories(prefix / "games");
+  std::filesystem::create_directories(prefix / "share/lumen-sudoku");
   struct Case {
     std::string program;
     std::string expected;
   };
   const Case cases[] = {
-      {prefix / "bin/sudoku", prefix / "share/sudoku/"},
-      // A build folder has no share/sudoku beside it: the caller falls back to the source tree.
-      {prefix / "source/build/sudoku", ""},
-      {prefix / "sudoku", ""},
+      {prefix / "bin/lumen-sudoku", prefix / "share/lumen-sudoku/"},
+      // The Debian package's place for a game.
+      {prefix / "games/lumen-sudoku", prefix / "share/lumen-sudoku/"},
+      // A build folder has no share/lumen-sudoku beside it: the caller falls back to the source tree.
+      {prefix / "source/build/lumen-sudoku", ""},
+      {prefix / "lumen-sudoku", ""},
       {"", ""},
   };
   for (const Case& c : cases) {

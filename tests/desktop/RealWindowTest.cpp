@@ -143,7 +143,7 @@ TEST_P(RealWindow, KeysFromTheKeyboardPlayAndTheWayOutSavesTheGame) {
   const std::string display = ":" + number;
 
   const std::string data = (dir / "data").string();
-  Child game({SUDOKU_BINARY_DIR "/sudoku", "--data-dir", data, "--log", (dir / "log.txt").string(), "--size", "540x960"},
+  Child game({SUDOKU_GAME_PROGRAM, "--data-dir", data, "--log", (dir / "log.txt").string(), "--size", "540x960"},
              display, dir / "game.txt");
   const std::string window = run(display, "xdotool search --sync --name '^Sudoku$'");
   ASSERT_FALSE(window.empty()) << "no game window";

@@ -39,6 +39,36 @@ TEST(ShellOptionsTest, GoodCommandLinesSetWhatTheyName) {
   EXPECT_EQ(o.resolvedResourcesDir(), std::string(SUDOKU_SOURCE_DIR) + "/Resources/");
 }
 
+TEST(ShellOptionsTest, ValuesFollowTheirOptionEitherWay) {
+  struct Case {
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {{"--language", "en", "--size", "768x1024", "--log", "-x.txt"}},
+      {{"--language=en", "--size=768x1024", "--log=-x.txt"}},
+      // A unique beginning names the whole option, as with every GNU program.
+      {{"--lang", "en", "--si=768x1024", "--log", "-x.txt"}},
+  };
+  for (const Case& c : cases) {
+    ShellOptions o;
+    std::string error;
+    ASSERT_TRUE(ShellOptions::parse(c.args, o, error)) << error;
+    EXPECT_EQ(o.language, "en");
+    EXPECT_EQ(o.width, 768);
+    EXPECT_EQ(o.height, 1024);
+    EXPECT_EQ(o.logFile, "-x.txt") << "a value that looks like an option is still the value";
+  }
+}
+
+TEST(ShellOptionsTest, ParsingTwiceStartsAfresh) {
+  ShellOptions o;
+  std::string error;
+  ASSERT_FALSE(ShellOptions::parse({"--headless", "--bad"}, o, error));
+  ASSERT_TRUE(ShellOptions::parse({"-h"}, o, error)) << error;
+  EXPECT_TRUE(o.help);
+  EXPECT_FALSE(o.headless);
+}
+
 TEST(ShellOptionsTest, BadCommandLinesAreRefusedWithTheReason) {
   struct Case {
     std::vector<std::string> args;
@@ -52,8 +82,13 @@ TEST(ShellOptionsTest, BadCommandLinesAreRefusedWithTheReason) {
       {{"--size", "99999x10"}, "--size wants WxH in pixels, got \"99999x10\""},
       {{"--data-dir"}, "--data-dir needs a value"},
       {{"--headless", "--script"}, "--script needs a value"},
-      {{"--fullscreen"}, "unknown flag \"--fullscreen\""},
-      {{"headless"}, "unknown flag \"headless\""},
+      {{"--fullscreen"}, "unknown option '--fullscreen'"},
+      {{"--a"}, "unknown option '--a'"},  // two options begin so
+      {{"-x"}, "unknown option '-x'"},
+      {{"headless"}, "unexpected argument 'headless'"},
+      {{"--headless=1"}, "--headless takes no value"},
+      {{"--", "--headless"}, "unexpected argument '--headless'"},
+      {{"--size=big"}, "--size wants WxH in pixels, got \"big\""},
       {{"--language"}, "--language needs a value"},
       {{"--language", "fr"}, "--language wants zh or en, got \"fr\""},
       {{"--language", "EN"}, "--language wants zh or en, got \"EN\""},
@@ -98,13 +133,16 @@ TEST_F(DataDirTest, DataFolderComesFromTheFlagThenXdgThenHome) {
   ShellOptions o;
   setenv("XDG_DATA_HOME", "/xdg", 1);
   setenv("HOME", "/home/player", 1);
-  EXPECT_EQ(o.resolvedDataDir(), "/xdg/sudoku/");
+  EXPECT_EQ(o.resolvedDataDir(), "/xdg/lumen-sudoku/");
+  EXPECT_EQ(o.earlierDataDir(), "/xdg/sudoku/");
   unsetenv("XDG_DATA_HOME");
-  EXPECT_EQ(o.resolvedDataDir(), "/home/player/.local/share/sudoku/");
+  EXPECT_EQ(o.resolvedDataDir(), "/home/player/.local/share/lumen-sudoku/");
+  EXPECT_EQ(o.earlierDataDir(), "/home/player/.local/share/sudoku/");
   setenv("XDG_DATA_HOME", "", 1);
-  EXPECT_EQ(o.resolvedDataDir(), "/home/player/.local/share/sudoku/");
+  EXPECT_EQ(o.resolvedDataDir(), "/home/player/.local/share/lumen-sudoku/");
   o.dataDir = "/saves";
   EXPECT_EQ(o.resolvedDataDir(), "/saves/");
+  EXPECT_EQ(o.earlierDataDir(), "") << "a folder given by hand is never moved into";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 # Shared by the packaging tests: runs an installed game headless from / and has it deal a puzzle.
 # Source it, then: deal_puzzle PROGRAM WORK_DIR RESOURCES_DIR
-# The game runs with no flag but --headless and --script, its data folder in $DATA_HOME/sudoku/
+# The game runs with no option but --headless and --script, its data folder in $DATA_HOME/lumen-sudoku/
 # ($DATA_HOME defaults to WORK_DIR/xdg); the
 # function fails unless the run ends cleanly, the board shows a dealt puzzle and the game read its
 # resources from RESOURCES_DIR.

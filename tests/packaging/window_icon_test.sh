@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The window shows the game's icon, from the build folder and from an install: the window system's
-# icon property (_NET_WM_ICON) holds the 64 x 64 packaged art. Runs on an X display (xvfb-run -a).
-# Usage: window_icon_test.sh BUILD_DIR
+# icon property (_NET_WM_ICON) holds the 64 x 64 packaged art, and its class (WM_CLASS) is the
+# program's name, which the desktop entry's StartupWMClass names. Runs on an X display (xvfb-run -a).
+# Usage: window_icon_test.sh BUILD_DIR PROGRAM_PATH
 set -euo pipefail
-build=$1
+build=$1 built_program=$2
+program=$(basename "$built_program")
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -18,17 +20,21 @@ icon_of() {
   local window
   window=$(timeout 20 xdotool search --sync --name '^Sudoku$' | head -n 1) || true
   local line=""
-  [ -n "$window" ] && line=$(xprop -id "$window" _NET_WM_ICON | head -n 2 | tr '\n' ' ')
+  [ -n "$window" ] && line="$(xprop -id "$window" WM_CLASS) $(xprop -id "$window" _NET_WM_ICON | head -n 2 | tr '\n' ' ')"
   kill -TERM "$game"
   wait "$game" || fail "$program ended with an error"
   echo "$line"
 }
 
-built=$(icon_of "$build/sudoku" "$work/built")
+class="WM_CLASS(STRING) = \"$program\", \"$program\""
+grep -qx "StartupWMClass=$program" "$build"/packaging/*.desktop || fail "the desktop entry names another window class"
+built=$(icon_of "$built_program" "$work/built")
 [[ "$built" == *"Icon (64 x 64)"* ]] || fail "the window of the build has no 64 x 64 icon: $built"
+[[ "$built" == *"$class"* ]] || fail "the window of the build is not of the class $program: $built"
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-[ -f "$work/prefix/share/sudoku/window-icon.png" ] || fail "the install holds no window icon"
-installed=$(icon_of "$work/prefix/bin/sudoku" "$work/installed")
+[ -f "$work/prefix/share/$program/window-icon.png" ] || fail "the install holds no window icon"
+installed=$(icon_of "$work/prefix/bin/$program" "$work/installed")
 [[ "$installed" == *"Icon (64 x 64)"* ]] || fail "the window of the install has no 64 x 64 icon: $installed"
-echo "both windows show the 64 x 64 icon"
+[[ "$installed" == *"$class"* ]] || fail "the window of the install is not of the class $program: $installed"
+echo "both windows show the 64 x 64 icon and are of the class $program"

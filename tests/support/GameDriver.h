@@ -37,8 +37,10 @@ using nlohmann::json;
 class Shell {
  public:
   // Starts the program with its data in dir/data; run numbers its output files; flags are passed
-  // after the usual ones.
-  Shell(const fs::path& dir, int run, std::vector<std::string> flags = {}) : dir_(dir), run_(run) {
+  // after the usual ones. With xdgDataHome, the program gets no --data-dir and finds its data
+  // folder under that $XDG_DATA_HOME, as a player's launch does.
+  Shell(const fs::path& dir, int run, std::vector<std::string> flags = {}, const fs::path& xdgDataHome = {})
+      : dir_(dir), run_(run) {
     int in[2];
     if (pipe(in) != 0) return;
     pid_ = fork();
@@ -52,12 +54,16 @@ class Shell {
       freopen(err.c_str(), "w", stderr);
       const std::string data = (dir / "data").string();
       const std::string log = (dir / ("log" + std::to_string(run) + ".txt")).string();
-      std::vector<std::string> args = {"sudoku", "--headless", "--data-dir", data, "--log", log, "--script", "-"};
+      std::vector<std::string> args = {SUDOKU_PROGRAM, "--headless", "--data-dir", data, "--log", log, "--script", "-"};
+      if (!xdgDataHome.empty()) {
+        setenv("XDG_DATA_HOME", xdgDataHome.c_str(), 1);
+        args.erase(args.begin() + 2, args.begin() + 4);
+      }
       args.insert(args.end(), flags.begin(), flags.end());
       std::vector<char*> argv;
       for (std::string& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
-      execv(SUDOKU_BINARY_DIR "/sudoku", argv.data());
+      execv(SUDOKU_GAME_PROGRAM, argv.data());
       _exit(127);
     }
     close(in[0]);
@@ -320,6 +326,27 @@ inline std::optional<List> readList(const json& stage) {
     if (std::find(texts.begin(), texts.end(), "编辑") != texts.end()) list.edit = boxOf(*b);
   }
   return list;
+}
+
+// From a fresh launch: deals an Easy game, opens Load in the settings panel, opens the first saved
+// game and returns the board it shows (none when a step failed); savedGames, when given, gets the
+// number of games the list showed.
+inline std::optional<Board> loadFirstSavedGame(Shell& shell, std::size_t* savedGames = nullptr) {
+  shell.send("wait 1");
+  if (!readBoard(startLevel(shell, 0))) return std::nullopt;
+  shell.send("tap-tag 53/37");
+  shell.send("tap-tag 54/49");
+  shell.send("wait 0.6");
+  const json stage = shell.dump();
+  std::optional<List> list = readList(stage);
+  if (savedGames) *savedGames = list ? list->rows.size() : 0;
+  if (!list || list->rows.empty()) return std::nullopt;
+  Box row0 = boxOf(*list->rows.begin()->second);
+  row0.w = 200;
+  shell.send(tapAt(row0));
+  shell.send("accept");
+  shell.send("wait 1.05");
+  return readBoard(shell.dump());
 }
 
 // ---- reading the store and the working database ---------------------------------------------------

@@ -140,12 +140,12 @@ def render_svg():
 
 def main(folder):
     for size in SIZES:
-        rel = f"sudoku-{size}.png"
+        rel = f"lumen-sudoku-{size}.png"
         save_png(render_png(size), os.path.join(folder, rel))
         print(f"{rel}: {size}x{size}")
-    with open(os.path.join(folder, "sudoku.svg"), "w", encoding="utf-8") as fh:
+    with open(os.path.join(folder, "lumen-sudoku.svg"), "w", encoding="utf-8") as fh:
         fh.write(render_svg())
-    print("sudoku.svg")
+    print("lumen-sudoku.svg")
     return 0
 
 

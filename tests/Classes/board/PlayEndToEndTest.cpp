@@ -214,7 +214,7 @@ class PlayEndToEndTest : public ::testing::Test {
     std::ofstream script(path(name + ".script"));
     for (const std::string& line : lines) script << line << "\n";
     script.close();
-    const std::string command = "timeout 120 '" SUDOKU_BINARY_DIR "/sudoku' --headless --size " + size + " --data-dir '" +
+    const std::string command = "timeout 120 '" SUDOKU_GAME_PROGRAM "' --headless --size " + size + " --data-dir '" +
                                 data + "' --log '" + path(name + ".log") + "' --script '" + path(name + ".script") +
                                 "' >'" + path(name + ".out") + "' 2>&1";
     const int status = std::system(command.c_str());
