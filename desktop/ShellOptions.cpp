@@ -96,12 +96,7 @@ bool ShellOptions::parse(const std::vector<std::string>& args, ShellOptions& out
       {"version", no_argument, nullptr, kVersion},
       {nullptr, 0, nullptr, 0},
   };
-  auto nameOf = [](int id) {
-    for (const option& o : kOptions) {
-      if (o.name && o.val == id) return "--" + std::string(o.name);
-    }
-    return std::string("an option");
-  };
+
   // getopt_long reads a C argument vector of writable strings: it gets copies.
   std::vector<std::string> copies;
   copies.reserve(args.size() + 1);
@@ -111,6 +106,13 @@ bool ShellOptions::parse(const std::vector<std::string>& args, ShellOptions& out
   for (std::string& a : copies) argv.push_back(a.data());
   argv.push_back(nullptr);
   const int argc = static_cast<int>(copies.size());
+  // The full name of an option getopt_long reports by its id; else the argument as written.
+  auto nameOf = [&argv](int id) {
+    for (const option& o : kOptions) {
+      if (o.name && o.val == id) return "--" + std::string(o.name);
+    }
+    return std::string(argv[optind - 1]);
+  };
 
   // optind 0 starts getopt_long afresh, as each parse must; its own messages are off, ours name the
   // whole option.

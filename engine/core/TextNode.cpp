@@ -26,13 +26,12 @@ bool TextNode::init(const std::string& text, const std::string& font, float size
   text_ = text;
   font_ = font;
   size_ = size;
-  fontIsFile_ = false;
+  fontIsFile_ = fontIsFile;
   if (fontIsFile) {
     fontPath_ = Files::shared().fullPath(font);
-    if (fontPath_.empty())
-      log("font not found: %s", font.c_str());
-    else
-      fontIsFile_ = true;
+    // A font file the resources lack stays a font-file label: the renderer draws it with the
+    // system's stand-in for such files and says so once, not once per label.
+    if (fontPath_.empty()) fontPath_ = font;
   }
   stale_ = true;
   return true;

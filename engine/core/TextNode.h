@@ -45,7 +45,7 @@ class TextNode : public Node {
  private:
   void rerender();
 
-  std::string fontPath_;  // the font file's full path when fontIsFile_
+  std::string fontPath_;  // the font file's full path when fontIsFile_ (its name when not found)
   bool stale_ = true;     // text or style changed since the last rendering
 
   std::string text_;

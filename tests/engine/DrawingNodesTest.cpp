@@ -207,16 +207,18 @@ TEST_F(DrawingNodes, LabelRendersAgainOnlyWhenItsTextFontSizeOrColourChanges) {
   EXPECT_EQ(renderer_.lastStyle.color, (eng::Rgb{0, 103, 50}));
 }
 
-TEST_F(DrawingNodes, LabelWithAFontFileRendersWithItsPathAndFallsBackWhenMissing) {
+// A missing font file is not taken for a system family of that name: the renderer gets the file's
+// name and draws it with its stand-in for font files the resources lack.
+TEST_F(DrawingNodes, LabelWithAFontFileRendersWithItsPathOrLeavesAMissingOneToTheRenderer) {
   writeFile("fonts/Game.ttf", "ttf");
   eng::TextNode* withFile = eng::TextNode::createWithFontFile("7", "fonts/Game.ttf", 40);
   withFile->contentSize();
   EXPECT_TRUE(renderer_.lastStyle.fontIsFile);
   EXPECT_NE(renderer_.lastStyle.font.find("fonts/Game.ttf"), std::string::npos);
-  eng::TextNode* fallback = eng::TextNode::createWithFontFile("7", "fonts/Missing.ttf", 40);
-  EXPECT_EQ(fallback->contentSize(), (eng::Extent{10, 40}));
-  EXPECT_FALSE(renderer_.lastStyle.fontIsFile);
-  EXPECT_EQ(logLinesWith("fonts/Missing.ttf"), 1);
+  eng::TextNode* missing = eng::TextNode::createWithFontFile("7", "fonts/Missing.ttf", 40);
+  EXPECT_EQ(missing->contentSize(), (eng::Extent{10, 40}));
+  EXPECT_TRUE(renderer_.lastStyle.fontIsFile);
+  EXPECT_EQ(renderer_.lastStyle.font, "fonts/Missing.ttf");
 }
 
 TEST_F(DrawingNodes, LabelWhoseFontCannotOpenIsEmptyAndLogsOnce) {

@@ -95,6 +95,9 @@ TEST_F(TextRenderingTest, TheBoardFontIsTheSystemsDejaVuSansBold) {
   EXPECT_GT(label->contentSize().width, 20);
   const std::string path = eng::FontCache::fontPathFor(eng::TextStyle{"forshutdown/ATILB__.TTF", true, 40, eng::Rgb{}}, nullptr);
   EXPECT_EQ(std::filesystem::path(path).filename(), "DejaVuSans-Bold.ttf") << path;
+  // The label itself went that way, not to the system font of that name.
+  EXPECT_TRUE(logged("font file forshutdown/ATILB__.TTF is not among the resources; drawing it with " + path));
+  for (const std::string& line : eng::Log::captured()) EXPECT_EQ(line.find("no installed font"), std::string::npos) << line;
 }
 
 TEST_F(TextRenderingTest, LatinFacesAreDejaVuSansAndHoldTheClocksCharacters) {
