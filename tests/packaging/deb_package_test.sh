@@ -15,7 +15,7 @@ deb=${debs[0]}
 
 # No error and no warning. This build is not made with Debian's hardening flags (tools/package.sh
 # makes the package that way), so lintian's remarks on them are notes, not warnings.
-lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$work/lintian.txt" 2>&1 ||
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 ||
   { cat "$work/lintian.txt" >&2; fail "lintian finds errors or warnings"; }
 
 dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's#^\./#/#' >"$work/contents.txt"
