@@ -13,7 +13,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libqqwing-dev python3 xvfb xauth xdotool x11-utils libx11-dev
   python3-pil python3-fonttools sox lame
-  desktop-file-utils appstream dpkg-dev file lintian
+  desktop-file-utils appstream appstream-compose man-db dpkg-dev file lintian
   time
   curl
 )
