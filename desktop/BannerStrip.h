@@ -1,13 +1,14 @@
 // The host's banner: a plain house strip across the bottom of the screen.
 #pragma once
 
+#include "board/BoardRules.h"
 #include "engine/core/Node.h"
 
 // A strip kHeight design units high just below the design area's bottom edge, in the band the shell
 // reserves for it (off the picture in headless runs); it takes no touches.
 class BannerStrip : public eng::Node {
  public:
-  static constexpr float kHeight = 100;
+  static constexpr float kHeight = BoardRules::kBannerBand;
   // Never null.
   static BannerStrip* create();
   bool init() override;

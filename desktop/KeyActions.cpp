@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "DesktopHost.h"
-#include "ScriptRunner.h"
 #include "board/BoardConstants.h"
+#include "board/BoardRules.h"
 #include "board/GameScene.h"
 #include "engine/core/ImageNode.h"
 #include "engine/core/InputRouter.h"
@@ -124,9 +124,10 @@ void KeyActions::remember(const GameScene& board, int x, int y) {
 bool KeyActions::move(GameScene& board, int dx, int dy) {
   const int mode = board.m_nToolMode;
   if (mode != board::kToolPlain && mode != board::kToolPencil) return false;
-  // In pencil mode a tap on a given does nothing and one on a written digit erases it, so the
-  // selection passes over both to the next cell that can hold marks.
-  auto selectable = [&board, mode](int x, int y) { return mode == board::kToolPlain || board.m_nWriteNum[x][y] == 0; };
+  // In pencil mode the selection passes over the cells a tap could not put marks in.
+  auto selectable = [&board, mode](int x, int y) {
+    return mode == board::kToolPlain || BoardRules::takesPencilMarks(board.m_nWriteNum, x, y);
+  };
   int x = board.m_nSelectX;
   int y = board.m_nSelectY;
   if (lastBoard_ != &board || lastGameId_ != board.m_nGameId || lastLevel_ != board.m_nGameDif) lastX_ = lastY_ = -1;
@@ -171,7 +172,7 @@ bool KeyActions::move(GameScene& board, int dx, int dy) {
 }
 
 bool KeyActions::tapButton(GameScene& board, int tag) {
-  eng::Node* button = ScriptRunner::findByTagPath(&board, {tag});
+  eng::Node* button = board.findByTagPath({tag});
   if (button == nullptr) return false;
   tapNode(*button);
   return true;

@@ -61,17 +61,6 @@ const Simple kNoArgument[] = {
     {"foreground", Kind::Foreground}, {"quit", Kind::Quit},
 };
 
-eng::Node* findTag(eng::Node* under, int tag) {
-  const auto& children = under->children();
-  for (auto it = children.rbegin(); it != children.rend(); ++it) {
-    eng::Node* child = *it;
-    if (!child->visible()) continue;
-    if (child->tag() == tag) return child;
-    if (eng::Node* deeper = findTag(child, tag)) return deeper;
-  }
-  return nullptr;
-}
-
 std::string tagPathText(const std::vector<int>& tags) {
   std::string out;
   for (std::size_t i = 0; i < tags.size(); ++i) out += (i ? "/" : "") + std::to_string(tags[i]);
@@ -201,17 +190,8 @@ ScriptRunner::Parsed ScriptRunner::parseLine(const std::string& rawLine, Command
   return fail("unknown command \"" + name + "\"");
 }
 
-eng::Node* ScriptRunner::findByTagPath(eng::Node* root, const std::vector<int>& tags) {
-  eng::Node* at = root;
-  for (int tag : tags) {
-    if (!at) return nullptr;
-    at = findTag(at, tag);
-  }
-  return tags.empty() ? nullptr : at;
-}
-
 bool ScriptRunner::takesTaps(eng::Node* root, const std::vector<int>& tags) {
-  eng::Node* node = root ? findByTagPath(root, tags) : nullptr;
+  eng::Node* node = root ? root->findByTagPath(tags) : nullptr;
   if (!node) return false;
   for (eng::Node* at = node; at && at != root; at = at->parent()) {
     if (auto* button = dynamic_cast<eng::Button*>(at); button && !button->enabled()) return false;
@@ -238,7 +218,7 @@ bool ScriptRunner::execute(const Command& c, std::string& error) {
       break;
     case Kind::TapTag: {
       eng::Node* root = target_.root();
-      eng::Node* node = root ? findByTagPath(root, c.tags) : nullptr;
+      eng::Node* node = root ? root->findByTagPath(c.tags) : nullptr;
       if (!node) {
         error = "no visible node at tag path " + tagPathText(c.tags);
         return false;

@@ -44,12 +44,6 @@ class ScriptRunner {
   // The frames a wait of this long runs: ceil(seconds * 60), at least one.
   static int framesFor(float seconds);
 
-  // The node a tag path names under root: the first tag is looked for among root's descendants,
-  // each next one among the descendants of the node found before. The search is depth first with
-  // the topmost-drawn child tried first; hidden subtrees are passed over (nothing there can be
-  // tapped). Null when a tag is not found.
-  static eng::Node* findByTagPath(eng::Node* root, const std::vector<int>& tags);
-
   // True when a tap-tag of this path would reach a button that reacts: the node is found and no
   // button or button menu from it up to root is disabled. False when nothing is found.
   static bool takesTaps(eng::Node* root, const std::vector<int>& tags);

@@ -3,25 +3,8 @@
 
 #include <cstring>
 
+#include "board/BoardRules.h"
 #include "engine/core/Log.h"
-
-namespace {
-
-const int kReference[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
-
-// One group (row, column or box) of nine values holds each digit once. A value outside 1..9 can
-// only come from broken data; it fails the group rather than indexing the tally.
-bool groupIsRight(const int values[9]) {
-  int tally[9] = {};
-  for (int i = 0; i < 9; ++i) {
-    const int v = values[i];
-    if (v < 1 || v > 9) return false;
-    tally[v - 1] = v;
-  }
-  return std::memcmp(tally, kReference, sizeof tally) == 0;
-}
-
-}  // namespace
 
 CheckGameOver* CheckGameOver::getInstance() {
   static CheckGameOver* s_checker = nullptr;
@@ -56,27 +39,18 @@ void CheckGameOver::mergeTwoArray(const int givens[9][9], const int writes[9][9]
   }
 }
 
-bool CheckGameOver::checkRowIsRight() {
-  for (int y = 0; y < 9; ++y) {
-    int row[9];
-    for (int x = 0; x < 9; ++x) row[x] = m_nAllNums[x][y];
-    if (!groupIsRight(row)) return false;
+bool CheckGameOver::housesAreRight(BoardRules::House kind) const {
+  for (int index = 0; index < 9; ++index) {
+    int values[9];
+    const std::array<myPoint, 9> cells = BoardRules::cells(kind, index);
+    for (int k = 0; k < 9; ++k) values[k] = m_nAllNums[cells[k].x][cells[k].y];
+    if (!BoardRules::holdsEachDigitOnce(values)) return false;
   }
   return true;
 }
 
-bool CheckGameOver::checkListIsRight() {
-  for (int x = 0; x < 9; ++x) {
-    if (!groupIsRight(m_nAllNums[x])) return false;
-  }
-  return true;
-}
+bool CheckGameOver::checkRowIsRight() { return housesAreRight(BoardRules::House::Row); }
 
-bool CheckGameOver::checkSmallNineIsRight() {
-  for (int b = 0; b < 9; ++b) {
-    int box[9];
-    for (int k = 0; k < 9; ++k) box[k] = m_nAllNums[3 * (b % 3) + k / 3][3 * (b / 3) + k % 3];
-    if (!groupIsRight(box)) return false;
-  }
-  return true;
-}
+bool CheckGameOver::checkListIsRight() { return housesAreRight(BoardRules::House::Column); }
+
+bool CheckGameOver::checkSmallNineIsRight() { return housesAreRight(BoardRules::House::Box); }

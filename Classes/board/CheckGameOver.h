@@ -1,6 +1,8 @@
 // The win check: merges givens and player digits and tests the rows, columns and boxes.
 #pragma once
 
+#include "board/BoardRules.h"
+
 // The process-wide rule checker. Grids are indexed [x][y] like the board's. A check starts by
 // resetting both fields, so nothing carries over between checks.
 class CheckGameOver {
@@ -28,4 +30,6 @@ class CheckGameOver {
 
  private:
   CheckGameOver() = default;
+  // True when each of the nine houses of this kind in m_nAllNums holds 1..9 once.
+  bool housesAreRight(BoardRules::House kind) const;
 };

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "board/BoardConstants.h"
+#include "board/BoardRules.h"
 #include "board/CheckGameOver.h"
 #include "engine/core/AtlasCache.h"
 #include "engine/core/Engine.h"
@@ -129,7 +130,7 @@ void GameScene::onLeaveStage() {
   Pane::onLeaveStage();
 }
 
-int GameScene::getFrameInWhichNine(int x, int y) { return x / 3 + (y / 3) * 3; }
+int GameScene::getFrameInWhichNine(int x, int y) { return BoardRules::boxOf(x, y); }
 
 bool GameScene::checkIsWriteALl() {
   int empty = 0;

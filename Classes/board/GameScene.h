@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/ScreenInstance.h"
+#include "board/BoardRules.h"
 #include "board/HintPlan.h"
 #include "board/myPoint.h"
 #include "engine/core/Pane.h"
@@ -244,6 +245,8 @@ class GameScene : public eng::Pane {
   bool writeDigit(int x, int y, int d, bool yellow);
   // True when another cell of the column, the row or the box (off those lines) shows v.
   bool seesDigit(int x, int y, int v) const;
+  // True when no cell of the house is empty in m_nWriteNum (givens count as filled).
+  bool houseIsFull(BoardRules::House kind, int index) const;
   // Colours red every player digit that differs from the solution.
   void markWrongEntries();
   // Closes the settings panel and lets the board run again.

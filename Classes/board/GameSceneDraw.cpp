@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "board/BoardConstants.h"
+#include "board/BoardRules.h"
 #include "board/SignRecord.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FilledRect.h"
@@ -146,10 +147,8 @@ void GameScene::changeFrameColor(int line, int kind, int colour, int selX, int s
       break;
     case kLineBox:
       if (!onBoard(line)) return;
-      for (int k = 0; k < 9; ++k) {
-        const int x = 3 * (line % 3) + k / 3;
-        const int y = 3 * (line / 3) + k % 3;
-        if (x != selX || y != selY) paint(x, y);
+      for (const myPoint& p : BoardRules::cells(BoardRules::House::Box, line)) {
+        if (p != myPoint{selX, selY}) paint(p.x, p.y);
       }
       break;
     default:

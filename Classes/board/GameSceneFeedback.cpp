@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/BoardConstants.h"
+#include "board/BoardRules.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FilledRect.h"
 #include "engine/core/Log.h"
@@ -14,62 +15,35 @@
 using namespace board;
 
 bool GameScene::seesDigit(int x, int y, int v) const {
-  auto shows = [this, v](int gx, int gy) { return m_nGameNums[gx][gy] == v || m_nWriteNum[gx][gy] == v; };
-  for (int k = 0; k < 9; ++k) {
-    if (k != y && shows(x, k)) return true;
+  return BoardRules::clashes(m_nGameNums, m_nWriteNum, x, y, v);
+}
+
+bool GameScene::houseIsFull(BoardRules::House kind, int index) const {
+  for (const myPoint& p : BoardRules::cells(kind, index)) {
+    if (m_nWriteNum[p.x][p.y] == 0) return false;
   }
-  for (int k = 0; k < 9; ++k) {
-    if (k != x && shows(k, y)) return true;
-  }
-  // The box cells on the cell's own row or column were covered by the two lines above.
-  const int b = x / 3 + (y / 3) * 3;
-  for (int k = 0; k < 9; ++k) {
-    const int g = 3 * (b % 3) + k / 3;
-    const int h = 3 * (b / 3) + k % 3;
-    if (g != x && h != y && shows(g, h)) return true;
-  }
-  return false;
+  return true;
 }
 
 void GameScene::checkIsFinish(int x, int y, int d) {
-  bool ok = true;
-  bool colFull = true;
-  for (int k = 0; k < 9; ++k) {
-    if (m_nWriteNum[x][k] == 0) colFull = false;
-    if (k != y && (m_nWriteNum[x][k] == d || m_nGameNums[x][k] == d)) ok = false;
-  }
-  if (colFull) {
+  const bool ok = !BoardRules::clashes(m_nGameNums, m_nWriteNum, x, y, d);
+  using House = BoardRules::House;
+  if (houseIsFull(House::Column, x)) {
     eng::SoundBoard::shared().play("sound/rowdone.mp3");
-    for (int k = 0; k < 9; ++k) pulseCell(x, k);
+    for (const myPoint& p : BoardRules::cells(House::Column, x)) pulseCell(p.x, p.y);
   }
-
-  bool rowFull = true;
-  for (int k = 0; k < 9; ++k) {
-    if (m_nWriteNum[k][y] == 0) rowFull = false;
-    if (ok && k != x && (m_nWriteNum[k][y] == d || m_nGameNums[k][y] == d)) ok = false;
-  }
-  if (rowFull) {
+  if (houseIsFull(House::Row, y)) {
     eng::SoundBoard::shared().play("sound/rowdone.mp3");
     // The written cell pulses with its column only, so it does not pulse twice at once.
-    for (int k = 0; k < 9; ++k) {
-      if (k != x) pulseCell(k, y);
+    for (const myPoint& p : BoardRules::cells(House::Row, y)) {
+      if (p.x != x) pulseCell(p.x, p.y);
     }
   }
-
   const int b = getFrameInWhichNine(x, y);
-  bool boxFull = true;
-  for (int k = 0; k < 9; ++k) {
-    const int g = 3 * (b % 3) + k / 3;
-    const int h = 3 * (b / 3) + k % 3;
-    if (m_nWriteNum[g][h] == 0) boxFull = false;
-    if (ok && g != x && h != y && (m_nWriteNum[g][h] == d || m_nGameNums[g][h] == d)) ok = false;
-  }
-  if (boxFull) {
+  if (houseIsFull(House::Box, b)) {
     eng::SoundBoard::shared().play("sound/rowdone.mp3");
-    for (int k = 0; k < 9; ++k) {
-      const int g = 3 * (b % 3) + k / 3;
-      const int h = 3 * (b / 3) + k % 3;
-      if (g != x || h != y) pulseCell(g, h);
+    for (const myPoint& p : BoardRules::cells(House::Box, b)) {
+      if (p != myPoint{x, y}) pulseCell(p.x, p.y);
     }
   }
 

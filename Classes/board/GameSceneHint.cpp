@@ -24,8 +24,6 @@ constexpr int kHintCardZOrder = 12;
 // Beside the settings button (606) in the top bar's own coordinates; the level label ends well
 // before it.
 constexpr float kHintButtonX = 534;
-// A banner, when the board has room for one, covers this much of the screen's foot.
-constexpr float kBannerHeight = 100;
 constexpr float kCardGap = 6;
 
 }  // namespace
@@ -126,7 +124,7 @@ eng::Rect GameScene::hintCardArea() const {
     right = W;
   }
   const float top = gridBottom - kCardGap;
-  const float bottom = m_bShowBanner ? kBannerHeight : kCardGap;
+  const float bottom = m_bShowBanner ? BoardRules::kBannerBand : kCardGap;
   return eng::Rect{{left, bottom}, {right - left, std::max(0.0f, top - bottom)}};
 }
 

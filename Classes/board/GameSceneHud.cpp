@@ -119,8 +119,10 @@ void GameScene::drawGameBtn() {
   undo->setTag(kTagUndo);
   redo->setTag(kTagRedo);
 
-  // A banner needs 100 units below the pad.
-  if (static_cast<double>(redo->position().y) - redo->contentSize().height * 0.5 - 100 >= 0) m_bShowBanner = true;
+  // A banner needs its band below the pad.
+  if (static_cast<double>(redo->position().y) - redo->contentSize().height * 0.5 - BoardRules::kBannerBand >= 0) {
+    m_bShowBanner = true;
+  }
 
   eng::Button* home = eng::Button::createFromFrame("btn_Home.png", [this](eng::Button* b) { _HomeCallBack(b); });
   eng::Button* setUp = eng::Button::createFromFrame("btn_setUp.png", [this](eng::Button* b) { _HomeCallBack(b); });

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "board/BoardRules.h"
 #include "logic/Explainer.h"
 #include "logic/Technique.h"
 
@@ -32,15 +33,7 @@ std::string stepTitle(const logic::Step& step, std::size_t index, std::size_t co
 logic::Grid HintPlan::toLogicGrid(const int givens[9][9], const int writes[9][9]) {
   logic::Grid grid{};
   for (int x = 0; x < 9; ++x) {
-    for (int y = 0; y < 9; ++y) {
-      int v = 0;
-      if (isDigit(givens[x][y])) {
-        v = givens[x][y];
-      } else if (givens[x][y] == 0 && isDigit(writes[x][y])) {
-        v = writes[x][y];
-      }
-      grid[y * 9 + x] = static_cast<std::uint8_t>(v);
-    }
+    for (int y = 0; y < 9; ++y) grid[y * 9 + x] = static_cast<std::uint8_t>(BoardRules::shownDigit(givens, writes, x, y));
   }
   return grid;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/BoardRules.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
@@ -48,24 +49,6 @@ bool gridLine(const char* p, std::size_t length, int out[9]) {
       if (*p != ',') return false;
       ++p;
     }
-  }
-  return true;
-}
-
-// Every row, column and box holds each of 1..9 exactly once.
-bool validSolution(const int grid[9][9]) {
-  unsigned lines[9] = {}, columns[9] = {}, boxes[9] = {};
-  for (int a = 0; a < 9; ++a) {
-    for (int b = 0; b < 9; ++b) {
-      const unsigned bit = 1u << grid[a][b];
-      lines[a] |= bit;
-      columns[b] |= bit;
-      boxes[(a / 3) * 3 + b / 3] |= bit;
-    }
-  }
-  constexpr unsigned kAll = 0x3FEu;  // bits 1..9
-  for (int i = 0; i < 9; ++i) {
-    if (lines[i] != kAll || columns[i] != kAll || boxes[i] != kAll) return false;
   }
   return true;
 }
@@ -149,7 +132,7 @@ bool CDateManager::rowIsPlayable(int columnCount, char** values, TGameDataInfo& 
       return false;
     }
   }
-  if (!validSolution(answer)) return false;
+  if (!BoardRules::isSolved(answer)) return false;
   // A given that contradicts the solution would make the puzzle unwinnable against its own answer.
   for (int k = 0; k < 9; ++k) {
     for (int i = 0; i < 9; ++i) {

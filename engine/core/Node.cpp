@@ -74,6 +74,32 @@ Node* Node::childByTag(int tag) const {
   return nullptr;
 }
 
+namespace {
+
+// The topmost-drawn visible descendant of under with this tag, depth first.
+Node* visibleDescendantByTag(const Node& under, int tag) {
+  const auto& children = under.children();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    Node* child = *it;
+    if (!child->visible()) continue;
+    if (child->tag() == tag) return child;
+    if (Node* deeper = visibleDescendantByTag(*child, tag)) return deeper;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Node* Node::findByTagPath(const std::vector<int>& tags) const {
+  if (tags.empty()) return nullptr;
+  const Node* at = this;
+  for (int tag : tags) {
+    at = visibleDescendantByTag(*at, tag);
+    if (!at) return nullptr;
+  }
+  return const_cast<Node*>(at);
+}
+
 void Node::removeFromParent(bool cleanup) {
   if (parent_) parent_->removeChild(this, cleanup);
 }

@@ -38,6 +38,11 @@ class Node : public Counted {
   void addChild(Node* child, int zOrder = 0, int tag = kNoTag);
   // The first child with this tag, or null.
   Node* childByTag(int tag) const;
+  // The node a path of tags leads to: the first tag names a visible descendant of this node, each
+  // next one a visible descendant of the node found before. The search is depth first with the
+  // topmost-drawn child tried first; hidden subtrees are passed over. Null for an empty path or when
+  // a tag is not found.
+  Node* findByTagPath(const std::vector<int>& tags) const;
   // The children in drawing order.
   const std::vector<Ref<Node>>& children() const { return children_; }
   // The parent, or null.

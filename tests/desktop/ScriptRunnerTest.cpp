@@ -299,28 +299,6 @@ class TagPathTest : public EngineFixture {
   }
 };
 
-TEST_F(TagPathTest, TagPathFindsTheTopmostMatchAndSkipsUntaggedAndHiddenNodes) {
-  eng::Node* lowMenu = add(stage(), 0, 13);
-  eng::Node* lowButton = add(lowMenu, 0, 2);
-  eng::Node* highMenu = add(stage(), 5, 13);
-  eng::Node* highButton = add(highMenu, 0, 2);
-  eng::Node* wrapper = add(stage(), 1, eng::Node::kNoTag);
-  eng::Node* panel = add(wrapper, 0, 40);
-  eng::Node* inner = add(panel, 0, eng::Node::kNoTag);
-  eng::Node* deep = add(inner, 0, 7);
-
-  EXPECT_EQ(ScriptRunner::findByTagPath(stage(), {13, 2}), highButton);
-  EXPECT_EQ(ScriptRunner::findByTagPath(stage(), {2}), highButton);
-  EXPECT_EQ(ScriptRunner::findByTagPath(stage(), {40, 7}), deep);
-  EXPECT_EQ(ScriptRunner::findByTagPath(stage(), {7}), deep);
-  EXPECT_EQ(ScriptRunner::findByTagPath(stage(), {13, 7}), nullptr);
-  EXPECT_EQ(ScriptRunner::findByTagPath(stage(), {99}), nullptr);
-  EXPECT_EQ(ScriptRunner::findByTagPath(stage(), {}), nullptr);
-
-  highMenu->setVisible(false);
-  EXPECT_EQ(ScriptRunner::findByTagPath(stage(), {13, 2}), lowButton);
-}
-
 TEST_F(TagPathTest, TapTagTouchesTheCentreOfTheNodeInWorldCoordinates) {
   eng::Node* menu = add(stage(), 0, 13, {100, 50});
   menu->setScale(2);

@@ -47,6 +47,13 @@ class NodeTree : public CoreFixture {
     writeFile(name + ".png", "png");
     return eng::ImageNode::createFromFile(name + ".png");
   }
+  // A 10 x 10 node added to parent with this z-order and tag.
+  eng::Node* tagged(eng::Node* parent, int z, int tag) {
+    eng::Node* n = eng::Node::create();
+    n->setContentSize({10, 10});
+    parent->addChild(n, z, tag);
+    return n;
+  }
   std::vector<std::string> drawn() {
     eng::Engine::get().frame(1.0f / 60, true);
     return renderer_.drawnImages();
@@ -103,6 +110,28 @@ TEST_F(NodeTree, ChildByTagFindsTheFirstAndRemovalByTagDetachesIt) {
   EXPECT_EQ(first->parent(), nullptr);
   stage()->removeChildByTag(8);  // nothing to remove
   EXPECT_EQ(stage()->children().size(), 1u);
+}
+
+TEST_F(NodeTree, TagPathFindsTheTopmostVisibleMatchAndSkipsUntaggedAndHiddenNodes) {
+  eng::Node* lowMenu = tagged(stage(), 0, 13);
+  eng::Node* lowButton = tagged(lowMenu, 0, 2);
+  eng::Node* highMenu = tagged(stage(), 5, 13);
+  eng::Node* highButton = tagged(highMenu, 0, 2);
+  eng::Node* wrapper = tagged(stage(), 1, eng::Node::kNoTag);
+  eng::Node* panel = tagged(wrapper, 0, 40);
+  eng::Node* inner = tagged(panel, 0, eng::Node::kNoTag);
+  eng::Node* deep = tagged(inner, 0, 7);
+
+  EXPECT_EQ(stage()->findByTagPath({13, 2}), highButton);
+  EXPECT_EQ(stage()->findByTagPath({2}), highButton);
+  EXPECT_EQ(stage()->findByTagPath({40, 7}), deep);
+  EXPECT_EQ(stage()->findByTagPath({7}), deep);
+  EXPECT_EQ(stage()->findByTagPath({13, 7}), nullptr);
+  EXPECT_EQ(stage()->findByTagPath({99}), nullptr);
+  EXPECT_EQ(stage()->findByTagPath({}), nullptr);
+
+  highMenu->setVisible(false);
+  EXPECT_EQ(stage()->findByTagPath({13, 2}), lowButton);
 }
 
 TEST_F(NodeTree, BoundingBoxAppliesAnchorScaleAndPosition) {
