@@ -78,6 +78,19 @@ class GameScene : public eng::Pane {
   // --- HUD and settings panel ---
   // Builds every control of the board and the settings panel; once per board.
   void drawGameBtn();
+  // The row of four tools (pencil, fill, clear, eraser) hanging from baseY, with the pencil and eraser
+  // indicators; returns the height of the row's buttons.
+  float drawToolRow(float baseY);
+  // The separator line at separatorY and the number pad under it, two rows padStep apart, with the
+  // latched-digit indicators; returns the y of the lower row.
+  float drawNumberPad(double separatorY, float padStep);
+  // Places undo and redo at the ends of the pad's lower row, at rowY, and notes whether a banner
+  // fits below them.
+  void drawHistoryButtons(eng::Button* undo, eng::Button* redo, float rowY);
+  // Home, the settings button and the hint button in the top bar.
+  void drawTopBarButtons();
+  // The settings panel's title, buttons and sound switch on its card.
+  void drawSetUpPanel();
   // The clock tick: one more second played, shown as mm:ss or hh:mm:ss; dt is ignored.
   void upDateTimeAndShow(float dt);
   // The settings panel's buttons, told apart by the sender's tag (kTagSoundOn .. kTagCheck).

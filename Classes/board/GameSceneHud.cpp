@@ -38,13 +38,24 @@ eng::TextNode* panelText(const char* zh, const char* en, float size) {
 }  // namespace
 
 void GameScene::drawGameBtn() {
-  const eng::Extent win = eng::Engine::get().windowSize();
-  const float W = win.width;
-  const float H = win.height;
+  const float H = eng::Engine::get().windowSize().height;
   const float topH = m_pTopBar->contentSize().height;
   const float cellH = m_pFrame[0][0] != nullptr ? m_pFrame[0][0]->contentSize().height : 0;
   const float baseY = H - topH - (cellH + 3) * 9 - 21;
 
+  const float toolHeight = drawToolRow(baseY);
+  eng::Button* undo = eng::Button::createFromFrame("btn_back.png", [this](eng::Button* b) { _playerCallBack(b); });
+  eng::Button* redo = eng::Button::createFromFrame("btn_advance.png", [this](eng::Button* b) { _playerCallBack(b); });
+  // The pad's rows are spaced by the height of the undo button, which stands beside the lower row.
+  const float lowerRowY = drawNumberPad(baseY - toolHeight * 1.1, undo->contentSize().height);
+  drawHistoryButtons(undo, redo, lowerRowY);
+  drawTopBarButtons();
+  eng::log("language is %s", tools::getLanguage().c_str());
+  drawSetUpPanel();
+}
+
+float GameScene::drawToolRow(float baseY) {
+  const float W = eng::Engine::get().windowSize().width;
   auto tool = [this](const char* normal, const char* pressed) {
     return eng::Button::create(eng::ImageNode::createFromFrame(normal), eng::ImageNode::createFromFrame(pressed),
                                [this](eng::Button* b) { _functionCallBack(b); });
@@ -75,20 +86,20 @@ void GameScene::drawGameBtn() {
   fillAll->setTag(kTagFillMarks);
   clearAll->setTag(kTagClearMarks);
   eraser->setTag(kTagEraser);
+  return eraser->contentSize().height;
+}
+
+float GameScene::drawNumberPad(double separatorY, float padStep) {
+  const float W = eng::Engine::get().windowSize().width;
   eng::ButtonGroup* numMenu = eng::ButtonGroup::create();
   numMenu->setPosition(0, 0);
   addChild(numMenu, 0, kTagNumberMenu);
 
-  const double separatorY = baseY - eraser->contentSize().height * 1.1;
   eng::ImageNode* separator = eng::ImageNode::createFromFrame("bg_separate_line.png");
   separator->setPosition(static_cast<float>(W * 0.5), static_cast<float>(separatorY));
   addChild(separator, 0);
 
-  eng::Button* undo = eng::Button::createFromFrame("btn_back.png", [this](eng::Button* b) { _playerCallBack(b); });
-  eng::Button* redo = eng::Button::createFromFrame("btn_advance.png", [this](eng::Button* b) { _playerCallBack(b); });
-  const float padStep = undo->contentSize().height;
-
-  float rowTwoY = 0;
+  float lowerRowY = 0;
   char normal[32];
   char pressed[32];
   for (int k = 0; k < 9; ++k) {
@@ -107,11 +118,15 @@ void GameScene::drawGameBtn() {
     latched->setPosition(digit->position());
     latched->setVisible(false);
     addChild(latched, 5, digitIndicatorTag(n));
-    rowTwoY = y;
+    lowerRowY = y;
   }
+  return lowerRowY;
+}
 
-  undo->setPosition(W * 0.0734375f, rowTwoY);
-  redo->setPosition(W * 0.9265625f, rowTwoY);
+void GameScene::drawHistoryButtons(eng::Button* undo, eng::Button* redo, float rowY) {
+  const float W = eng::Engine::get().windowSize().width;
+  undo->setPosition(W * 0.0734375f, rowY);
+  redo->setPosition(W * 0.9265625f, rowY);
   eng::ButtonGroup* historyMenu = eng::ButtonGroup::create({undo, redo});
   historyMenu->setPosition(0, 0);
   // Tagged so that disabling the board's controls reaches undo and redo too.
@@ -123,7 +138,9 @@ void GameScene::drawGameBtn() {
   if (static_cast<double>(redo->position().y) - redo->contentSize().height * 0.5 - BoardRules::kBannerBand >= 0) {
     m_bShowBanner = true;
   }
+}
 
+void GameScene::drawTopBarButtons() {
   eng::Button* home = eng::Button::createFromFrame("btn_Home.png", [this](eng::Button* b) { _HomeCallBack(b); });
   eng::Button* setUp = eng::Button::createFromFrame("btn_setUp.png", [this](eng::Button* b) { _HomeCallBack(b); });
   home->setPosition(38, home->contentSize().height * 0.5f);
@@ -134,9 +151,9 @@ void GameScene::drawGameBtn() {
   setUp->setTag(kTagSettings);
   m_pTopBar->addChild(topMenu, 0, kTagTopBarMenu);
   drawHintButton();
+}
 
-  eng::log("language is %s", tools::getLanguage().c_str());
-
+void GameScene::drawSetUpPanel() {
   eng::Node* card = m_pSetUpPanel->childByTag(kTagPanelCard);
   const eng::Extent P = card->contentSize();
   auto at = [&P](eng::Node* node, float fx, float fy) { node->setPosition(P.width * fx, P.height * fy); };
