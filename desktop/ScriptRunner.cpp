@@ -52,19 +52,154 @@ bool toInt(const std::string& text, long& out) {
   return true;
 }
 
-struct Simple {
-  const char* name;
-  Kind kind;
-};
-const Simple kNoArgument[] = {
-    {"accept", Kind::Accept},         {"decline", Kind::Decline}, {"background", Kind::Background},
-    {"foreground", Kind::Foreground}, {"quit", Kind::Quit},
-};
-
 std::string tagPathText(const std::vector<int>& tags) {
   std::string out;
   for (std::size_t i = 0; i < tags.size(); ++i) out += (i ? "/" : "") + std::to_string(tags[i]);
   return out;
+}
+
+// One script line in words: the command's name, its arguments and the text after the name.
+struct Line {
+  std::string name;
+  std::vector<std::string> args;
+  std::string rest;
+};
+
+// Reads a command's arguments into out, which already holds its kind; false with the reason in error.
+using ParseArguments = bool (*)(const Line& line, ScriptRunner::Command& out, std::string& error);
+
+// The first count arguments as numbers.
+bool numbers(const Line& line, std::size_t count, float* into, std::string& error) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!toFloat(line.args[i], into[i])) {
+      error = line.name + ": \"" + line.args[i] + "\" is not a number";
+      return false;
+    }
+  }
+  return true;
+}
+
+// The tag path T1/T2/... of the first argument.
+bool tagPath(const Line& line, std::vector<int>& out, std::string& error) {
+  const std::string& path = line.args[0];
+  std::size_t start = 0;
+  while (true) {
+    std::size_t slash = path.find('/', start);
+    std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    long tag = 0;
+    if (!toInt(part, tag) || tag < -2147483647L || tag > 2147483647L) {
+      error = line.name + ": \"" + part + "\" in \"" + path + "\" is not a tag";
+      return false;
+    }
+    out.push_back(static_cast<int>(tag));
+    if (slash == std::string::npos) return true;
+    start = slash + 1;
+  }
+}
+
+bool noArguments(const Line&, ScriptRunner::Command&, std::string&) { return true; }
+
+bool tapArguments(const Line& line, ScriptRunner::Command& out, std::string& error) {
+  float v[2];
+  if (!numbers(line, 2, v, error)) return false;
+  out.from = {v[0], v[1]};
+  return true;
+}
+
+bool dragArguments(const Line& line, ScriptRunner::Command& out, std::string& error) {
+  float v[4];
+  if (!numbers(line, 4, v, error)) return false;
+  out.from = {v[0], v[1]};
+  out.to = {v[2], v[3]};
+  if (line.args.size() == 5) {
+    long steps = 0;
+    if (!toInt(line.args[4], steps) || steps < 1 || steps > 10000) {
+      error = "drag: STEPS must be a whole number from 1 to 10000, got \"" + line.args[4] + "\"";
+      return false;
+    }
+    out.steps = static_cast<int>(steps);
+  }
+  return true;
+}
+
+bool tapTagArguments(const Line& line, ScriptRunner::Command& out, std::string& error) {
+  return tagPath(line, out.tags, error);
+}
+
+bool waitTagArguments(const Line& line, ScriptRunner::Command& out, std::string& error) {
+  if (!tagPath(line, out.tags, error)) return false;
+  out.seconds = ScriptRunner::kWaitTagSeconds;
+  if (line.args.size() == 2) {
+    if (!toFloat(line.args[1], out.seconds)) {
+      error = "wait-tag: \"" + line.args[1] + "\" is not a number";
+      return false;
+    }
+    if (out.seconds <= 0 || out.seconds > 3600) {
+      error = "wait-tag: SECONDS must be more than 0 and at most 3600";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool keyArguments(const Line& line, ScriptRunner::Command& out, std::string& error) {
+  out.key = KeyMap::fromName(line.args[0]);
+  if (out.key.action != DesktopKey::Action::None) return true;
+  error = "key: unknown key \"" + line.args[0] + "\"";
+  return false;
+}
+
+bool waitArguments(const Line& line, ScriptRunner::Command& out, std::string& error) {
+  if (!numbers(line, 1, &out.seconds, error)) return false;
+  if (out.seconds < 0) {
+    error = "wait: SECONDS must not be negative";
+    return false;
+  }
+  // An hour of frames is already far more than any test wants; more is a typo.
+  if (out.seconds > 3600) {
+    error = "wait: at most 3600 seconds";
+    return false;
+  }
+  return true;
+}
+
+// The file is the rest of the line, so names with spaces work.
+bool fileArguments(const Line& line, ScriptRunner::Command& out, std::string&) {
+  out.path = line.rest;
+  return true;
+}
+
+// A command: its name, its kind, how many arguments it takes, what to say when the count is wrong
+// (after the name) and how its arguments are read.
+struct Syntax {
+  const char* name;
+  Kind kind;
+  std::size_t fewestArguments;
+  std::size_t mostArguments;
+  std::string usage;
+  ParseArguments parse;
+};
+
+constexpr std::size_t kAnyCount = static_cast<std::size_t>(-1);
+
+// Built on first use: the key command's usage lists the key names of the key table.
+const std::vector<Syntax>& syntaxes() {
+  static const std::vector<Syntax> table = {
+      {"tap", Kind::Tap, 2, 2, "needs X Y", tapArguments},
+      {"drag", Kind::Drag, 4, 5, "needs X1 Y1 X2 Y2 [STEPS]", dragArguments},
+      {"tap-tag", Kind::TapTag, 1, 1, "needs one tag path T1/T2/...", tapTagArguments},
+      {"wait-tag", Kind::WaitTag, 1, 2, "needs a tag path T1/T2/... [SECONDS]", waitTagArguments},
+      {"key", Kind::Key, 1, 1, "needs one key name (" + KeyMap::names() + ")", keyArguments},
+      {"wait", Kind::Wait, 1, 1, "needs SECONDS", waitArguments},
+      {"screenshot", Kind::Screenshot, 1, kAnyCount, "needs a file name", fileArguments},
+      {"dump", Kind::Dump, 1, kAnyCount, "needs a file name", fileArguments},
+      {"accept", Kind::Accept, 0, 0, "takes no argument", noArguments},
+      {"decline", Kind::Decline, 0, 0, "takes no argument", noArguments},
+      {"background", Kind::Background, 0, 0, "takes no argument", noArguments},
+      {"foreground", Kind::Foreground, 0, 0, "takes no argument", noArguments},
+      {"quit", Kind::Quit, 0, 0, "takes no argument", noArguments},
+  };
+  return table;
 }
 
 }  // namespace
@@ -76,118 +211,25 @@ int ScriptRunner::framesFor(float seconds) {
 }
 
 ScriptRunner::Parsed ScriptRunner::parseLine(const std::string& rawLine, Command& out, std::string& error) {
-  std::string line = rawLine.substr(0, rawLine.find('#'));
-  std::vector<std::string> w = words(line);
+  const std::string text = rawLine.substr(0, rawLine.find('#'));
+  std::vector<std::string> w = words(text);
   if (w.empty()) return Parsed::Blank;
-  out = Command{};
-  const std::string& name = w[0];
-  std::size_t args = w.size() - 1;
-  auto fail = [&](const std::string& message) {
-    error = message;
-    return Parsed::Error;
-  };
-  auto numbers = [&](std::size_t count, float* into) {
-    for (std::size_t i = 0; i < count; ++i) {
-      if (!toFloat(w[i + 1], into[i])) {
-        error = name + ": \"" + w[i + 1] + "\" is not a number";
-        return false;
-      }
+  Line line;
+  line.name = w[0];
+  line.args.assign(w.begin() + 1, w.end());
+  line.rest = trim(text.substr(text.find(line.name) + line.name.size()));
+  for (const Syntax& syntax : syntaxes()) {
+    if (line.name != syntax.name) continue;
+    if (line.args.size() < syntax.fewestArguments || line.args.size() > syntax.mostArguments) {
+      error = line.name + " " + syntax.usage;
+      return Parsed::Error;
     }
-    return true;
-  };
-
-  for (const Simple& s : kNoArgument) {
-    if (name == s.name) {
-      if (args != 0) return fail(name + " takes no argument");
-      out.kind = s.kind;
-      return Parsed::Command;
-    }
+    out = Command{};
+    out.kind = syntax.kind;
+    return syntax.parse(line, out, error) ? Parsed::Command : Parsed::Error;
   }
-  if (name == "tap") {
-    if (args != 2) return fail("tap needs X Y");
-    float v[2];
-    if (!numbers(2, v)) return Parsed::Error;
-    out.kind = Kind::Tap;
-    out.from = {v[0], v[1]};
-    return Parsed::Command;
-  }
-  if (name == "drag") {
-    if (args != 4 && args != 5) return fail("drag needs X1 Y1 X2 Y2 [STEPS]");
-    float v[4];
-    if (!numbers(4, v)) return Parsed::Error;
-    out.kind = Kind::Drag;
-    out.from = {v[0], v[1]};
-    out.to = {v[2], v[3]};
-    if (args == 5) {
-      long steps = 0;
-      if (!toInt(w[5], steps) || steps < 1 || steps > 10000) {
-        return fail("drag: STEPS must be a whole number from 1 to 10000, got \"" + w[5] + "\"");
-      }
-      out.steps = static_cast<int>(steps);
-    }
-    return Parsed::Command;
-  }
-  // The tag path T1/T2/... of tap-tag and wait-tag, from w[1].
-  auto tagPath = [&]() {
-    const std::string& path = w[1];
-    std::size_t start = 0;
-    while (true) {
-      std::size_t slash = path.find('/', start);
-      std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-      long tag = 0;
-      if (!toInt(part, tag) || tag < -2147483647L || tag > 2147483647L) {
-        error = name + ": \"" + part + "\" in \"" + path + "\" is not a tag";
-        return false;
-      }
-      out.tags.push_back(static_cast<int>(tag));
-      if (slash == std::string::npos) return true;
-      start = slash + 1;
-    }
-  };
-  if (name == "tap-tag") {
-    if (args != 1) return fail("tap-tag needs one tag path T1/T2/...");
-    if (!tagPath()) return Parsed::Error;
-    out.kind = Kind::TapTag;
-    return Parsed::Command;
-  }
-  if (name == "wait-tag") {
-    if (args != 1 && args != 2) return fail("wait-tag needs a tag path T1/T2/... [SECONDS]");
-    if (!tagPath()) return Parsed::Error;
-    out.seconds = kWaitTagSeconds;
-    if (args == 2) {
-      if (!toFloat(w[2], out.seconds)) return fail("wait-tag: \"" + w[2] + "\" is not a number");
-      if (out.seconds <= 0 || out.seconds > 3600) return fail("wait-tag: SECONDS must be more than 0 and at most 3600");
-    }
-    out.kind = Kind::WaitTag;
-    return Parsed::Command;
-  }
-  if (name == "key") {
-    if (args != 1) return fail("key needs one key name (" + KeyMap::names() + ")");
-    out.key = KeyMap::fromName(w[1]);
-    if (out.key.action == DesktopKey::Action::None) return fail("key: unknown key \"" + w[1] + "\"");
-    out.kind = Kind::Key;
-    return Parsed::Command;
-  }
-  if (name == "wait") {
-    if (args != 1) return fail("wait needs SECONDS");
-    float s = 0;
-    if (!numbers(1, &s)) return Parsed::Error;
-    if (s < 0) return fail("wait: SECONDS must not be negative");
-    // An hour of frames is already far more than any test wants; more is a typo.
-    if (s > 3600) return fail("wait: at most 3600 seconds");
-    out.kind = Kind::Wait;
-    out.seconds = s;
-    return Parsed::Command;
-  }
-  if (name == "screenshot" || name == "dump") {
-    // The file is the rest of the line, so names with spaces work.
-    std::string rest = trim(line.substr(line.find(name) + name.size()));
-    if (rest.empty()) return fail(name + " needs a file name");
-    out.kind = name == "dump" ? Kind::Dump : Kind::Screenshot;
-    out.path = rest;
-    return Parsed::Command;
-  }
-  return fail("unknown command \"" + name + "\"");
+  error = "unknown command \"" + line.name + "\"";
+  return Parsed::Error;
 }
 
 bool ScriptRunner::takesTaps(eng::Node* root, const std::vector<int>& tags) {
