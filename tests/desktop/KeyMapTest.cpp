@@ -2,8 +2,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "KeyMap.h"
 
@@ -50,19 +52,37 @@ TEST(KeyMapTest, KeysAndModifiersPickTheirAction) {
   }
 }
 
-TEST(KeyMapTest, EveryScriptNameNamesAKeyAndCaseDoesNotMatter) {
-  std::istringstream names(KeyMap::names());
-  int count = 0;
-  for (std::string name; std::getline(names, name, ',');) {
-    if (name.front() == ' ') name.erase(0, 1);
-    EXPECT_NE(KeyMap::fromName(name).action, Action::None) << name;
-    ++count;
+TEST(KeyMapTest, ScriptNamesPickTheirKeyWhateverTheirCase) {
+  struct Case {
+    const char* name;
+    DesktopKey expected;
+  };
+  const Case cases[] = {
+      {"left", {Action::Left}},        {"Right", {Action::Right}},      {"UP", {Action::Up}},
+      {"down", {Action::Down}},        {"7", {Action::Digit, 7}},       {"KP3", {Action::Digit, 3}},
+      {"kp9", {Action::Digit, 9}},     {"0", {Action::Erase}},          {"kp0", {Action::Erase}},
+      {"Delete", {Action::Erase}},     {"backspace", {Action::Erase}},  {"p", {Action::Pencil}},
+      {"H", {Action::Hint}},           {"ctrl+z", {Action::Undo}},      {"Ctrl+Y", {Action::Redo}},
+      {"Ctrl+Shift+Z", {Action::Redo}}, {"enter", {Action::Accept}},    {"KPEnter", {Action::Accept}},
+      {"escape", {Action::Cancel}},    {"back", {Action::Back}},        {"space", {Action::Space}},
+      {"home", {}},                    {"", {}},                        {"shift+z", {}},
+      {"ctrl+x", {}},                  {"10", {}},                      {"left ", {}},
+  };
+  for (const Case& c : cases) {
+    const DesktopKey got = KeyMap::fromName(c.name);
+    EXPECT_TRUE(got == c.expected) << "\"" << c.name << "\": action " << static_cast<int>(got.action) << " digit "
+                                   << got.digit;
   }
-  EXPECT_GT(count, 0);
-  EXPECT_TRUE(KeyMap::fromName("Ctrl+Shift+Z") == (DesktopKey{Action::Redo}));
-  EXPECT_TRUE(KeyMap::fromName("KP9") == (DesktopKey{Action::Digit, 9}));
-  EXPECT_EQ(KeyMap::fromName("home").action, Action::None);
-  EXPECT_EQ(KeyMap::fromName("").action, Action::None);
+}
+
+TEST(KeyMapTest, TheListOfNamesOffersEveryScriptName) {
+  std::istringstream list(KeyMap::names());
+  std::vector<std::string> offered;
+  for (std::string name; std::getline(list, name, ',');) offered.push_back(name.front() == ' ' ? name.substr(1) : name);
+  for (const char* name : {"left", "right", "up", "down", "1", "9", "kp1", "kp9", "0", "kp0", "delete", "backspace", "p",
+                           "h", "ctrl+z", "ctrl+y", "ctrl+shift+z", "enter", "kpenter", "escape", "back", "space"}) {
+    EXPECT_EQ(std::count(offered.begin(), offered.end(), name), 1) << name << " in " << KeyMap::names();
+  }
 }
 
 }  // namespace

@@ -69,10 +69,34 @@ TEST_F(HudTest, ThePadRowsLieOneAndAHalfStepsApartUnderTheSeparator) {
     EXPECT_EQ(board_->childByTag(d + 20)->position(), digit->position()) << "digit " << d;
   }
   EXPECT_FLOAT_EQ(findNode(board_, "button", kTagUndo)->position().y, findNode(board_, "button", digitButtonTag(9))->position().y);
-  // The banner is asked for only with 100 units to spare under the redo button.
-  eng::Node* redo = findNode(board_, "button", kTagRedo);
-  EXPECT_EQ(board_->m_bShowBanner, redo->position().y - redo->contentSize().height * 0.5 - 100 >= 0);
 }
+
+// A window of this many design units high, and whether the board then has room for a banner.
+struct BannerShape {
+  int height;
+  float redoY;
+  bool banner;
+};
+
+void PrintTo(const BannerShape& s, std::ostream* out) { *out << "640x" << s.height; }
+
+class BannerRoomTest : public BoardFixture, public ::testing::WithParamInterface<BannerShape> {
+ protected:
+  BannerRoomTest() { pixelHeight_ = GetParam().height; }
+};
+
+// The redo button (56 high) stands at the foot of the pad; a banner takes the 100 units under it.
+TEST_P(BannerRoomTest, TheBoardAsksForABannerOnlyWith100UnitsFreeUnderThePad) {
+  EXPECT_FLOAT_EQ(findNode(board_, "button", kTagRedo)->position().y, GetParam().redoY);
+  EXPECT_EQ(board_->m_bShowBanner, GetParam().banner);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowShapes, BannerRoomTest,
+                         ::testing::Values(BannerShape{960, 76, false}, BannerShape{1011, 127, false},
+                                           BannerShape{1012, 128, true}, BannerShape{1136, 252, true}),
+                         [](const ::testing::TestParamInfo<BannerShape>& info) {
+                           return "Height" + std::to_string(info.param.height);
+                         });
 
 TEST_F(HudTest, TheClockShowsMinutesAndSecondsThenHours) {
   struct Case {
