@@ -112,7 +112,6 @@ bool AppDelegate::launched() {
 
   installDatabase();
 
-  engine.setShowStats(false);
   engine.setFrameInterval(1.0f / 60);
   engine.runStage(GameTypeSelect::createScene());
   return true;

@@ -197,8 +197,6 @@ class GameScene : public eng::Pane {
   // or the wrong digit erased through the board's normal write path). Does nothing while the board's
   // controls are disabled.
   void _HintCallBack(eng::Node* sender);
-  // True while a hint card is open.
-  bool hintIsOpen() const { return m_pHintCard != nullptr; }
   // Closes an open hint card and its highlights; nothing when none is open.
   void dismissHint();
   // The Back key while a hint card is open closes the card: true when it did (the key is the

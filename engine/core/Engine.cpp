@@ -226,7 +226,6 @@ void Engine::shutdown() {
   policy_ = FitPolicy::ShowAll;
   bottomReserve_ = 0;
   frameInterval_ = 1.0f / 60;
-  showStats_ = false;
   running_ = true;
   dirty_ = true;
   wholeFrame_ = true;

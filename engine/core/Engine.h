@@ -59,8 +59,6 @@ class Engine {
 
   void setFrameInterval(float seconds) { frameInterval_ = seconds; }
   float frameInterval() const { return frameInterval_; }
-  void setShowStats(bool show) { showStats_ = show; }
-  bool showStats() const { return showStats_; }
 
   // Makes stage the running stage (retained); the previous one, if any, leaves the stage and is
   // released at the end of the frame. Null logs and changes nothing.
@@ -129,7 +127,6 @@ class Engine {
   FitPolicy policy_ = FitPolicy::ShowAll;
   float bottomReserve_ = 0;
   float frameInterval_ = 1.0f / 60;
-  bool showStats_ = false;
   bool running_ = true;
   bool dirty_ = true;
   bool wholeFrame_ = true;  // the next drawing covers the whole frame

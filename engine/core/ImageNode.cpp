@@ -62,22 +62,16 @@ void ImageNode::show(Texture* texture, int x, int y, int w, int h, const std::st
   markDirty();
 }
 
-void ImageNode::setOpacity(std::uint8_t o) {
-  if (o == opacity_) return;
-  opacity_ = o;
-  markDirty();
-}
-
 bool ImageNode::paintedRect(const Affine& world, Rect& worldRect) const {
   Extent size = contentSize();
-  if (!texture_ || srcW_ <= 0 || srcH_ <= 0 || opacity_ == 0) return false;
+  if (!texture_ || srcW_ <= 0 || srcH_ <= 0) return false;
   worldRect = world.applyRect({{0, 0}, size});
   return true;
 }
 
 void ImageNode::drawSelf(Renderer& renderer, const Affine& world) {
-  if (!texture_ || srcW_ <= 0 || srcH_ <= 0 || opacity_ == 0) return;
-  renderer.drawImage(*texture_, srcX_, srcY_, srcW_, srcH_, world.applyRect({{0, 0}, contentSize()}), opacity_);
+  if (!texture_ || srcW_ <= 0 || srcH_ <= 0) return;
+  renderer.drawImage(*texture_, srcX_, srcY_, srcW_, srcH_, world.applyRect({{0, 0}, contentSize()}), 255);
 }
 
 void ImageNode::describe(DumpWriter& out) const { out.field("image", imageName_); }

@@ -34,9 +34,6 @@ class ImageNode : public Node {
   // True when the sprite shows a frame (not a file).
   bool showsFrame() const { return fromFrame_; }
   Texture* texture() const { return texture_; }
-  // Opacity 0..255 applied to the whole image.
-  void setOpacity(std::uint8_t o);
-  std::uint8_t opacity() const { return opacity_; }
 
   void drawSelf(Renderer& renderer, const Affine& world) override;
   bool paintedRect(const Affine& world, Rect& worldRect) const override;
@@ -50,7 +47,6 @@ class ImageNode : public Node {
   int srcX_ = 0, srcY_ = 0, srcW_ = 0, srcH_ = 0;
   std::string imageName_;
   bool fromFrame_ = false;
-  std::uint8_t opacity_ = 255;
 };
 
 }  // namespace eng

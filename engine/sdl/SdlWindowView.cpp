@@ -44,8 +44,6 @@ SdlWindowView::~SdlWindowView() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-std::uint32_t SdlWindowView::windowId() const { return SDL_GetWindowID(window_); }
-
 bool SdlWindowView::setIcon(const std::string& path) {
   SDL_Surface* icon = IMG_Load(path.c_str());
   if (!icon) {

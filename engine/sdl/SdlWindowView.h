@@ -21,7 +21,6 @@ class SdlWindowView : public View {
   ~SdlWindowView() override;
 
   SDL_Window* window() const { return window_; }
-  std::uint32_t windowId() const;
   // Shows the PNG at path as the window's icon (title bar, task bar); false, with a log line and
   // the icon left as it was, when the file cannot be read or decoded.
   bool setIcon(const std::string& path);

@@ -110,7 +110,6 @@ TEST_F(Launch, TheFirstStartInstallsTheDatabaseAndRunsTheMainMenu) {
   EXPECT_EQ(GameTypeSelect::getInstance()->parent(), engine.runningStage());
   EXPECT_EQ(engine.designResolution(), (eng::Extent{640, 960}));
   EXPECT_FLOAT_EQ(engine.frameInterval(), 1.0f / 60);
-  EXPECT_FALSE(engine.showStats());
 }
 
 TEST_F(Launch, ALaterStartLeavesASoundWorkingCopyAlone) {
