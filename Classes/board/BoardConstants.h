@@ -86,6 +86,9 @@ constexpr int kCellGreen = 2;    // the selected cell's row, column and box; the
 constexpr int kCellYellow = 3;   // copies of the latched digit; what the eraser can clear
 constexpr int kCellResting = 4;  // one cell back to its own box's resting colour
 
+// The font of the board's digits: givens, player digits, pencil marks and the hint's marks.
+constexpr const char* kDigitFont = "forshutdown/ATILB__.TTF";
+
 // --- palette ---
 constexpr eng::Rgb kTextColour{0, 33, 105};
 constexpr eng::Rgb kGivenColour{38, 76, 132};

@@ -18,7 +18,6 @@ using namespace board;
 
 namespace {
 
-const char* const kDigitFont = "forshutdown/ATILB__.TTF";
 constexpr float kDigitSize = 50;
 
 // The frame families of the colour codes kCellBlue .. kCellYellow; kCellResting is resolved by the

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <map>
 
+#include "board/BoardConstants.h"
+#include "board/SignRecord.h"
 #include "engine/core/FilledRect.h"
 #include "engine/core/InputRouter.h"
 #include "engine/core/TextNode.h"
@@ -23,7 +25,6 @@ const eng::Rgb kPatternMark{20, 90, 210};
 const eng::Rgb kEliminatedMark{220, 30, 30};
 const eng::Rgb kPlacedDigit{70, 170, 110};
 
-const char* const kDigitFont = "forshutdown/ATILB__.TTF";
 constexpr float kPadding = 14;
 constexpr float kTitleSize = 26;
 constexpr float kFooterSize = 18;
@@ -195,11 +196,10 @@ void HintCard::addCellMark(const eng::Rect& cell, eng::Rgba colour, int tag) {
 
 void HintCard::addCandidate(const eng::Rect& cell, int digit, eng::Rgb colour, bool struck, int tag) {
   if (digit < 1 || digit > 9) return;
-  // The place of the pencil mark for this digit: 1 2 3 on top, 7 8 9 at the bottom.
-  const int k = digit - 1;
-  eng::TextNode* mark = eng::TextNode::createWithFontFile(std::to_string(digit), kDigitFont, 18);
+  // Where the cell's own pencil mark for this digit stands.
+  eng::TextNode* mark = eng::TextNode::createWithFontFile(std::to_string(digit), board::kDigitFont, SignRecord::kMarkFontSize);
   mark->setColor(colour);
-  mark->setPosition(cell.minX() + (k % 3) * 22 + 11, cell.minY() + ((8 - k) / 3) * 22 + 11);
+  mark->setPosition(cell.origin + SignRecord::markPosition(digit - 1));
   addChild(mark, 2, tag);
   if (struck) {
     const eng::Extent size = mark->contentSize();
@@ -235,7 +235,7 @@ void HintCard::showPage(const HintPlan::Page& page, HintPlan::Kind kind, const e
     const eng::Rect* cell = cellOf(m.x, m.y);
     if (cell == nullptr) continue;
     addCellMark(*cell, kFillCell, kTagTargetCell);
-    eng::TextNode* digit = eng::TextNode::createWithFontFile(std::to_string(m.digit), kDigitFont, 50);
+    eng::TextNode* digit = eng::TextNode::createWithFontFile(std::to_string(m.digit), board::kDigitFont, 50);
     digit->setColor(kPlacedDigit);
     digit->setPosition(cell->midX(), cell->midY());
     addChild(digit, 1, kTagPlacedDigit);

@@ -10,10 +10,13 @@
 namespace {
 constexpr float kMarkStep = 22;
 constexpr float kMarkInset = 11;
-constexpr float kMarkFontSize = 18;
 }  // namespace
 
 SignRecord* SignRecord::create() { return eng::makeAutoreleased<SignRecord>(); }
+
+eng::Point2 SignRecord::markPosition(int k) {
+  return eng::Point2{(k % 3) * kMarkStep + kMarkInset, ((8 - k) / 3) * kMarkStep + kMarkInset};
+}
 
 bool SignRecord::init() {
   if (!Pane::init()) return false;
@@ -36,10 +39,9 @@ void SignRecord::setSignNum(int k) {
   m_nSign[k] = 1;
   char text[4];
   std::snprintf(text, sizeof text, "%d", k + 1);
-  eng::TextNode* mark = eng::TextNode::createWithFontFile(text, "forshutdown/ATILB__.TTF", kMarkFontSize);
+  eng::TextNode* mark = eng::TextNode::createWithFontFile(text, board::kDigitFont, kMarkFontSize);
   mark->setColor(board::kMarkColour);
-  // 1 2 3 on top, 7 8 9 at the bottom, as on the number pad of a phone.
-  mark->setPosition((k % 3) * kMarkStep + kMarkInset, ((8 - k) / 3) * kMarkStep + kMarkInset);
+  mark->setPosition(markPosition(k));
   addChild(mark, 0, k);
 }
 

@@ -20,6 +20,12 @@ class SignRecord : public eng::Pane {
   // Removes the mark for digit d (1..9), shown or not; any other d is logged and ignored.
   void deleteAppointNum(int d);
 
+  // The text size of a mark.
+  static constexpr float kMarkFontSize = 18;
+  // Where the mark for digit k + 1 (k = 0..8) stands in the mark area: 1 2 3 on top, 7 8 9 at the
+  // bottom, as on the number pad of a phone, 22 units apart.
+  static eng::Point2 markPosition(int k);
+
   // m_nSign[k] is 1 while the mark for digit k + 1 is shown, else 0.
   int m_nSign[9]{};
 };
