@@ -204,9 +204,8 @@ void Engine::visitStage() {
     view = {{view.minX() + insetX, view.minY() + insetY}, {view.size.width - 2 * insetX, view.size.height - 2 * insetY}};
     occluder = stage_->findOccluder(Affine{}, nullptr, view);
   }
-  Node::hideUntil(occluder);
-  stage_->visit(*renderer_, Affine{});
-  Node::hideUntil(nullptr);
+  Node::DrawPass pass{*renderer_, occluder};
+  stage_->visit(pass, Affine{});
 }
 
 void Engine::shutdown() {

@@ -18,8 +18,6 @@ namespace {
 constexpr float kTimeEpsilon = 1e-4f;
 unsigned nextArrival = 0;
 unsigned nextPaint = 0;
-// Set before a pass over the stage: nodes drawn before this one are hidden under it.
-const Node* hiddenUntil = nullptr;
 
 bool covers(const Rect& outer, const Rect& inner) {
   return outer.minX() <= inner.minX() && outer.minY() <= inner.minY() && outer.maxX() >= inner.maxX() &&
@@ -420,24 +418,23 @@ Node* Node::findOccluder(const Affine& parentWorld, const Rect* clip, const Rect
   return nullptr;
 }
 
-void Node::hideUntil(const Node* occluder) { hiddenUntil = occluder; }
-
 void Node::describe(DumpWriter&) const {}
 
-void Node::visit(Renderer& renderer, const Affine& parentWorld) {
+void Node::visit(DrawPass& pass, const Affine& parentWorld) {
   if (!visible_) return;
-  if (hiddenUntil == this) hiddenUntil = nullptr;
+  if (pass.hiddenUntil == this) pass.hiddenUntil = nullptr;
+  Renderer& renderer = pass.renderer;
   Affine world = parentWorld.after(localTransform());
   Rect clip;
   bool clipped = clipRect(world, clip);
   if (clipped) renderer.pushClip(clip);
   const std::vector<Node*> snapshot(children_.begin(), children_.end());
   std::size_t i = 0;
-  for (; i < snapshot.size() && snapshot[i]->zOrder_ < 0; ++i) snapshot[i]->visit(renderer, world);
+  for (; i < snapshot.size() && snapshot[i]->zOrder_ < 0; ++i) snapshot[i]->visit(pass, world);
   drawOrder_ = nextPaint++;
   // A hidden node is still numbered, so touches keep the order in which nodes lie on each other.
-  if (!hiddenUntil) drawSelf(renderer, world);
-  for (; i < snapshot.size(); ++i) snapshot[i]->visit(renderer, world);
+  if (!pass.hiddenUntil) drawSelf(renderer, world);
+  for (; i < snapshot.size(); ++i) snapshot[i]->visit(pass, world);
   if (clipped) renderer.popClip();
 }
 

@@ -144,8 +144,15 @@ class Node : public Counted {
   // --- drawing --------------------------------------------------------------
   // Draws this node's own content with the given world transform (default: nothing).
   virtual void drawSelf(Renderer& renderer, const Affine& world);
-  // Draws this node and its visible children in z-order.
-  void visit(Renderer& renderer, const Affine& parentWorld);
+  // One pass of drawing over a tree: the renderer, and the node that covers everything drawn before
+  // it (those nodes are numbered but not drawn; null draws every node).
+  struct DrawPass {
+    Renderer& renderer;
+    const Node* hiddenUntil = nullptr;
+  };
+  // Draws this node and its visible children in z-order, as pass says; a node that reaches
+  // pass.hiddenUntil clears it, so it and what follows are drawn.
+  void visit(DrawPass& pass, const Affine& parentWorld);
   // When the node clips its subtree, sets the world rectangle to clip to and returns true.
   virtual bool clipRect(const Affine& world, Rect& worldClip) const;
   // When drawSelf draws anything with this world transform, sets the world rectangle it covers and
@@ -195,8 +202,6 @@ class Node : public Counted {
   // The clip this node's children are seen through: clip cut by the node's own clip when it has
   // one (kept in storage), else clip itself (null for none).
   const Rect* childClip(const Affine& world, const Rect* clip, Rect& storage) const;
-  // Makes the next visits number nodes without drawing them until they reach occluder (null: draw all).
-  static void hideUntil(const Node* occluder);
 
   void insertChild(Ref<Node> child);
   void detachChild(Node* child, bool cleanup);
