@@ -116,7 +116,7 @@ bool KeyActions::perform(const DesktopKey& key) {
 void KeyActions::remember(const GameScene& board, int x, int y) {
   lastX_ = x;
   lastY_ = y;
-  lastBoard_ = &board;
+  lastBoardId_ = board.screenId();
   lastGameId_ = board.m_nGameId;
   lastLevel_ = board.m_nGameDif;
 }
@@ -130,7 +130,7 @@ bool KeyActions::move(GameScene& board, int dx, int dy) {
   };
   int x = board.m_nSelectX;
   int y = board.m_nSelectY;
-  if (lastBoard_ != &board || lastGameId_ != board.m_nGameId || lastLevel_ != board.m_nGameDif) lastX_ = lastY_ = -1;
+  if (lastBoardId_ != board.screenId() || lastGameId_ != board.m_nGameId || lastLevel_ != board.m_nGameDif) lastX_ = lastY_ = -1;
   if (x == -1 && inside(lastX_, lastY_)) {
     x = lastX_;
     y = lastY_;

@@ -1,6 +1,8 @@
 // Carries out a desktop key on the running game: taps on the board, answers to the host's dialogs.
 #pragma once
 
+#include <cstdint>
+
 #include "DesktopKey.h"
 #include "engine/core/Geometry.h"
 
@@ -44,8 +46,9 @@ class KeyActions {
   // the next arrow moves on from there instead of jumping back to the top-left cell.
   int lastX_ = -1;
   int lastY_ = -1;
-  // The board and puzzle that cell belongs to: another game starts from the top-left again.
-  const GameScene* lastBoard_ = nullptr;
+  // The board (by its id: a new board may take a freed one's address) and puzzle that cell belongs
+  // to: another game starts from the top-left again.
+  std::uint64_t lastBoardId_ = 0;
   int lastGameId_ = -1;
   int lastLevel_ = -1;
 };

@@ -1,6 +1,7 @@
 // The board: the state of a game in progress and the nodes that show it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ class GameScene : public eng::Pane {
   static GameScene* createLayer();
   // The board on stage, or null.
   static GameScene* getInstance();
+  // This board's id: no other board of the process has the same one.
+  std::uint64_t screenId() const { return m_instance.id(); }
 
   // Builds the board (atlases, touch listener, bars, panel, grid, controls); false when the layer
   // itself fails.
