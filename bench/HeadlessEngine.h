@@ -29,7 +29,7 @@ class HeadlessEngine {
     eng::Log::setQuiet(true);
     eng::Files::shared().setSearchPaths({SUDOKU_SOURCE_DIR "/Resources/"});
     eng::Files::shared().setWritableFolder(folder_);
-    eng::SettingsStore::shared().open(folder_ + "settings.sqlite");
+    if (!eng::SettingsStore::shared().open(folder_ + "settings.sqlite")) std::abort();
     auto& engine = eng::Engine::get();
     renderer_ = eng::SdlRenderer::createHeadless(640, 960);
     engine.setRenderer(renderer_.get());

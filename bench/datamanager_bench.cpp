@@ -30,7 +30,7 @@ struct Workspace {
     folder = std::string(mkdtemp(pattern)) + "/";
     eng::Log::setQuiet(true);
     eng::Files::shared().setWritableFolder(folder);
-    eng::SettingsStore::shared().open(folder + "settings.sqlite");
+    if (!eng::SettingsStore::shared().open(folder + "settings.sqlite")) std::abort();
     writeDatabase(GetDataName());
   }
   ~Workspace() {

@@ -41,8 +41,8 @@ constexpr int kSavedFields = 15;
 // The engine headless, with the atlases the lists draw from.
 struct HeadlessGame {
   HeadlessGame() {
-    eng::AtlasCache::shared().addAtlas("gameBtn/gameBtn0.plist");
-    eng::AtlasCache::shared().addAtlas("gameDecorate/gameDecorate0.plist");
+    if (!eng::AtlasCache::shared().addAtlas("gameBtn/gameBtn0.plist")) std::abort();
+    if (!eng::AtlasCache::shared().addAtlas("gameDecorate/gameDecorate0.plist")) std::abort();
   }
   HeadlessEngine engine{"record-list-bench"};
 };

@@ -66,7 +66,7 @@ std::string freshPath(const char* name) {
 
 void BM_StoreSet(benchmark::State& state) {
   eng::SettingsStore store;
-  store.open(freshPath("store-set.sqlite"));
+  if (!store.open(freshPath("store-set.sqlite"))) std::abort();
   const auto& keys = plainKeys();
   std::int32_t round = 0;
   for (auto _ : state) {
@@ -78,7 +78,7 @@ void BM_StoreSet(benchmark::State& state) {
 
 void BM_StoreGet(benchmark::State& state) {
   eng::SettingsStore store;
-  store.open(freshPath("store-get.sqlite"));
+  if (!store.open(freshPath("store-get.sqlite"))) std::abort();
   const auto& keys = plainKeys();
   {
     eng::SettingsStore::Batch batch(store);
@@ -110,7 +110,7 @@ void seedRecords(eng::SettingsStore& store) {
 // the same list length, all in one batch.
 void BM_StoreBatchMove(benchmark::State& state) {
   eng::SettingsStore store;
-  store.open(freshPath("store-move.sqlite"));
+  if (!store.open(freshPath("store-move.sqlite"))) std::abort();
   seedRecords(store);
   const auto& keys = recordKeys();
   std::int32_t next = kRecords;

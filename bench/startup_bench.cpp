@@ -32,7 +32,7 @@ struct Screen {
   explicit Screen(const std::string& data) {
     eng::Files::shared().setSearchPaths({SUDOKU_SOURCE_DIR "/Resources/"});
     eng::Files::shared().setWritableFolder(data);
-    eng::SettingsStore::shared().open(data + "settings.sqlite");
+    if (!eng::SettingsStore::shared().open(data + "settings.sqlite")) std::abort();
     renderer = eng::SdlRenderer::createHeadless(640, 960);
     if (!renderer) std::abort();
     eng::Engine::get().setRenderer(renderer.get());

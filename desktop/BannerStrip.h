@@ -10,7 +10,7 @@ class BannerStrip : public eng::Node {
  public:
   static constexpr float kHeight = BoardRules::kBannerBand;
   // Never null.
-  static BannerStrip* create();
+  [[nodiscard]] static BannerStrip* create();
   bool init() override;
   const char* kind() const override { return "banner"; }
 };

@@ -515,7 +515,7 @@ void DesktopShell::shutDown() {
   app_.reset();
   eng::SettingsStore::shared().close();
   eng::log("desktop: shut down");
-  eng::Log::setFile("");
+  (void)eng::Log::setFile("");  // back to stderr, which is always there
   if (sdlStarted_) SDL_Quit();
   sdlStarted_ = false;
 }

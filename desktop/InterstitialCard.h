@@ -7,7 +7,7 @@
 class InterstitialCard : public ModalOverlay {
  public:
   // Never null.
-  static InterstitialCard* create();
+  [[nodiscard]] static InterstitialCard* create();
   bool init() override;
   bool answer(bool accept) override;
   const char* kind() const override { return "interstitial"; }

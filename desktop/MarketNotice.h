@@ -15,7 +15,7 @@ class MarketNotice : public eng::Node {
   static constexpr float kShowSeconds = 2.0f;
   static constexpr float kFadeSeconds = 0.4f;
   // Never null.
-  static MarketNotice* create();
+  [[nodiscard]] static MarketNotice* create();
   bool init() override;
   const char* kind() const override { return "notice"; }
 

@@ -16,7 +16,7 @@ class QuestionDialog : public ModalOverlay {
   static constexpr int kQuestionTag = 3;
 
   // A dialog that runs accepted or declined once, after it has left the stage; never null.
-  static QuestionDialog* create(const std::string& question, std::function<void()> accepted,
+  [[nodiscard]] static QuestionDialog* create(const std::string& question, std::function<void()> accepted,
                                 std::function<void()> declined);
   bool init(const std::string& question, std::function<void()> accepted, std::function<void()> declined);
   const std::string& question() const { return question_; }

@@ -13,7 +13,7 @@ class RatingPrompt : public ModalOverlay {
   static constexpr int kLaterTag = 2;
 
   // A prompt that runs rated once when the player picks "rate"; never null.
-  static RatingPrompt* create(std::function<void()> rated);
+  [[nodiscard]] static RatingPrompt* create(std::function<void()> rated);
   bool init(std::function<void()> rated);
   bool answer(bool accept) override;
   const char* kind() const override { return "rating"; }

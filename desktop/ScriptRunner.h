@@ -59,7 +59,7 @@ class ScriptRunner {
   int run(std::istream& in, std::ostream& err);
 
   // Carries out one command; false with the reason in error.
-  bool execute(const Command& command, std::string& error);
+  [[nodiscard]] bool execute(const Command& command, std::string& error);
 
  private:
   ScriptTarget& target_;

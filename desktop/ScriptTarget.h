@@ -37,9 +37,9 @@ class ScriptTarget {
   virtual void background() = 0;
   virtual void foreground() = 0;
   // Writes the design area as drawn now; false with a reason in error.
-  virtual bool screenshot(const std::string& path, std::string& error) = 0;
+  [[nodiscard]] virtual bool screenshot(const std::string& path, std::string& error) = 0;
   // Writes the running stage as JSON; false with a reason in error.
-  virtual bool dump(const std::string& path, std::string& error) = 0;
+  [[nodiscard]] virtual bool dump(const std::string& path, std::string& error) = 0;
   // The running stage, or null.
   virtual eng::Node* root() = 0;
   // True once the game asked to end (the script stops there).

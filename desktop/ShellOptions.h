@@ -29,7 +29,7 @@ struct ShellOptions {
   // next argument or after '='; "--" ends the options. False with a one-line message in error on an
   // unknown option, a missing or unwanted value, a malformed size, a language other than zh and en,
   // or any argument that is not an option.
-  static bool parse(const std::vector<std::string>& args, ShellOptions& out, std::string& error);
+  [[nodiscard]] static bool parse(const std::vector<std::string>& args, ShellOptions& out, std::string& error);
   // The options, one per line, for --help.
   static const char* usage();
   // The line that follows an error message: how to get the usage.

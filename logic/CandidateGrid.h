@@ -14,7 +14,7 @@ class CandidateGrid {
 
   // Builds the board from givens with all pencil marks the givens allow; returns false (and leaves a
   // board that reports broken()) when two givens clash or a value is outside 0..9.
-  bool load(const Grid& givens);
+  [[nodiscard]] bool load(const Grid& givens);
 
   // Pencil marks of a cell as bits (bit d-1 for digit d); 0 for a filled cell.
   std::uint16_t candidates(int cell) const { return m_cand[cell]; }

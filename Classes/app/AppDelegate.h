@@ -20,7 +20,7 @@ class AppDelegate : public eng::App {
   // Copies the packaged file of that name into the writable folder, through a temporary file renamed
   // into place only once it is whole; true when the whole copy is in place, false (and the old file
   // left as it was) when the packaged file cannot be read or the copy cannot be written.
-  static bool copyData(const char* fileName);
+  [[nodiscard]] static bool copyData(const char* fileName);
   // The design size for a frame of w x h pixels (640 wide, or 960 high on screens wider than 2:3);
   // w and h must be positive.
   static eng::Extent fitDesignSize(float w, float h);

@@ -22,7 +22,7 @@ extern const char* const storagePaths;
 class AssetsManagerExLoader : public eng::Pane {
  public:
   // A new layer that has started the update; null when building fails.
-  static AssetsManagerExLoader* create();
+  [[nodiscard]] static AssetsManagerExLoader* create();
   // Unregisters the listener and releases the updater if the layer never left the stage.
   ~AssetsManagerExLoader() override;
   // Builds the progress text and the updater and starts the update; false when the layer fails.

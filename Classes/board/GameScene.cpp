@@ -32,8 +32,8 @@ GameScene* GameScene::getInstance() { return ScreenInstance<GameScene>::get(); }
 bool GameScene::init() {
   if (!Pane::init()) return false;
 
-  eng::AtlasCache::shared().addAtlas(kButtonAtlas);
-  eng::AtlasCache::shared().addAtlas(kDecorAtlas);
+  // A missing atlas is logged by the cache; the board goes on with empty sprites.
+  for (const char* atlas : {kButtonAtlas, kDecorAtlas}) (void)eng::AtlasCache::shared().addAtlas(atlas);
   m_instance.set();
 
   for (auto& column : m_nGameNums) {

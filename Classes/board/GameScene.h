@@ -31,9 +31,9 @@ class TouchListener;
 class GameScene : public eng::Pane {
  public:
   // A new board, built and autoreleased; null when building fails.
-  static GameScene* create();
+  [[nodiscard]] static GameScene* create();
   // The same as create(); what the main menu calls.
-  static GameScene* createLayer();
+  [[nodiscard]] static GameScene* createLayer();
   // The board on stage, or null.
   static GameScene* getInstance();
   // This board's id: no other board of the process has the same one.
@@ -307,7 +307,7 @@ class GameScene : public eng::Pane {
   bool isDealable(int level, int id, const char* what);
   // Fills the puzzle and solution grids from row id of the level; false (logged, grids untouched)
   // when that row is not a playable puzzle.
-  bool fillGridsFromRow(int level, int id);
+  [[nodiscard]] bool fillGridsFromRow(int level, int id);
   // Removes every cell's digit label and pencil marks.
   void clearCellContents();
   // Creates the clock label on the top bar, starts the clock and puts the level label beside it.

@@ -111,7 +111,8 @@ void GameScene::loadGameForSelect(int recordIndex) {
   m_nGameDif = saved.nDif;
   m_nGameId = saved.nId;
   m_nUsedTime = saved.nUsedTime;
-  fillGridsFromRow(m_nGameDif, m_nGameId);
+  // isDealable has checked the row above.
+  (void)fillGridsFromRow(m_nGameDif, m_nGameId);
   drawNumsBasic();
 
   char text[8];
@@ -174,7 +175,8 @@ void GameScene::_DialogIsRestart() {
   if (!isDealable(m_nGameDif, m_nGameId, "_DialogIsRestart")) return;
   clearCellContents();
   clearGameData();
-  fillGridsFromRow(m_nGameDif, m_nGameId);
+  // isDealable has checked the row above.
+  (void)fillGridsFromRow(m_nGameDif, m_nGameId);
   drawNumsBasic();
   restartClock();
   updateProgress(0);
@@ -205,7 +207,8 @@ void GameScene::initPassGame(int recordIndex, bool freshBoard) {
   // As for a new game: the history may still hold the steps of a board that is gone.
   StepRecord::getInstance()->clearUserStep();
   showLevelName(m_nGameDif);
-  fillGridsFromRow(m_nGameDif, m_nGameId);
+  // isDealable has checked the row above.
+  (void)fillGridsFromRow(m_nGameDif, m_nGameId);
   drawNumsBasic();
   startClockLabel();
 }

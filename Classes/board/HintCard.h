@@ -45,7 +45,7 @@ class HintCard : public eng::Node {
   };
 
   // A new empty card, autoreleased; never null.
-  static HintCard* create();
+  [[nodiscard]] static HintCard* create();
   ~HintCard() override;
   bool init() override;
 

@@ -9,7 +9,7 @@
 class SignRecord : public eng::Pane {
  public:
   // A node with no marks, autoreleased; null when the layer cannot be initialised.
-  static SignRecord* create();
+  [[nodiscard]] static SignRecord* create();
   // Sizes the node to the 66 x 66 mark area at (0, 0) of its cell; false when the layer fails.
   bool init() override;
 

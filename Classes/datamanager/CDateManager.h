@@ -37,7 +37,7 @@ class CDateManager {
   // Copies a row into info and tells whether it holds what the board needs: 19 columns, no NULL,
   // texts that fit their buffers, nine numbers 0..9 per line and a solution that is a valid grid
   // agreeing with the givens. info is partly filled when it does not.
-  static bool rowIsPlayable(int columnCount, char** values, TGameDataInfo& info);
+  [[nodiscard]] static bool rowIsPlayable(int columnCount, char** values, TGameDataInfo& info);
 
   // Per level, one flag per row of m_vecGameData: false for a row that must never be dealt.
   std::vector<bool> m_vecPlayable[5];

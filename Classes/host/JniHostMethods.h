@@ -23,7 +23,7 @@ class JniHostMethods : public eng::HostMethodProvider {
 
   // The JNI environment of the calling thread, attaching the thread when it is not yet; null when the
   // VM refuses.
-  JNIEnv* environment();
+  [[nodiscard]] JNIEnv* environment();
 
   // UTF-8 text in the modified UTF-8 that JNI's NewStringUTF takes: characters beyond the BMP become
   // two encoded surrogates, NUL becomes C0 80, and malformed input becomes U+FFFD.

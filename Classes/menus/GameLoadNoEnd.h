@@ -13,9 +13,9 @@ class Node;
 class GameLoadNoEnd : public RecordListLayer {
  public:
   // A new list of the stored saved games, built and autoreleased; null when building fails.
-  static GameLoadNoEnd* create();
+  [[nodiscard]] static GameLoadNoEnd* create();
   // The same as create(); what the board calls.
-  static GameLoadNoEnd* createLayer();
+  [[nodiscard]] static GameLoadNoEnd* createLayer();
   // The open list, or null.
   static GameLoadNoEnd* getInstance();
 

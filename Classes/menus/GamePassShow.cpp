@@ -27,8 +27,10 @@ void GamePassShow::setLive(bool live) {
 
 void GamePassShow::prepareArt() {
   // Opened from the main menu, where no board may have loaded the buttons and decorations.
-  eng::AtlasCache::shared().addAtlas("gameBtn/gameBtn0.plist");
-  eng::AtlasCache::shared().addAtlas("gameDecorate/gameDecorate0.plist");
+  // A missing atlas is logged by the cache; the list goes on with empty sprites.
+  for (const char* atlas : {"gameBtn/gameBtn0.plist", "gameDecorate/gameDecorate0.plist"}) {
+    (void)eng::AtlasCache::shared().addAtlas(atlas);
+  }
 }
 
 void GamePassShow::addTitle() {

@@ -14,9 +14,9 @@ class Node;
 class GamePassShow : public RecordListLayer {
  public:
   // A new list of the stored solved puzzles, built and autoreleased; null when building fails.
-  static GamePassShow* create();
+  [[nodiscard]] static GamePassShow* create();
   // The same as create(); what the main menu calls.
-  static GamePassShow* createLayer();
+  [[nodiscard]] static GamePassShow* createLayer();
   // The open list, or null.
   static GamePassShow* getInstance();
 

@@ -82,8 +82,10 @@ bool GameTypeSelect::init() {
   eng::InputRouter::shared().addWithNode(keys, this);
 
   for (const char* effect : kEffects) eng::SoundBoard::shared().preload(effect);
-  eng::AtlasCache::shared().addAtlas("gameFirstScene/gameFirstScene0.plist");
-  eng::AtlasCache::shared().addAtlas("gameDecorate/gameDecorate0.plist");
+  // A missing atlas is logged by the cache; the menu goes on with empty sprites.
+  for (const char* atlas : {"gameFirstScene/gameFirstScene0.plist", "gameDecorate/gameDecorate0.plist"}) {
+    (void)eng::AtlasCache::shared().addAtlas(atlas);
+  }
 
   m_instance.set();
 

@@ -14,9 +14,9 @@ class Stage;
 class GameTypeSelect : public eng::Pane {
  public:
   // The game's one stage with the main menu in it at z-order 2.
-  static eng::Stage* createScene();
+  [[nodiscard]] static eng::Stage* createScene();
   // A new main menu, built and autoreleased; null when building fails.
-  static GameTypeSelect* create();
+  [[nodiscard]] static GameTypeSelect* create();
   // The live main menu; null (with two log lines) when there is none.
   static GameTypeSelect* getInstance();
 

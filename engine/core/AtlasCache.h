@@ -26,7 +26,7 @@ class AtlasCache {
   // Loads an atlas by name through the file search; loading one already loaded does nothing.
   // Returns false with a log line when the list or its image cannot be read. A frame that does not
   // lie inside the image (a negative or oversized rectangle) is left out with a log line.
-  bool addAtlas(const std::string& plistName);
+  [[nodiscard]] bool addAtlas(const std::string& plistName);
   // Removes every frame that came from this atlas and drops its image from the image cache.
   // Sprites that still show one of its frames keep their texture.
   void removeAtlas(const std::string& plistName);

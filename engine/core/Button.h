@@ -16,10 +16,10 @@ class Button : public Node {
 
   // A button from two existing image nodes (pressed may be null: the normal one is used); never null
   // when normal is given.
-  static Button* create(Node* normal, Node* pressed, Callback callback);
+  [[nodiscard]] static Button* create(Node* normal, Node* pressed, Callback callback);
   // A button whose normal and pressed images are the same atlas frame; never null. A missing frame
   // logs one line and gives a button with empty images and no size.
-  static Button* createFromFrame(const std::string& frameName, Callback callback);
+  [[nodiscard]] static Button* createFromFrame(const std::string& frameName, Callback callback);
 
   bool init(Node* normal, Node* pressed, Callback callback);
   bool enabled() const { return enabled_; }

@@ -17,7 +17,7 @@ class TouchListener;
 class ButtonGroup : public Node {
  public:
   // A group holding these buttons in this order; never null.
-  static ButtonGroup* create(std::initializer_list<Button*> buttons = {});
+  [[nodiscard]] static ButtonGroup* create(std::initializer_list<Button*> buttons = {});
   ~ButtonGroup() override;
   bool init() override;
   bool enabled() const { return enabled_; }

@@ -11,7 +11,7 @@ namespace eng {
 class CallTween : public Tween {
  public:
   // Autoreleased; never null.
-  static CallTween* create(std::function<void(Node* target)> fn);
+  [[nodiscard]] static CallTween* create(std::function<void(Node* target)> fn);
 
  protected:
   void apply(float t) override;

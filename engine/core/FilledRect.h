@@ -9,7 +9,7 @@ namespace eng {
 class FilledRect : public Node {
  public:
   // A rectangle of colour and size, autoreleased; never null.
-  static FilledRect* create(Rgba color, Extent size);
+  [[nodiscard]] static FilledRect* create(Rgba color, Extent size);
   bool init(Rgba color, Extent size);
   Rgba color() const { return color_; }
   void setColor(Rgba c);

@@ -16,7 +16,7 @@ class ImageCache {
   static ImageCache& shared();
   // The texture of the file (a name found through the file search, or a full path); null with one
   // log line when the file is missing or cannot be decoded.
-  Texture* load(const std::string& name);
+  [[nodiscard]] Texture* load(const std::string& name);
   // Drops the cache's reference to the texture of that file; sprites that show it keep it alive.
   void drop(const std::string& name);
   // Drops every texture (at shutdown).

@@ -15,12 +15,12 @@ class Texture;
 class ImageNode : public Node {
  public:
   // A sprite of an image file; a missing file logs one line and gives an empty sprite (never null).
-  static ImageNode* createFromFile(const std::string& file);
+  [[nodiscard]] static ImageNode* createFromFile(const std::string& file);
   // A sprite of a named frame of a loaded atlas; a missing frame logs one line and gives an empty
   // sprite (never null).
-  static ImageNode* createFromFrame(const std::string& frameName);
+  [[nodiscard]] static ImageNode* createFromFrame(const std::string& frameName);
   // A sprite with no image and zero size; never null.
-  static ImageNode* createEmpty();
+  [[nodiscard]] static ImageNode* createEmpty();
   ~ImageNode() override;
 
   bool init() override;

@@ -12,7 +12,7 @@ namespace eng {
 class KeyListener : public InputListener {
  public:
   // Autoreleased; never null.
-  static KeyListener* create();
+  [[nodiscard]] static KeyListener* create();
   std::function<void(KeyCode)> onPressed;
   std::function<void(KeyCode)> onReleased;
 };

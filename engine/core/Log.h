@@ -15,7 +15,7 @@ class Log {
  public:
   // Sends lines to a file (appending) instead of stderr; "" goes back to stderr. False when the file
   // cannot be opened (stderr stays).
-  static bool setFile(const std::string& path);
+  [[nodiscard]] static bool setFile(const std::string& path);
   // Starts keeping a copy of every line, forgetting the lines kept before (tests read them back).
   static void startCapture();
   // Stops keeping lines; the ones kept stay readable.

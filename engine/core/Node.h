@@ -24,11 +24,11 @@ class Node : public Counted {
   static constexpr int kNoTag = -1;
 
   // A new empty node, autoreleased; never null.
-  static Node* create();
+  [[nodiscard]] static Node* create();
   ~Node() override;
 
   // Second construction step; subclasses extend it and return false on failure.
-  virtual bool init();
+  [[nodiscard]] virtual bool init();
 
   // --- children -------------------------------------------------------------
   // Adds child (which must have no parent) with a z-order and a tag; the parent retains it.

@@ -10,7 +10,7 @@ namespace eng {
 class Pane : public Node {
  public:
   // A new empty pane, autoreleased; never null.
-  static Pane* create();
+  [[nodiscard]] static Pane* create();
   bool init() override;
   const char* kind() const override { return "pane"; }
 };

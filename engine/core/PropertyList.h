@@ -15,7 +15,7 @@ class PropertyList {
   static PlistDict readDictionary(const std::string& name);
   // Parses property-list text (string, integer, real, true, false, array, dict; date and data read
   // as their text); false, a null value and one log line when it is malformed.
-  static bool parse(const std::string& text, PlistValue& out);
+  [[nodiscard]] static bool parse(const std::string& text, PlistValue& out);
 };
 
 }  // namespace eng

@@ -23,10 +23,10 @@ class Renderer {
  public:
   virtual ~Renderer() = default;
   // Decodes an image file at a full path; null when it cannot (the caller logs).
-  virtual Texture* loadImage(const std::string& fullPath) = 0;
+  [[nodiscard]] virtual Texture* loadImage(const std::string& fullPath) = 0;
   // Rasterises UTF-8 text (lines split at '\n'); null when no font can be opened. An empty text
   // gives a texture of zero width and the font's line height.
-  virtual Texture* renderText(const TextStyle& style, const std::string& utf8) = 0;
+  [[nodiscard]] virtual Texture* renderText(const TextStyle& style, const std::string& utf8) = 0;
   // Sets the design-to-pixel transform (pixels with origin at the top-left are the backend's own
   // business) and the output size in pixels.
   virtual void setDesignToPixels(const Affine& designToPixels, int pixelWidth, int pixelHeight) = 0;
@@ -56,7 +56,7 @@ class Renderer {
   // areas), for work that belongs between frames. The default does nothing.
   virtual void frameDone() {}
   // Writes the last frame as a PNG file; false when it cannot.
-  virtual bool savePng(const std::string& path) = 0;
+  [[nodiscard]] virtual bool savePng(const std::string& path) = 0;
 };
 
 }  // namespace eng

@@ -9,8 +9,8 @@ namespace eng {
 class ScaleTo : public Tween {
  public:
   // Autoreleased; never null.
-  static ScaleTo* create(float duration, float scale);
-  static ScaleTo* create(float duration, float scaleX, float scaleY);
+  [[nodiscard]] static ScaleTo* create(float duration, float scale);
+  [[nodiscard]] static ScaleTo* create(float duration, float scaleX, float scaleY);
   void start(Node* target) override;
 
  protected:

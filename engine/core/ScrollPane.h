@@ -15,7 +15,7 @@ class TouchListener;
 class ScrollPane : public Node {
  public:
   // A scroll pane with a view size and no content yet; never null.
-  static ScrollPane* create(Extent viewSize);
+  [[nodiscard]] static ScrollPane* create(Extent viewSize);
   ~ScrollPane() override;
   bool init(Extent viewSize);
   // Puts content (retained as a child) inside the pane, replacing (removing) the old content; its

@@ -576,7 +576,7 @@ void SettingsStore::begin() {
   if (rc != SQLITE_DONE) logError("starting a batch in", path_);
   sqlite3_reset(begin_);
   // A rebuilt store starts the batch itself.
-  if (rc != SQLITE_DONE) recoveredFrom(rc);
+  if (rc != SQLITE_DONE) (void)recoveredFrom(rc);
 }
 
 void SettingsStore::commit() {

@@ -41,7 +41,7 @@ class SettingsStore {
   // Opens (creating) the store at path, closing any open one. A file SQLite cannot open as a store
   // is moved aside to path + ".broken-N" (never deleted), logged, and a new store is started; a
   // damaged store is recovered as above. Returns false only when no store can be started at path.
-  bool open(const std::string& path);
+  [[nodiscard]] bool open(const std::string& path);
   // Closes the store (pending batches are committed first). The next use reopens it at
   // "settings.sqlite" in the writable folder.
   void close();
@@ -93,9 +93,9 @@ class SettingsStore {
   bool moveAside(const std::string& path, const char* why);
   // Copies what db_ can still read into a new store at path_, the damaged file moved aside; false
   // when no new store could be started (db_ is then null).
-  bool recover();
+  [[nodiscard]] bool recover();
   // After a failed step: recovers when rc means damage; true when the operation should be retried.
-  bool recoveredFrom(int rc);
+  [[nodiscard]] bool recoveredFrom(int rc);
   void finalizeStatements();
   // The value row of key with the select statement stepped onto it, or null (statement reset).
   sqlite3_stmt* find(const std::string& key);

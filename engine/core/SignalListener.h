@@ -13,7 +13,7 @@ namespace eng {
 class SignalListener : public InputListener {
  public:
   // A listener for signals of this name; autoreleased; never null.
-  static SignalListener* create(const std::string& name, std::function<void(const std::any&)> fn);
+  [[nodiscard]] static SignalListener* create(const std::string& name, std::function<void(const std::any&)> fn);
   const std::string& name() const { return name_; }
   void deliver(const std::any& payload) { if (fn_) fn_(payload); }
 

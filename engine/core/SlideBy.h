@@ -9,7 +9,7 @@ namespace eng {
 class SlideBy : public Tween {
  public:
   // Autoreleased; never null.
-  static SlideBy* create(float duration, Point2 offset);
+  [[nodiscard]] static SlideBy* create(float duration, Point2 offset);
   void start(Node* target) override;
 
  protected:

@@ -10,7 +10,7 @@ class SoundOutput {
  public:
   virtual ~SoundOutput() = default;
   // Loads a file (full path) ahead of use; false when it cannot.
-  virtual bool preload(const std::string& fullPath) = 0;
+  [[nodiscard]] virtual bool preload(const std::string& fullPath) = 0;
   // Starts an effect; gain already includes the global effect volume.
   virtual void play(const std::string& fullPath, bool loop, float pitch, float pan, float gain) = 0;
 };

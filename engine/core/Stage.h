@@ -10,7 +10,7 @@ namespace eng {
 class Stage : public Node {
  public:
   // A new empty stage sized to the engine's visible size, autoreleased; never null.
-  static Stage* create();
+  [[nodiscard]] static Stage* create();
   bool init() override;
   const char* kind() const override { return "stage"; }
   // Puts the stage on or off stage; the engine calls it when it starts or stops running it.

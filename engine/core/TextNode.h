@@ -16,10 +16,10 @@ class Texture;
 class TextNode : public Node {
  public:
   // A label with a system font family ("" or "Arial": the platform default); never null.
-  static TextNode* createWithSystemFont(const std::string& text, const std::string& family, float size);
+  [[nodiscard]] static TextNode* createWithSystemFont(const std::string& text, const std::string& family, float size);
   // A label with a TrueType font file; a missing file logs one line and falls back to the system
   // font, so the label is never null.
-  static TextNode* createWithFontFile(const std::string& text, const std::string& fontFile, float size);
+  [[nodiscard]] static TextNode* createWithFontFile(const std::string& text, const std::string& fontFile, float size);
   ~TextNode() override;
 
   bool init(const std::string& text, const std::string& font, float size, bool fontIsFile);

@@ -14,7 +14,7 @@ namespace eng {
 class TouchListener : public InputListener {
  public:
   // Autoreleased; never null.
-  static TouchListener* create();
+  [[nodiscard]] static TouchListener* create();
   bool swallow = false;
   std::function<bool(const Touch&)> onBegan;
   std::function<void(const Touch&)> onMoved;

@@ -12,7 +12,7 @@ namespace eng {
 class TweenSequence : public Tween {
  public:
   // Autoreleased; never null; retains the steps.
-  static TweenSequence* create(std::vector<Tween*> steps);
+  [[nodiscard]] static TweenSequence* create(std::vector<Tween*> steps);
   ~TweenSequence() override;
   void start(Node* target) override;
   // Feeds dt to the running step and what it leaves over to the steps after it.

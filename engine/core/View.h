@@ -18,7 +18,7 @@ struct SurfaceAttributes {
 class View : public Counted {
  public:
   // An off-screen view with this title and frame (pixels) and zoom factor; never null.
-  static View* create(const std::string& title, Rect frame, float zoom);
+  [[nodiscard]] static View* create(const std::string& title, Rect frame, float zoom);
   // Attributes that every view made afterwards is asked to have.
   static void setSurfaceAttributes(const SurfaceAttributes& attributes);
   static SurfaceAttributes surfaceAttributes();

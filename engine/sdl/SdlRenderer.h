@@ -58,7 +58,7 @@ class SdlRenderer : public Renderer {
   // The output size in pixels (a window's drawable size, which HiDPI screens make larger).
   void outputSize(int& width, int& height) const;
   // The whole last frame as RGBA bytes, rows from the top; false when it cannot be read.
-  bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
+  [[nodiscard]] bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
   // True for the off-screen software renderer.
   bool headless() const { return surface_ != nullptr; }
   // The SDL name of the renderer in use ("software", "opengl", ...).

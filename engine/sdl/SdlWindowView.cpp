@@ -32,7 +32,8 @@ SdlWindowView* SdlWindowView::create(const std::string& title, int width, int he
   }
   auto* view = new SdlWindowView(title, window, Extent{static_cast<float>(width), static_cast<float>(height)});
   // The icon goes on before the window maps, so a task bar never shows the window without it.
-  if (!iconPath.empty()) view->setIcon(iconPath);
+  // A missing icon is logged; the window goes on without one.
+  if (!iconPath.empty()) (void)view->setIcon(iconPath);
   SDL_ShowWindow(window);
   view->refreshFrameSize();
   view->autorelease();

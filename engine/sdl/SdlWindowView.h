@@ -17,13 +17,13 @@ class SdlWindowView : public View {
   // A shown, resizable window of width x height screen units, autoreleased, with the PNG at
   // iconPath as its icon (none when iconPath is "" or cannot be read, see setIcon); null (with a
   // log line) when SDL has no video device.
-  static SdlWindowView* create(const std::string& title, int width, int height, const std::string& iconPath = "");
+  [[nodiscard]] static SdlWindowView* create(const std::string& title, int width, int height, const std::string& iconPath = "");
   ~SdlWindowView() override;
 
   SDL_Window* window() const { return window_; }
   // Shows the PNG at path as the window's icon (title bar, task bar); false, with a log line and
   // the icon left as it was, when the file cannot be read or decoded.
-  bool setIcon(const std::string& path);
+  [[nodiscard]] bool setIcon(const std::string& path);
   // Reads the drawable size again (after a resize) into the frame size; returns it.
   Extent refreshFrameSize();
   // The size of the window in screen units (mouse positions are in these).

@@ -688,7 +688,8 @@ bool AssetUpdater::init(const std::string& localManifest, const std::string& sto
   std::string root = storageFolder;
   if (root.empty() || root[0] != '/') root = Files::shared().writableFolder() + root;
   impl_->storage = StorageFolder(root);
-  impl_->storage.create();
+  // A folder that cannot be made is logged here, and every write into it reports its own failure.
+  (void)impl_->storage.create();
   impl_->staging = std::make_unique<StagedFiles>(impl_->storage);
   // A commit that a crash cut short is settled first: it may have replaced the saved manifest.
   impl_->staging->recover();

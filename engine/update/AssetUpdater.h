@@ -72,7 +72,7 @@ class AssetUpdater : public Counted {
 
   // A manager for this manifest and storage folder (created if missing); autoreleased; never null.
   // The storage folder is put in front of the file search, so updated files are found first.
-  static AssetUpdater* create(const std::string& localManifest, const std::string& storageFolder);
+  [[nodiscard]] static AssetUpdater* create(const std::string& localManifest, const std::string& storageFolder);
   ~AssetUpdater() override;
 
   // True when the local manifest was found and parsed.
@@ -108,7 +108,7 @@ class AssetUpdater : public Counted {
 class UpdateEventListener {
  public:
   // A signal listener that unpacks the manager's events for fn; autoreleased; never null.
-  static SignalListener* create(AssetUpdater* updater, std::function<void(const UpdateEvent&)> fn);
+  [[nodiscard]] static SignalListener* create(AssetUpdater* updater, std::function<void(const UpdateEvent&)> fn);
 };
 
 }  // namespace eng

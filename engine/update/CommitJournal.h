@@ -29,7 +29,7 @@ class CommitJournal {
   // no folder at the place), the journal kept at journal (relative to the storage folder). False,
   // with the index of the move that could not go in failedAt and a reason in error, when any step
   // fails; the storage folder and the staged files are then as they were before the call.
-  static bool apply(const StorageFolder& storage, const std::string& journal,
+  [[nodiscard]] static bool apply(const StorageFolder& storage, const std::string& journal,
                     const std::vector<Move>& moves, std::size_t* failedAt, std::string* error);
 
   // What recover() found.

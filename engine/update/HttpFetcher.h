@@ -68,7 +68,7 @@ class HttpFetcher {
   // on an HTTP status of 400 or more, when the body would exceed maxBytes (aborted as soon as the
   // announced length or the received bytes pass it; sink gets the bytes up to maxBytes and none
   // past them), when sink refuses, and when cancelled.
-  bool fetch(const std::string& url, std::uint64_t maxBytes, const Sink& sink,
+  [[nodiscard]] bool fetch(const std::string& url, std::uint64_t maxBytes, const Sink& sink,
              const Progress& progress, std::string* error);
   // As fetch() above, with the request's conditions and ranges, telling what the server answered
   // in answer (filled in also on failure). Before the first body byte reaches sink, headers (when
@@ -78,7 +78,7 @@ class HttpFetcher {
   bool fetch(const std::string& url, const HttpRequest& request, std::uint64_t maxBytes, const Sink& sink,
              const Headers& headers, const Progress& progress, HttpAnswer* answer, std::string* error);
   // Gets url into text; same failures as fetch().
-  bool fetchText(const std::string& url, std::uint64_t maxBytes, std::string* text,
+  [[nodiscard]] bool fetchText(const std::string& url, std::uint64_t maxBytes, std::string* text,
                  const Progress& progress, std::string* error);
   // Gets url into text with the request's conditions; same failures as fetch(). A 304 leaves text
   // empty.

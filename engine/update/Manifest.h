@@ -29,9 +29,9 @@ class Manifest {
  public:
   // Reads a manifest; false (with a reason in error, when given) when the text is not JSON or an
   // entry is malformed. The manifest is left empty on failure.
-  bool parse(const std::string& text, std::string* error = nullptr);
+  [[nodiscard]] bool parse(const std::string& text, std::string* error = nullptr);
   // Reads a version file ({"version": "..."}); false (with a reason) when it has no version.
-  static bool parseVersionFile(const std::string& text, std::string* version,
+  [[nodiscard]] static bool parseVersionFile(const std::string& text, std::string* version,
                                std::string* error = nullptr);
   // Compares dotted versions part by part, numerically where both parts are numbers; missing parts
   // count as 0. Returns -1, 0 or 1.

@@ -36,7 +36,7 @@ class StagedFiles {
   // Keeps what is staged for this remote manifest (same version, and for each asset the same path
   // and content) and drops the rest, then keeps the manifest's text to be committed with the
   // assets. False, with a reason, when the staging area cannot be written.
-  bool openFor(const Manifest& remote, const std::string& remoteText, std::string* error);
+  [[nodiscard]] bool openFor(const Manifest& remote, const std::string& remoteText, std::string* error);
   // Drops everything staged.
   void discard();
   // True when the asset id is staged whole (since openFor() or from an earlier try or launch).
@@ -46,11 +46,11 @@ class StagedFiles {
   // to write (target); for an archive, a folder laid out like the storage folder to unpack into
   // (folder) and a free name beside it for the download (target). False, with a reason, when the
   // folder cannot be made.
-  bool begin(bool archive, std::string* target, StorageFolder* folder, int* number, std::string* error);
+  [[nodiscard]] bool begin(bool archive, std::string* target, StorageFolder* folder, int* number, std::string* error);
   // Records that asset id arrived whole under number, its files going to these paths (relative to
   // the storage folder); false, with a reason, when the record cannot be written (what is staged
   // under number is then dropped).
-  bool finish(int number, const std::string& id, const ManifestAsset& asset,
+  [[nodiscard]] bool finish(int number, const std::string& id, const ManifestAsset& asset,
               const std::vector<std::string>& files, std::string* error);
   // Drops what is staged under number (and its record, when there is one).
   void drop(int number);
@@ -59,7 +59,7 @@ class StagedFiles {
   // manifestRel) into place, all or nothing. On success nothing is staged any more. False, with the
   // asset whose file could not go in failedId ("" for the manifest or the journal) and a reason in
   // error; the storage folder is then as before and everything but failedId stays staged.
-  bool commit(const std::vector<std::string>& ids, const std::string& manifestRel, std::string* failedId,
+  [[nodiscard]] bool commit(const std::vector<std::string>& ids, const std::string& manifestRel, std::string* failedId,
               std::string* error);
 
  private:

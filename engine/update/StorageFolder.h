@@ -18,7 +18,7 @@ class StorageFolder {
   // The folder, ending with a separator.
   const std::string& root() const { return root_; }
   // Creates the folder and its parents; false (and a log line) when that fails.
-  bool create() const;
+  [[nodiscard]] bool create() const;
   // True when rel is a plain relative path: not empty, not absolute, no empty, "." or ".."
   // component, no backslash or NUL.
   static bool isSafeRelative(const std::string& rel);
@@ -41,11 +41,11 @@ class StorageFolder {
   // A fresh temporary name in the same folder as full (so a rename can replace full atomically).
   static std::string temporaryFor(const std::string& full);
   // Renames temp over full; removes temp and returns false (with a reason) when that fails.
-  static bool commit(const std::string& temp, const std::string& full, std::string* error);
+  [[nodiscard]] static bool commit(const std::string& temp, const std::string& full, std::string* error);
   // Writes text to full under a temporary name and renames it over full, so a crash leaves the old
   // file or the new one; durable flushes it to the disk first. False, with a reason, when either
   // fails (the temporary file is removed).
-  static bool writeWhole(const std::string& full, const std::string& text, bool durable, std::string* error);
+  [[nodiscard]] static bool writeWhole(const std::string& full, const std::string& text, bool durable, std::string* error);
   // True when a name is one of our temporary names (left over by a crash).
   static bool isTemporaryName(const std::string& fileName);
 

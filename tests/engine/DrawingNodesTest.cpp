@@ -85,7 +85,7 @@ TEST_F(DrawingNodes, MissingArtLogsOneLineAndGivesAnEmptyNode) {
       {"frame", "btn_gone.png", [](const char* n) -> eng::Node* { return eng::ImageNode::createFromFrame(n); }},
       {"atlas", "none.plist",
        [](const char* n) -> eng::Node* {
-         eng::AtlasCache::shared().addAtlas(n);
+         EXPECT_FALSE(eng::AtlasCache::shared().addAtlas(n));
          return eng::ImageNode::createEmpty();
        }},
       {"button frame", "btn_lost.png",

@@ -16,7 +16,7 @@ namespace {
 
 class LogTest : public ::testing::Test {
  protected:
-  void TearDown() override { eng::Log::setFile(""); }
+  void TearDown() override { EXPECT_TRUE(eng::Log::setFile("")); }
 
   std::vector<std::string> fileLines(const std::string& path) {
     std::ifstream in(path);
@@ -77,7 +77,7 @@ TEST_F(LogTest, LinesFromManyThreadsNeverInterleave) {
     });
   }
   for (std::thread& w : workers) w.join();
-  eng::Log::setFile("");
+  EXPECT_TRUE(eng::Log::setFile(""));
   const std::regex whole("thread (\\d) line (\\d+) padding-padding-padding-padding");
   std::set<std::string> distinct;
   std::vector<std::string> lines = fileLines(path);

@@ -100,7 +100,7 @@ TEST_F(SleepingLoop, ChangesSignalsAndPendingReleasesNeedAFrameNowEvenWhenStoppe
   eng::InputRouter::shared().postSignal("update", std::any{});
   EXPECT_EQ(engine.secondsUntilDue(), 0);  // signals are still delivered
   settle();
-  eng::Node::create();  // an autoreleased object waits for the end of a frame
+  (void)eng::Node::create();  // an autoreleased object waits for the end of a frame
   EXPECT_EQ(engine.secondsUntilDue(), 0);
   engine.startLoop();
 }

@@ -18,17 +18,17 @@ class PuzzleDatabase {
  public:
   // Replaces the file at path with tables stage_0..stage_4 holding the rows of each level in order
   // (id = position) and compacts it; returns false and logs when SQLite fails.
-  static bool write(const std::string& path, const LevelTables& levels);
+  [[nodiscard]] static bool write(const std::string& path, const LevelTables& levels);
 
   // Reads all five tables in their natural order; returns false and logs when the file, a table or
   // a row cannot be read as the game lays it out.
-  static bool read(const std::string& path, LevelTables& levels);
+  [[nodiscard]] static bool read(const std::string& path, LevelTables& levels);
 
   // Line row of a grid as the file stores it, e.g. "0,3,0,0,7,0,0,0,9".
   static std::string formatLine(const Grid& grid, int row);
   // Parses one stored line into row of grid; returns false for anything but nine digits 0..9
   // separated by single commas.
-  static bool parseLine(const char* text, int row, Grid& grid);
+  [[nodiscard]] static bool parseLine(const char* text, int row, Grid& grid);
 };
 
 }  // namespace puzzles

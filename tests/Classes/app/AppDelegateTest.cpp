@@ -246,7 +246,7 @@ TEST_F(CopyData, ReplacesAnOlderWorkingCopyWithTheWholeFile) {
   writeFile(packagedDatabase(), bytes);
   writeFile(workingDatabase(), "old");
   writeFile(workingDatabase() + ".part", "left over from a copy that was killed");
-  AppDelegate::copyData("mvsd_data.db");
+  EXPECT_TRUE(AppDelegate::copyData("mvsd_data.db"));
   EXPECT_EQ(readFile(workingDatabase()), bytes);
   EXPECT_FALSE(std::filesystem::exists(workingDatabase() + ".part"));
 }
@@ -261,7 +261,7 @@ TEST_F(CopyData, AWriteCutShortLeavesTheOldWorkingCopy) {
   small.rlim_cur = 64 * 1024;
   void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  AppDelegate::copyData("mvsd_data.db");
+  EXPECT_FALSE(AppDelegate::copyData("mvsd_data.db"));
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, previous);
 
@@ -273,7 +273,7 @@ TEST_F(CopyData, AnUnwritableTemporaryFileLeavesTheOldWorkingCopy) {
   writeFile(packagedDatabase(), "new");
   writeFile(workingDatabase(), "old");
   std::filesystem::create_directories(workingDatabase() + ".part");
-  AppDelegate::copyData("mvsd_data.db");
+  EXPECT_FALSE(AppDelegate::copyData("mvsd_data.db"));
   EXPECT_EQ(readFile(workingDatabase()), "old");
 }
 

@@ -199,7 +199,7 @@ class PlayEndToEndTest : public ::testing::Test {
   std::string seededData(const std::string& name) {
     const std::string data = path(name) + "/";
     fs::create_directories(data);
-    eng::SettingsStore::shared().open(data + "settings.sqlite");
+    EXPECT_TRUE(eng::SettingsStore::shared().open(data + "settings.sqlite"));
     StoredKeys::poolMade(0).write(true);
     StoredKeys::poolRowCount(0).write(rows_);
     StoredKeys::pool(0).write(std::to_string(kPuzzleId));
@@ -424,7 +424,7 @@ TEST_F(PlayEndToEndTest, WritingTheStoredSolutionEndsTheGameOnceAndStopsTheClock
   const std::string log = read(path("win.log"));
   EXPECT_EQ(countLines(log, "host: rateWithTip shows the rating prompt"), 1) << log;
 
-  eng::SettingsStore::shared().open(path("win") + "/settings.sqlite");
+  ASSERT_TRUE(eng::SettingsStore::shared().open(path("win") + "/settings.sqlite"));
   EXPECT_EQ(StoredKeys::passCount().read(), 1);
   EXPECT_EQ(StoredKeys::passId(0).read(), kPuzzleId);
   EXPECT_EQ(StoredKeys::unsolved(0).read(), "-1");

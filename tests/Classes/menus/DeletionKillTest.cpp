@@ -39,7 +39,7 @@ TSavedGame originalRecord(int i) {
 // none is left; tells the parent through ready once the list is built (1 when it was) and again (2)
 // once the first deletion is complete. Never returns.
 [[noreturn]] void deleteUntilKilled(const std::string& storePath, int ready) {
-  eng::SettingsStore::shared().open(storePath);
+  if (!eng::SettingsStore::shared().open(storePath)) _exit(4);
   GameLoadNoEnd* list = GameLoadNoEnd::createLayer();
   const char byte = list != nullptr ? 1 : 0;
   if (write(ready, &byte, 1) != 1 || list == nullptr) _exit(3);
@@ -91,8 +91,8 @@ class DeletionKillTest : public EngineFixture {
 };
 
 TEST_F(DeletionKillTest, KillingTheProcessMidDeletionLeavesADenseListOfWholeRecords) {
-  eng::AtlasCache::shared().addAtlas("gameBtn/gameBtn0.plist");
-  eng::AtlasCache::shared().addAtlas("gameDecorate/gameDecorate0.plist");
+  ASSERT_TRUE(eng::AtlasCache::shared().addAtlas("gameBtn/gameBtn0.plist"));
+  ASSERT_TRUE(eng::AtlasCache::shared().addAtlas("gameDecorate/gameDecorate0.plist"));
   const std::string path = dataDir() + "kill.sqlite";
   ASSERT_TRUE(eng::SettingsStore::shared().open(path));
   {

@@ -44,8 +44,8 @@ class RecordListTest : public FlowFixture {
   void SetUp() override {
     FlowFixture::SetUp();
     // The board loads these for the saved-games list; here no board may be open.
-    eng::AtlasCache::shared().addAtlas("gameBtn/gameBtn0.plist");
-    eng::AtlasCache::shared().addAtlas("gameDecorate/gameDecorate0.plist");
+    ASSERT_TRUE(eng::AtlasCache::shared().addAtlas("gameBtn/gameBtn0.plist"));
+    ASSERT_TRUE(eng::AtlasCache::shared().addAtlas("gameDecorate/gameDecorate0.plist"));
   }
 
   static void clearRecords() {

@@ -129,7 +129,7 @@ TEST_F(UpdateDeadlineTest, ATransferCutOffByTheDeadlineEndsAfterItAndSaysSo) {
         limits.deadline = Clock::now() + std::chrono::microseconds(300000 + i * 41);
         eng::HttpFetcher fetcher(nullptr, limits);
         std::string text;
-        fetcher.fetchText(server_.url("assets/slow.bin"), 1000, &text, nullptr, &errors[i]);
+        EXPECT_FALSE(fetcher.fetchText(server_.url("assets/slow.bin"), 1000, &text, nullptr, &errors[i]));
         late[i] = std::chrono::duration<double>(Clock::now() - limits.deadline).count();
       });
     }
