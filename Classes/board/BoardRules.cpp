@@ -76,10 +76,6 @@ bool BoardRules::clashes(const int givens[9][9], const int writes[9][9], int x, 
   return false;
 }
 
-unsigned BoardRules::candidates(const int grid[9][9], int x, int y) {
-  unsigned held = 0;
-  for (const myPoint& p : peers(x, y)) {
-    if (isDigit(grid[p.x][p.y])) held |= 1u << grid[p.x][p.y];
-  }
-  return kAllDigits & ~held;
+unsigned BoardRules::candidates(const int column[9], const int row[9], const int box[9]) {
+  return kAllDigits & ~(digitMask(column) | digitMask(row) | digitMask(box));
 }

@@ -41,9 +41,9 @@ class BoardRules {
   // True when digit d (1..9) shows in a peer of (x, y), as a given or a player digit: a d written at
   // (x, y) repeats one in its column, row or box.
   static bool clashes(const int givens[9][9], const int writes[9][9], int x, int y, int d);
-  // The digits (as a mask) that no peer of (x, y) holds in grid, whose values outside 1..9 count as
-  // empty: the cell's candidates when it is empty.
-  static unsigned candidates(const int grid[9][9], int x, int y);
+  // The candidates of an empty cell, as a mask: the digits its column, row and box values (the
+  // cell's own included) do not hold; values outside 1..9 count as empty.
+  static unsigned candidates(const int column[9], const int row[9], const int box[9]);
   // True when (x, y) takes pencil marks: an open cell without a player digit. A tap in pencil mode
   // does nothing on a given and erases a player digit before the cell takes marks.
   static bool takesPencilMarks(const int writes[9][9], int x, int y) { return writes[x][y] == 0; }

@@ -40,8 +40,7 @@ void GameScene::AutoSignAll() {
 void GameScene::compareNumsForSigle(const int column[9], const int row[9], const int box[9], int x, int y) {
   // A wrong player digit rules a candidate out like any other digit: the marks show what the board
   // shows, not the solution.
-  const unsigned candidates =
-      BoardRules::kAllDigits & ~(BoardRules::digitMask(column) | BoardRules::digitMask(row) | BoardRules::digitMask(box));
+  const unsigned candidates = BoardRules::candidates(column, row, box);
   SignRecord* marks = signNode(x, y);
   if (marks == nullptr) return;
   for (int c = 1; c <= 9; ++c) {

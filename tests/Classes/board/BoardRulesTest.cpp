@@ -90,16 +90,15 @@ TEST(BoardRulesTest, ADigitClashesWithAGivenOrAPlayerDigitInAPeerOnly) {
   }
 }
 
-TEST(BoardRulesTest, CandidatesLeaveOutEveryDigitAPeerHoldsAndIgnoreOtherValues) {
-  int grid[9][9] = {};
-  grid[0][8] = 1;   // column of (0, 0)
-  grid[8][0] = 2;   // row
-  grid[2][2] = 3;   // box, off both lines
-  grid[5][5] = 4;   // no peer
-  grid[1][0] = -1;  // a given mark, not a digit
-  grid[0][1] = 10;  // out of range
-  EXPECT_EQ(BoardRules::candidates(grid, 0, 0), digits({4, 5, 6, 7, 8, 9}));
-  EXPECT_EQ(BoardRules::candidates(grid, 5, 5), BoardRules::kAllDigits);
+TEST(BoardRulesTest, CandidatesLeaveOutEveryDigitOfTheColumnRowAndBoxAndIgnoreOtherValues) {
+  const int column[9] = {0, 10, 0, 0, 0, 0, 0, 0, 1};
+  const int row[9] = {0, -1, 0, 0, 0, 0, 0, 0, 2};
+  const int box[9] = {0, 0, 0, 0, 0, 0, 0, 0, 3};
+  const int empty[9] = {};
+  EXPECT_EQ(BoardRules::candidates(column, row, box), digits({4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(BoardRules::candidates(empty, empty, empty), BoardRules::kAllDigits);
+  const int full[9] = {9, 8, 7, 6, 5, 4, 3, 2, 1};
+  EXPECT_EQ(BoardRules::candidates(empty, full, empty), 0u);
 }
 
 TEST(BoardRulesTest, AHouseIsWholeWhenItHoldsEachDigitOnce) {
