@@ -210,7 +210,7 @@ bool HttpFetcher::fetch(const std::string& url, const HttpRequest& request, std:
     auto left = std::chrono::ceil<std::chrono::milliseconds>(limits_.deadline - now);
     timeoutMs = std::min<long>(timeoutMs, static_cast<long>(left.count()) + 1);
   }
-  Transfer t{&sink, &progress, cancel_, maxBytes, 0, {}, &headers, answer, false};
+  Transfer t{&sink, &progress, cancel_, maxBytes, 0, {}, &headers, answer, false, {}};
   char curlError[CURL_ERROR_SIZE] = {0};
 
   curl_easy_reset(curl);

@@ -218,7 +218,9 @@ TEST_F(ServerLoadTest, RetriesWaitTheirDrawnPauseWithinTheDeadline) {
     const double pause = expected.draw(n);
     waited += pause;
     // The pump adds its own 0.2 s after the final event.
-    if (!updater_->deadlinePassed()) EXPECT_GE(took, pause) << "retry " << n;
+    if (!updater_->deadlinePassed()) {
+      EXPECT_GE(took, pause) << "retry " << n;
+    }
   }
   EXPECT_TRUE(updater_->deadlinePassed()) << "the pauses add up past the deadline; waited " << waited;
   EXPECT_EQ(events_.back().code, Code::UpdateFailed);
