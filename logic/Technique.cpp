@@ -77,4 +77,9 @@ const char* levelName(int level) {
   return level >= 0 && level < kLevelCount ? names[level] : "?";
 }
 
+const char* levelNameZh(int level) {
+  static const char* const names[] = {"入门级", "进阶级", "困难级", "专家级", "疯狂级"};
+  return level >= 0 && level < kLevelCount ? names[level] : "?";
+}
+
 }  // namespace logic

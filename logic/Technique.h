@@ -61,5 +61,7 @@ const char* techniqueName(Technique t);
 const char* techniqueNameZh(Technique t);
 // English display name of a level ("Easy" ... "Crazy"); "?" outside 0..4.
 const char* levelName(int level);
+// Chinese display name of a level ("入门级" ... "疯狂级"); "?" outside 0..4.
+const char* levelNameZh(int level);
 
 }  // namespace logic
