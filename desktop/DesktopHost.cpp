@@ -1,6 +1,8 @@
 // The desktop host's methods and the overlays that answer them.
 #include "DesktopHost.h"
 
+#include <SDL.h>
+
 #include "BannerStrip.h"
 #include "InterstitialCard.h"
 #include "MarketNotice.h"
@@ -26,6 +28,9 @@ void DesktopHost::install() {
   const std::string cls = MVTools::kHostClassPath;
   methods_.removeAll();
   methods_.add(cls, "exitGame", "()V", [this](const std::string*) { exitGame(); });
+  methods_.addText(cls, "getClipboardText", [this] { return clipboardText(); });
+  methods_.add(cls, "setClipboardText", "(Ljava/lang/String;)V",
+               [this](const std::string* text) { setClipboardText(text ? *text : ""); });
   methods_.add(cls, "rateWithTip", "()V", [this](const std::string*) { rateWithTip(); });
   methods_.add(cls, "ShowInterstitial", "()V", [this](const std::string*) { showInterstitial(); });
   methods_.add(cls, "showBannerAd", "()V", [this](const std::string*) { showBannerAd(); });
@@ -109,4 +114,19 @@ void DesktopHost::messagedd(const std::string& question) {
                                },
                                [] { eng::log("host: the player cancelled the dialog"); }),
         kDialogZ, "question dialog");
+}
+
+std::string DesktopHost::clipboardText() const {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return clipboard_;
+  char* text = SDL_GetClipboardText();
+  std::string out = text != nullptr ? text : "";
+  SDL_free(text);
+  return out;
+}
+
+void DesktopHost::setClipboardText(const std::string& text) {
+  clipboard_ = text;
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_SetClipboardText(text.c_str()) != 0) {
+    eng::log("clipboard: %s", SDL_GetError());
+  }
 }

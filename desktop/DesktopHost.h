@@ -63,11 +63,16 @@ class DesktopHost {
   void hideBannerAd();
   void openApplicationMarket();
   void messagedd(const std::string& question);
+  // The clipboard (getClipboardText / setClipboardText): the display's while a window is open (SDL's
+  // video is up), else the host's own text, which scripts set.
+  std::string clipboardText() const;
+  void setClipboardText(const std::string& text);
 
  private:
   // Puts node on the running stage at z-order (and tag) z, replacing whatever had that tag.
   bool place(eng::Node* node, int z, const char* what);
 
   Answers answers_;
+  std::string clipboard_;
   eng::RegisteredHostMethods methods_;
 };

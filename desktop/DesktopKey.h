@@ -20,6 +20,9 @@ struct DesktopKey {
     Back,    // the phone's Back key
     Space,   // the game's Space key
     Hint,    // the hint button (board)
+    Paste,          // the clipboard's text as the givens being entered (board in entry mode)
+    CopyGivens,     // the puzzle's givens onto the clipboard as one line of 81 (board)
+    CopyPosition,   // the position, givens and written digits, onto the clipboard (board)
   };
   Action action = Action::None;
   int digit = 0;  // 1..9 for Digit

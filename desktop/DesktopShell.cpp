@@ -451,6 +451,10 @@ void DesktopShell::key(const DesktopKey& key) {
 
 bool DesktopShell::answer(bool accept) { return host_ && host_->answer(accept); }
 
+void DesktopShell::setClipboard(const std::string& text) {
+  if (host_) host_->setClipboardText(text);
+}
+
 void DesktopShell::background() {
   if (backgrounded_ || !app_) return;
   backgrounded_ = true;

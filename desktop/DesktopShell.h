@@ -45,6 +45,7 @@ class DesktopShell : public ScriptTarget {
   void touchEnded(eng::Point2 design) override;
   void key(const DesktopKey& key) override;
   bool answer(bool accept) override;
+  void setClipboard(const std::string& text) override;
   void background() override;
   void foreground() override;
   bool screenshot(const std::string& path, std::string& error) override;

@@ -12,6 +12,7 @@
 #include "engine/core/InputRouter.h"
 #include "engine/core/KeyCode.h"
 #include "engine/core/Node.h"
+#include "host/MVTools.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ GameScene* KeyActions::playedBoard() const {
   GameScene* board = GameScene::getInstance();
   if (board == nullptr || !board->onStage() || !board->visible()) return nullptr;
   // Home, the settings panel and the result panel all stop the board's input this way.
-  if (!board->m_bGameInProgress || board->m_bTouchDisable) return nullptr;
+  if ((!board->m_bGameInProgress && !board->m_bEntryMode) || board->m_bTouchDisable) return nullptr;
   if (host_.topModal() != nullptr) return nullptr;
   return board;
 }
@@ -72,6 +73,14 @@ bool KeyActions::perform(const DesktopKey& key) {
   // otherwise take the tap meant for a button it covers.
   if (key.action != Action::Hint) board->dismissHint();
   switch (key.action) {
+    case Action::Paste:
+      return board->pasteText(MVTools::clipboardText());
+    case Action::CopyGivens:
+      MVTools::setClipboardText(board->givensLine());
+      return true;
+    case Action::CopyPosition:
+      MVTools::setClipboardText(board->positionLine());
+      return true;
     case Action::Left:
       return move(*board, -1, 0);
     case Action::Right:

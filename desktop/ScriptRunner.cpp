@@ -169,6 +169,21 @@ bool fileArguments(const Line& line, ScriptRunner::Command& out, std::string&) {
   return true;
 }
 
+// The text is the rest of the line, with \n for a line break and \\ for a backslash.
+bool clipboardArguments(const Line& line, ScriptRunner::Command& out, std::string&) {
+  const std::string& rest = line.rest;
+  out.path.clear();
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == '\\' && i + 1 < rest.size() && (rest[i + 1] == 'n' || rest[i + 1] == '\\')) {
+      out.path += rest[i + 1] == 'n' ? '\n' : '\\';
+      ++i;
+    } else {
+      out.path += rest[i];
+    }
+  }
+  return true;
+}
+
 // A command: its name, its kind, how many arguments it takes, what to say when the count is wrong
 // (after the name) and how its arguments are read.
 struct Syntax {
@@ -198,6 +213,7 @@ const std::vector<Syntax>& syntaxes() {
       {"background", Kind::Background, 0, 0, "takes no argument", noArguments},
       {"foreground", Kind::Foreground, 0, 0, "takes no argument", noArguments},
       {"quit", Kind::Quit, 0, 0, "takes no argument", noArguments},
+      {"clipboard", Kind::Clipboard, 0, kAnyCount, "takes the text to put on the clipboard", clipboardArguments},
   };
   return table;
 }
@@ -314,6 +330,9 @@ bool ScriptRunner::execute(const Command& c, std::string& error) {
       break;
     case Kind::Quit:
       return true;
+    case Kind::Clipboard:
+      target_.setClipboard(c.path);
+      break;
   }
   target_.runFrames(1);
   return true;

@@ -23,7 +23,7 @@ class Node;
 class ScriptRunner {
  public:
   struct Command {
-    enum class Kind { Tap, Drag, TapTag, Key, Wait, WaitTag, Accept, Decline, Background, Foreground, Screenshot, Dump, Quit };
+    enum class Kind { Tap, Drag, TapTag, Key, Wait, WaitTag, Accept, Decline, Background, Foreground, Screenshot, Dump, Quit, Clipboard };
     Kind kind = Kind::Wait;
     eng::Point2 from;  // tap point, or drag start
     eng::Point2 to;    // drag end

@@ -40,6 +40,8 @@ class ScriptTarget {
   [[nodiscard]] virtual bool screenshot(const std::string& path, std::string& error) = 0;
   // Writes the running stage as JSON; false with a reason in error.
   [[nodiscard]] virtual bool dump(const std::string& path, std::string& error) = 0;
+  // Puts text on the host's clipboard, as copying it elsewhere would.
+  virtual void setClipboard(const std::string& text) = 0;
   // The running stage, or null.
   virtual eng::Node* root() = 0;
   // True once the game asked to end (the script stops there).

@@ -73,6 +73,11 @@ constexpr int kTagPanelCard = 68;
 constexpr int kTagHintButton = 70;
 constexpr int kTagHintMenu = 71;
 constexpr int kTagHintCard = 72;
+// Entry mode of a puzzle of one's own: the Play button and its menu in the top bar.
+constexpr int kTagPlayEntry = 73;
+constexpr int kTagEntryMenu = 74;
+// m_nPromptDif when the question asked whether to end the game for entering a puzzle of one's own.
+constexpr int kPromptEntry = -1;
 
 // --- changeFrameColor line kinds ---
 constexpr int kLineRow = 0;

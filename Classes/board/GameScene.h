@@ -186,6 +186,29 @@ class GameScene : public eng::Pane {
   // background and when the run ends, so quitting never loses the game.
   static bool saveGameInProgress();
 
+  // --- a puzzle of the player's own ---
+  // Opens this board, just created, empty in entry mode: the pad, the keys and taps write givens, and
+  // Play checks them. No clock runs and nothing is saved until play starts.
+  void initEntry();
+  // Empties the board into entry mode after a game: the answer to the question that it would end.
+  void restartEntry();
+  // The Play button of entry mode: a grid with no solution or with several is refused with its
+  // message (dialogs 9 and 10) and stays to be edited; one with a single solution is graded and played.
+  void _PlayEntryCallBack(eng::Node* sender);
+  // Puts the puzzle read from text (the puzzle reader's forms) in entry mode as the givens entered so
+  // far; text that holds no single puzzle is refused with the reader's reason (dialog 11) and changes
+  // nothing. False outside entry mode and when refused.
+  bool pasteText(const std::string& text);
+  // Plays givens as a puzzle of the player's own on this board: "" when it started, else why not
+  // ("no solution", "more than one solution").
+  std::string playOwnPuzzle(const logic::Grid& givens);
+  // The current puzzle's givens as one line of 81 ('.' a blank); in entry mode the digits entered.
+  std::string givensLine() const;
+  // The current position, givens and the player's digits, as one line of 81.
+  std::string positionLine() const;
+  // The givens a record keeps for the current puzzle: the line for a puzzle of one's own, else "".
+  std::string recordGivens() const;
+
   // --- game end ---
   // Books the solve and shows the result panel; called once per won game.
   void gameEndAccount();
@@ -235,6 +258,13 @@ class GameScene : public eng::Pane {
   eng::Button* m_pItemContinue{};
   // True from the moment a puzzle's digits are drawn until the game is won.
   bool m_bGameInProgress{};
+  // True while an empty board takes the givens of a puzzle of one's own (no game in progress then).
+  bool m_bEntryMode{};
+  // True while the puzzle played is one of the player's own: m_nGameDif is its grade, m_nGameId -1,
+  // and its givens and solution are m_ownGivens and m_ownSolution.
+  bool m_bOwnPuzzle{};
+  logic::Grid m_ownGivens{};
+  logic::Grid m_ownSolution{};
 
  private:
   // Helpers of drawing, the HUD, input, feedback, pencil marks and undo.
@@ -289,6 +319,21 @@ class GameScene : public eng::Pane {
 
   // The instance pointer: set when the board is built, cleared when it leaves the stage or dies.
   ScreenInstance<GameScene> m_instance{this};
+
+  // Helpers of a puzzle of one's own.
+  // Shows the entry controls (Play, the "Your puzzle" label) instead of the hint and the settings
+  // button, or the other way round.
+  void showEntryControls(bool entry);
+  // Takes the board into a game of the own puzzle of givens and solution, graded grade: grids, digits,
+  // level label and a clock from 00:00.
+  void startOwnPuzzle(const logic::Grid& givens, const logic::Grid& solution, int grade);
+  // Fills the puzzle and solution grids from m_ownGivens and m_ownSolution.
+  void fillGridsFromOwn();
+  // Reads a record's givens line into the own puzzle's givens and solution; false (logged) when the
+  // line is no puzzle with exactly one solution.
+  bool readOwnGivens(const std::string& line, const char* what);
+  // Empties the board's cells, grids and history into entry mode.
+  void enterEntryMode();
 
   // Helpers of starting, saving and the game end.
   // The level's name in the current language for the level label; "" for a level outside 0..4.

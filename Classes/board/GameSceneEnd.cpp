@@ -86,8 +86,13 @@ int GameScene::starsFor(int usedSeconds, int threeStarMinutes, int twoStarMinute
 void GameScene::bookSolve() {
   // One batch: a kill while booking leaves the store as before the win or fully booked.
   eng::SettingsStore::Batch batch;
-  const int saved = RecordLists::findSavedGame(m_nGameDif, m_nGameId);
+  const int saved = RecordLists::findSavedGame(m_nGameDif, m_nGameId, recordGivens());
   if (saved >= 0) RecordLists::removeSavedGame(saved);
+  // A puzzle of one's own is in no pool: only its solved record is booked.
+  if (m_bOwnPuzzle) {
+    savePassGame();
+    return;
+  }
 
   const std::string unsolved = StoredKeys::unsolved(m_nGameDif).read();
   int count = StoredKeys::poolPassCount(m_nGameDif).read();

@@ -45,6 +45,8 @@ bool GameScene::writeDigit(int x, int y, int d, bool yellow) {
   if (SignRecord* marks = signNode(x, y)) marks->setVisible(false);
   removeSignByWrite(x, y, d);
   checkIsFinish(x, y, d);
+  // Givens being entered win nothing: a full grid there is only a puzzle to check.
+  if (m_bEntryMode) return false;
   if (!checkIsWriteALl()) return false;
   unschedule("upDateTimeAndShow");
   gameEndAccount();

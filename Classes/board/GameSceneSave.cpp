@@ -41,6 +41,7 @@ void GameScene::saveNotEndGame() {
   game.nId = m_nGameId;
   nowTexts(game.date, game.hour);
   game.nUsedTime = m_nUsedTime;
+  game.givens = recordGivens();
   // A puzzle without blank cells has no progress to speak of; never divide by its zero.
   game.nProgress = m_nNeedWriteCount > 0 ? m_nWriteCount * 100 / m_nNeedWriteCount : 0;
   char line[64];
@@ -97,7 +98,8 @@ void GameScene::loadGameForSelect(int recordIndex) {
     return;
   }
   const TSavedGame saved = RecordLists::readSavedGame(recordIndex);
-  if (!isDealable(saved.nDif, saved.nId, "loadGameForSelect")) {
+  const bool own = !saved.givens.empty();
+  if (own ? !readOwnGivens(saved.givens, "loadGameForSelect") : !isDealable(saved.nDif, saved.nId, "loadGameForSelect")) {
     // The board keeps its game; its settings panel works again as after Back on the list.
     setSetMenuEnable(true);
     return;
@@ -111,8 +113,12 @@ void GameScene::loadGameForSelect(int recordIndex) {
   m_nGameDif = saved.nDif;
   m_nGameId = saved.nId;
   m_nUsedTime = saved.nUsedTime;
-  // isDealable has checked the row above.
-  (void)fillGridsFromRow(m_nGameDif, m_nGameId);
+  if (own) {
+    fillGridsFromOwn();
+  } else {
+    // isDealable has checked the row above.
+    (void)fillGridsFromRow(m_nGameDif, m_nGameId);
+  }
   drawNumsBasic();
 
   char text[8];
@@ -169,14 +175,23 @@ void GameScene::clearGameData() {
   eng::log("m_vecPtErrWrite is clear by game data");
   StepRecord::getInstance()->clearUserStep();
   if (m_pProgress != nullptr) m_pProgress->setContentSize(eng::Extent{0, 12});
+  if (m_bEntryMode) {
+    m_bEntryMode = false;
+    showEntryControls(false);
+  }
 }
 
 void GameScene::_DialogIsRestart() {
-  if (!isDealable(m_nGameDif, m_nGameId, "_DialogIsRestart")) return;
+  const bool own = m_bOwnPuzzle;
+  if (!own && !isDealable(m_nGameDif, m_nGameId, "_DialogIsRestart")) return;
   clearCellContents();
   clearGameData();
-  // isDealable has checked the row above.
-  (void)fillGridsFromRow(m_nGameDif, m_nGameId);
+  if (own) {
+    fillGridsFromOwn();
+  } else {
+    // isDealable has checked the row above.
+    (void)fillGridsFromRow(m_nGameDif, m_nGameId);
+  }
   drawNumsBasic();
   restartClock();
   updateProgress(0);
@@ -187,7 +202,9 @@ void GameScene::_DialogIsRestart() {
 void GameScene::initPassGame(int recordIndex, bool freshBoard) {
   const int count = RecordLists::passCount();
   const TPassRecord record = RecordLists::readPassRecord(recordIndex);
-  if (recordIndex < 0 || recordIndex >= count || !isDealable(record.nDif, record.nId, "initPassGame")) {
+  const bool own = !record.givens.empty();
+  const bool playable = own ? readOwnGivens(record.givens, "initPassGame") : isDealable(record.nDif, record.nId, "initPassGame");
+  if (recordIndex < 0 || recordIndex >= count || !playable) {
     eng::log("initPassGame: solved record %d of %d cannot be replayed", recordIndex, count);
     // A board made for this replay has nothing to show; a reused one keeps its game.
     if (freshBoard) abandonBoard("the solved puzzle cannot be replayed");
@@ -195,6 +212,9 @@ void GameScene::initPassGame(int recordIndex, bool freshBoard) {
   }
   m_nGameDif = record.nDif;
   m_nGameId = record.nId;
+  // _DialogIsRestart and the fill below start the puzzle from its givens: for an own puzzle those
+  // are the record's, read just now.
+  m_bOwnPuzzle = own;
   if (!freshBoard) {
     showLevelName(m_nGameDif);
     _DialogIsRestart();
@@ -207,8 +227,12 @@ void GameScene::initPassGame(int recordIndex, bool freshBoard) {
   // As for a new game: the history may still hold the steps of a board that is gone.
   StepRecord::getInstance()->clearUserStep();
   showLevelName(m_nGameDif);
-  // isDealable has checked the row above.
-  (void)fillGridsFromRow(m_nGameDif, m_nGameId);
+  if (own) {
+    fillGridsFromOwn();
+  } else {
+    // isDealable has checked the row above.
+    (void)fillGridsFromRow(m_nGameDif, m_nGameId);
+  }
   drawNumsBasic();
   startClockLabel();
 }
@@ -219,5 +243,6 @@ void GameScene::savePassGame() {
   record.nId = m_nGameId;
   nowTexts(record.date, record.hour);
   record.nUsedTime = m_nUsedTime;
+  record.givens = recordGivens();
   RecordLists::addPassRecord(record);
 }

@@ -174,6 +174,7 @@ bool GameScene::fillGridsFromRow(int level, int id) {
       m_nAnswerNums[k][i] = i < static_cast<int>(answer.size()) ? answer[i] : 0;
     }
   }
+  m_bOwnPuzzle = false;
   return true;
 }
 
@@ -275,6 +276,10 @@ void GameScene::clearAllNumsAndInitNew() {
 }
 
 void GameScene::_DialogCallBack() {
+  if (m_nPromptDif == kPromptEntry) {
+    restartEntry();
+    return;
+  }
   m_nGameDif = m_nPromptDif;
   clearAllNumsAndInitNew();
 }

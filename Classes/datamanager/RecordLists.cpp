@@ -20,6 +20,12 @@ void writeSavedGame(int k, const TSavedGame& game) {
   StoredKeys::savedGameUsedTime(k).write(game.nUsedTime);
   StoredKeys::savedGameProgress(k).write(game.nProgress);
   for (int line = 0; line < 9; ++line) StoredKeys::savedGameRow(k, line).write(game.rows[line]);
+  // A dealt puzzle's record keeps the fields it always had: no givens key at all.
+  if (game.givens.empty()) {
+    StoredKeys::savedGameGivens(k).erase();
+  } else {
+    StoredKeys::savedGameGivens(k).write(game.givens);
+  }
 }
 
 void eraseSavedGame(int k) {
@@ -30,6 +36,7 @@ void eraseSavedGame(int k) {
   StoredKeys::savedGameUsedTime(k).erase();
   StoredKeys::savedGameProgress(k).erase();
   for (int line = 0; line < 9; ++line) StoredKeys::savedGameRow(k, line).erase();
+  StoredKeys::savedGameGivens(k).erase();
 }
 
 void writePassRecord(int k, const TPassRecord& record) {
@@ -38,6 +45,11 @@ void writePassRecord(int k, const TPassRecord& record) {
   StoredKeys::passDate(k).write(record.date);
   StoredKeys::passHour(k).write(record.hour);
   StoredKeys::passUsedTime(k).write(record.nUsedTime);
+  if (record.givens.empty()) {
+    StoredKeys::passGivens(k).erase();
+  } else {
+    StoredKeys::passGivens(k).write(record.givens);
+  }
 }
 
 void erasePassRecord(int k) {
@@ -46,6 +58,7 @@ void erasePassRecord(int k) {
   StoredKeys::passDate(k).erase();
   StoredKeys::passHour(k).erase();
   StoredKeys::passUsedTime(k).erase();
+  StoredKeys::passGivens(k).erase();
 }
 
 // The fields of an id list text with the offsets where each starts, so removals cut the text itself
@@ -97,21 +110,25 @@ int RecordLists::passCount() {
 
 namespace {
 
-int findAmong(int n, int dif, int id) {
+int findAmong(int n, int dif, int id, const std::string& givens) {
   for (int k = 0; k < n; ++k) {
-    if (StoredKeys::savedGameDif(k).read() == dif && StoredKeys::savedGameId(k).read() == id) return k;
+    if (StoredKeys::savedGameDif(k).read() == dif && StoredKeys::savedGameId(k).read() == id &&
+        StoredKeys::savedGameGivens(k).read() == givens)
+      return k;
   }
   return -1;
 }
 
 }  // namespace
 
-int RecordLists::findSavedGame(int dif, int id) { return findAmong(savedGameCount(), dif, id); }
+int RecordLists::findSavedGame(int dif, int id, const std::string& givens) {
+  return findAmong(savedGameCount(), dif, id, givens);
+}
 
 int RecordLists::saveGame(const TSavedGame& game) {
   eng::SettingsStore::Batch batch;
   const int n = savedGameCount();
-  const int found = findAmong(n, game.nDif, game.nId);
+  const int found = findAmong(n, game.nDif, game.nId, game.givens);
   const int k = found >= 0 ? found : n;
   writeSavedGame(k, game);
   // The counter goes last, so even outside a batch a half-written record is never counted.
@@ -134,6 +151,7 @@ TSavedGame RecordLists::readSavedGame(int k) {
   }
   game.nProgress = StoredKeys::savedGameProgress(k).read();
   for (int line = 0; line < 9; ++line) game.rows[line] = StoredKeys::savedGameRow(k, line).read();
+  game.givens = StoredKeys::savedGameGivens(k).read();
   return game;
 }
 
@@ -164,6 +182,7 @@ TPassRecord RecordLists::readPassRecord(int k) {
   record.date = StoredKeys::passDate(k).read();
   record.hour = StoredKeys::passHour(k).read();
   record.nUsedTime = StoredKeys::passUsedTime(k).read();
+  record.givens = StoredKeys::passGivens(k).read();
   return record;
 }
 

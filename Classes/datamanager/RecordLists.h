@@ -15,6 +15,9 @@ struct TSavedGame {
   int nUsedTime = 0;
   int nProgress = 0;
   std::string rows[9];
+  // A puzzle of the player's own: its givens as one line of 81 (level is its grade, id -1); "" for a
+  // dealt puzzle.
+  std::string givens;
 };
 
 // One solved puzzle, all its stored fields.
@@ -24,6 +27,7 @@ struct TPassRecord {
   std::string date;
   std::string hour;
   int nUsedTime = 0;
+  std::string givens;  // as TSavedGame::givens
 };
 
 // Multi-key operations; each runs in one batch of the settings store, so a kill in the middle leaves
@@ -37,9 +41,10 @@ class RecordLists {
   // The number of solved records that really exist, as for savedGameCount.
   static int passCount();
 
-  // The number of the first saved game of this level and id, or -1.
-  static int findSavedGame(int dif, int id);
-  // Rewrites the saved game of the same level and id in place, or adds it at the end; returns its number.
+  // The number of the first saved game of this level, id and givens ("" for a dealt puzzle), or -1.
+  static int findSavedGame(int dif, int id, const std::string& givens = "");
+  // Rewrites the saved game of the same level, id and givens in place, or adds it at the end; returns
+  // its number.
   static int saveGame(const TSavedGame& game);
   // Saved game k (absent fields read as their defaults; a used time outside 0..kMaxUsedTime is read
   // as the nearer end of that range, with a log line).

@@ -60,6 +60,7 @@ StringKey StoredKeys::savedGameHour(int k) { return {format("%d_SD_malvet_save_h
 IntKey StoredKeys::savedGameUsedTime(int k) { return {format("%d_SD_malvet_used_time", k)}; }
 IntKey StoredKeys::savedGameProgress(int k) { return {format("%d_SD_malvet_write_count", k)}; }
 StringKey StoredKeys::savedGameRow(int k, int line) { return {format("%d_SD_malvet_write_row_%d", k, line)}; }
+StringKey StoredKeys::savedGameGivens(int k) { return {format("%d_SD_malvet_game_givens", k)}; }
 
 IntKey StoredKeys::passCount() { return {"SD_malvet_pass_count"}; }
 IntKey StoredKeys::passDif(int k) { return {format("%d_SD_malvet_pass_dif", k)}; }
@@ -67,6 +68,7 @@ IntKey StoredKeys::passId(int k) { return {format("%d_SD_malvet_pass_id", k)}; }
 StringKey StoredKeys::passDate(int k) { return {format("%d_SD_malvet_pass_time", k)}; }
 StringKey StoredKeys::passHour(int k) { return {format("%d_SD_malvet_pass_hour", k)}; }
 IntKey StoredKeys::passUsedTime(int k) { return {format("%d_SD_malvet_use_for_pass_time", k)}; }
+StringKey StoredKeys::passGivens(int k) { return {format("%d_SD_malvet_pass_givens", k)}; }
 
 std::string StoredKeys::poolName(int level) {
   // A level outside 0..4 has no pool; it gets a key of its own that no real level uses rather than

@@ -61,6 +61,9 @@ class StoredKeys {
   static IntKey savedGameUsedTime(int k);    // "%d_SD_malvet_used_time", seconds
   static IntKey savedGameProgress(int k);    // "%d_SD_malvet_write_count", percent
   static StringKey savedGameRow(int k, int line);  // "%d_SD_malvet_write_row_%d", nine numbers
+  // "%d_SD_malvet_game_givens": a puzzle of the player's own, its givens as one line of 81 ('.' a
+  // blank); "" (absent) for a dealt puzzle, which level and id name.
+  static StringKey savedGameGivens(int k);
 
   // --- solved puzzles ---
   static IntKey passCount();                 // "SD_malvet_pass_count"
@@ -69,6 +72,7 @@ class StoredKeys {
   static StringKey passDate(int k);          // "%d_SD_malvet_pass_time"
   static StringKey passHour(int k);          // "%d_SD_malvet_pass_hour"
   static IntKey passUsedTime(int k);         // "%d_SD_malvet_use_for_pass_time"
+  static StringKey passGivens(int k);        // "%d_SD_malvet_pass_givens", as savedGameGivens
 
   // --- per-level pools ---
   // The level's pool key name ("SD_Game_Easy" … "SD_Game_Crazy"); a level outside 0..4 logs and gets

@@ -25,6 +25,10 @@ const Question kQuestions[] = {
     {"当前难度您已全部通关，是否挑战更高难度的题目？", "    You've passed all this level, try higher?"},
     {"您有一个进行中的数独，开始新一个将会结束目前的数独。",
      "You have a Sudoku in progress. Starting a new one will end the one in progress."},
+    // The checks of a puzzle of the player's own; either answer goes back to editing it.
+    {"这道题无解", "This puzzle has no solution"},
+    {"这道题不止一个解", "This puzzle has more than one solution"},
+    {"这段文字读不出一道题：", "The text is not a puzzle: "},
 };
 constexpr int kCount = static_cast<int>(sizeof kQuestions / sizeof kQuestions[0]);
 
@@ -44,4 +48,14 @@ void DialogQuestions::ask(int dialogId) {
   }
   StoredKeys::dialogId().write(dialogId);
   MVTools::MessageforAndorid(question);
+}
+
+void DialogQuestions::askWith(int dialogId, const std::string& detail) {
+  const char* question = text(dialogId);
+  if (question == nullptr) {
+    eng::log("DialogQuestions: no question has the dialog id %d", dialogId);
+    return;
+  }
+  StoredKeys::dialogId().write(dialogId);
+  MVTools::MessageforAndorid(question + detail);
 }

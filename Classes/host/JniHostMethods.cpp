@@ -7,6 +7,7 @@ namespace {
 
 const char* const kNoArgument = "()V";
 const char* const kOneString = "(Ljava/lang/String;)V";
+const char* const kReturnsString = "()Ljava/lang/String;";
 
 // A Java exception left pending would make every later JNI call undefined, so each call clears it.
 bool clearPending(JNIEnv* env, const char* what, const std::string& name) {
@@ -46,6 +47,20 @@ class JniHostMethod : public eng::HostMethod {
     env_->CallStaticVoidMethod(class_, method_, text);
     clearPending(env_, "call of", name_);
     env_->DeleteLocalRef(text);
+  }
+
+  std::string callForText() override {
+    if (signature_ != kReturnsString) {
+      eng::log("jni: %s %s returns no string; not called", name_.c_str(), signature_.c_str());
+      return "";
+    }
+    auto text = static_cast<jstring>(env_->CallStaticObjectMethod(class_, method_));
+    if (clearPending(env_, "call of", name_) || text == nullptr) return "";
+    const char* chars = env_->GetStringUTFChars(text, nullptr);
+    std::string out = chars != nullptr ? JniHostMethods::fromModifiedUtf8(chars) : "";
+    if (chars != nullptr) env_->ReleaseStringUTFChars(text, chars);
+    env_->DeleteLocalRef(text);
+    return out;
   }
 
  private:
@@ -143,6 +158,40 @@ std::string JniHostMethods::toModifiedUtf8(const std::string& utf8) {
     } else {
       appendEncoded(out, cp);
     }
+  }
+  return out;
+}
+
+std::string JniHostMethods::fromModifiedUtf8(const std::string& modified) {
+  std::string out;
+  out.reserve(modified.size());
+  const auto* s = reinterpret_cast<const unsigned char*>(modified.data());
+  const std::size_t n = modified.size();
+  // The surrogate encoded at i (ED A0..BF xx), or 0.
+  auto surrogate = [s, n](std::size_t i) -> unsigned {
+    if (i + 2 >= n || s[i] != 0xED || (s[i + 1] & 0xE0) != 0xA0 || (s[i + 2] & 0xC0) != 0x80) return 0;
+    return 0xD000u | ((s[i + 1] & 0x3Fu) << 6) | (s[i + 2] & 0x3Fu);
+  };
+  std::size_t i = 0;
+  while (i < n) {
+    if (s[i] == 0xC0 && i + 1 < n && s[i + 1] == 0x80) {
+      out += '\0';
+      i += 2;
+      continue;
+    }
+    const unsigned high = surrogate(i);
+    const unsigned low = high >= 0xD800 && high <= 0xDBFF ? surrogate(i + 3) : 0;
+    if (low >= 0xDC00 && low <= 0xDFFF) {
+      const unsigned cp = 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+      i += 6;
+      continue;
+    }
+    out += static_cast<char>(s[i]);
+    ++i;
   }
   return out;
 }

@@ -28,6 +28,9 @@ class JniHostMethods : public eng::HostMethodProvider {
   // UTF-8 text in the modified UTF-8 that JNI's NewStringUTF takes: characters beyond the BMP become
   // two encoded surrogates, NUL becomes C0 80, and malformed input becomes U+FFFD.
   static std::string toModifiedUtf8(const std::string& utf8);
+  // Modified UTF-8 from GetStringUTFChars as plain UTF-8: a pair of encoded surrogates becomes the
+  // one character they stand for and C0 80 a NUL; everything else is copied as it is.
+  static std::string fromModifiedUtf8(const std::string& modified);
 
  private:
   JavaVM* vm_;

@@ -89,3 +89,18 @@ void MVTools::MessageforAndorid(const std::string& message) {
 void MVTools::setAdCircle(bool, eng::Point2, float) { eng::log("setAdCircle will go"); }
 
 void MVTools::showSplash() {}
+
+std::string MVTools::clipboardText() {
+  std::unique_ptr<eng::HostMethod> method = eng::HostMethods::find(kHostClassPath, "getClipboardText", "()Ljava/lang/String;");
+  if (!method) {
+    eng::log("getClipboardText此函数不存在");
+    return "";
+  }
+  return method->callForText();
+}
+
+void MVTools::setClipboardText(const std::string& text) {
+  callHost("setClipboardText", "(Ljava/lang/String;)V",
+           {nullptr, "setClipboardText此函数存在", "setClipboardText此函数不存在", "setClipboardText-java函数执行完毕"},
+           &text);
+}

@@ -31,4 +31,10 @@ class MVTools {
   static void setAdCircle(bool show, eng::Point2 position, float scale);
   // Has no effect in this game.
   static void showSplash();
+  // The text on the host's clipboard (host method getClipboardText()Ljava/lang/String;); "" when
+  // it holds none or the host has no such method.
+  static std::string clipboardText();
+  // Puts text on the host's clipboard (host method setClipboardText(Ljava/lang/String;)V); a host
+  // without the method only logs.
+  static void setClipboardText(const std::string& text);
 };

@@ -33,6 +33,11 @@ void goTobackMessage() {
     case 8:
       if (GameScene* board = GameScene::getInstance()) board->_DialogCallBack();
       break;
+    case 9:
+    case 10:
+    case 11:
+      // A puzzle of one's own was refused: the board stays in entry mode to edit it.
+      break;
     default:
       eng::log("goTobackMessage: no dialog %d to answer", id);
       break;

@@ -10,6 +10,8 @@
 #include "engine/core/Button.h"
 #include "engine/core/ButtonGroup.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FilledRect.h"
+#include "engine/core/TextNode.h"
 #include "engine/core/ImageNode.h"
 #include "engine/core/InputRouter.h"
 #include "engine/core/KeyListener.h"
@@ -28,6 +30,9 @@ constexpr int kRecordsTag = 6;
 constexpr int kRateTag = 7;
 constexpr int kSoundOnTag = 9;
 constexpr int kSoundOffTag = 10;
+constexpr int kOwnPuzzleTag = 11;
+// Between the Crazy button (0.25 H) and the bottom bar, on every screen the design fits.
+constexpr float kOwnPuzzleHeight = 0.17f;
 constexpr int kBoardZ = 5;
 constexpr float kSoundOnVolume = 0.5f;
 const eng::Point2 kAdCirclePosition{0.15f, 0.85f};
@@ -146,8 +151,18 @@ bool GameTypeSelect::init() {
     levels[i]->setTag(i);
   }
 
+  // The art has no button for a puzzle of one's own: a text on a plate as wide as a level button.
+  eng::FilledRect* plate = eng::FilledRect::create(eng::Rgba{255, 255, 255, 200}, eng::Extent{320, 68});
+  eng::TextNode* ownText = eng::TextNode::createWithSystemFont(chinese ? "自定义" : "Your puzzle", "Arial", 36);
+  ownText->setColor(board::kTextColour);
+  ownText->setPosition(160, 34);
+  plate->addChild(ownText);
+  eng::Button* own = eng::Button::create(plate, nullptr, [this](eng::Button* sender) { _OwnPuzzleCallBack(sender); });
+  own->setPosition(W / 2, kOwnPuzzleHeight * H);
+  own->setTag(kOwnPuzzleTag);
+
   eng::ButtonGroup* menu = eng::ButtonGroup::create(
-      {levels[0], levels[1], levels[2], levels[3], levels[4], records, rate, soundOn, soundOff});
+      {levels[0], levels[1], levels[2], levels[3], levels[4], records, rate, soundOn, soundOff, own});
   menu->setPosition(0, 0);
   addChild(menu, 0, kMenuTag);
   // Nothing on the menu reacts until the update layer has finished.
@@ -282,4 +297,50 @@ void GameTypeSelect::selectGameIDForPlay(int recordIndex) {
   }
   parent()->addChild(board, kBoardZ);
   if (GameScene* live = GameScene::getInstance()) live->initPassGame(recordIndex, true);
+}
+
+void GameTypeSelect::_OwnPuzzleCallBack(eng::Node*) {
+  playClick();
+  if (eng::Node* menu = childByTag(kMenuTag)) static_cast<eng::ButtonGroup*>(menu)->setEnabled(false);
+  MVTools::setAdCircle(false, kAdCirclePosition, 1.0f);
+  if (GameScene* board = GameScene::getInstance()) {
+    bringBoardBack(board);
+    board->showBanner();
+    // Givens left half entered are taken up again; a game in progress is only ended when the
+    // player agrees.
+    if (!board->m_bEntryMode) board->showPromptDialog(board::kPromptEntry);
+    return;
+  }
+  GameScene* board = GameScene::createLayer();
+  if (board == nullptr || parent() == nullptr) {
+    eng::log("_OwnPuzzleCallBack: no board");
+    setMenuEnable();
+    return;
+  }
+  parent()->addChild(board, kBoardZ);
+  if (GameScene* live = GameScene::getInstance()) live->initEntry();
+}
+
+std::string GameTypeSelect::playOwnPuzzle(const logic::Grid& givens) {
+  GameScene* board = GameScene::getInstance();
+  const bool fresh = board == nullptr;
+  if (fresh) {
+    board = GameScene::createLayer();
+    if (board == nullptr || parent() == nullptr) return "no board";
+    parent()->addChild(board, kBoardZ);
+    board->initEntry();
+  }
+  const std::string why = board->playOwnPuzzle(givens);
+  if (!why.empty()) {
+    // Nothing to play: a board made for it goes again.
+    if (fresh) board->removeFromParent(true);
+    return why;
+  }
+  if (eng::Node* menu = childByTag(kMenuTag)) static_cast<eng::ButtonGroup*>(menu)->setEnabled(false);
+  MVTools::setAdCircle(false, kAdCirclePosition, 1.0f);
+  if (!fresh) {
+    bringBoardBack(board);
+    board->showBanner();
+  }
+  return "";
 }

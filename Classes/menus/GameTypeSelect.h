@@ -1,7 +1,10 @@
 // The main menu: the level buttons, records, rating, the sound switch and the Back key.
 #pragma once
 
+#include <string>
+
 #include "app/ScreenInstance.h"
+#include "logic/SudokuGeometry.h"
 #include "engine/core/KeyCode.h"
 #include "engine/core/Pane.h"
 
@@ -42,6 +45,12 @@ class GameTypeSelect : public eng::Pane {
   void _FunctionCallBack(eng::Node* sender);
   // Starts replaying solved record recordIndex on a new or the existing board.
   void selectGameIDForPlay(int recordIndex);
+  // The "Your puzzle" button (tag 11): an empty board in entry mode; with a game in progress the board
+  // slides back and asks first, and a board left in entry mode just slides back.
+  void _OwnPuzzleCallBack(eng::Node* sender);
+  // Plays givens as a puzzle of one's own on a new or the existing board, as the entry's Play would;
+  // "" when it started, else why not ("no solution", "more than one solution", "no board").
+  std::string playOwnPuzzle(const logic::Grid& givens);
 
   // False until the first key release has reached the menu.
   bool m_bBackKeyArmed{};

@@ -28,13 +28,38 @@ class RegisteredMethod : public HostMethod {
     fn_(&utf8);
   }
 
+  std::string callForText() override {
+    log("HostMethods: %s returns no text; not called", label_.c_str());
+    return "";
+  }
+
  private:
   RegisteredHostMethods::Fn fn_;
   std::string label_;
   bool takesString_;
 };
 
+// A registered function that answers with a text.
+class RegisteredTextMethod : public HostMethod {
+ public:
+  RegisteredTextMethod(RegisteredHostMethods::TextFn fn, std::string label)
+      : fn_(std::move(fn)), label_(std::move(label)) {}
+  void call() override { log("HostMethods: %s returns a text; call it for one", label_.c_str()); }
+  void call(const std::string&) override { log("HostMethods: %s takes no argument", label_.c_str()); }
+  std::string callForText() override { return fn_(); }
+
+ private:
+  RegisteredHostMethods::TextFn fn_;
+  std::string label_;
+};
+
+const char* const kTextSignature = "()Ljava/lang/String;";
+
 }  // namespace
+
+void RegisteredHostMethods::addText(const std::string& classPath, const std::string& name, TextFn fn) {
+  textMethods_[{classPath, name}] = std::move(fn);
+}
 
 void RegisteredHostMethods::add(const std::string& classPath, const std::string& name,
                                 const std::string& signature, Fn fn) {
@@ -43,6 +68,11 @@ void RegisteredHostMethods::add(const std::string& classPath, const std::string&
 
 std::unique_ptr<HostMethod> RegisteredHostMethods::find(const std::string& classPath, const std::string& name,
                                                         const std::string& signature) {
+  if (signature == kTextSignature) {
+    auto text = textMethods_.find({classPath, name});
+    if (text == textMethods_.end() || !text->second) return nullptr;
+    return std::make_unique<RegisteredTextMethod>(text->second, classPath + "." + name + signature);
+  }
   auto it = methods_.find({classPath, name, signature});
   if (it == methods_.end() || !it->second) return nullptr;
   // Only the argument list decides how the method is called; the return type is the host's affair.

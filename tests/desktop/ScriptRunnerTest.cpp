@@ -64,6 +64,7 @@ class RecordingTarget : public ScriptTarget {
     error = "disk full";
     return path != "full.json";
   }
+  void setClipboard(const std::string& text) override { calls.push_back("clipboard " + text); }
   eng::Node* root() override { return tree; }
   bool quitRequested() override { return quit_; }
   void requestQuit() { quit_ = true; }
@@ -76,6 +77,16 @@ class RecordingTarget : public ScriptTarget {
   }
   bool quit_ = false;
 };
+
+TEST(ScriptRunnerTest, ClipboardTakesTheRestOfTheLineWithLineBreaks) {
+  RecordingTarget target;
+  ScriptRunner runner(target);
+  std::istringstream script("clipboard 53..7 | 6..\\n195\\\\x\n");
+  std::ostringstream err;
+  EXPECT_EQ(runner.run(script, err), 0) << err.str();
+  ASSERT_FALSE(target.calls.empty());
+  EXPECT_EQ(target.calls.front(), "clipboard 53..7 | 6..\n195\\x");
+}
 
 TEST(ScriptRunnerTest, GoodLinesReadIntoTheirCommands) {
   struct Case {
