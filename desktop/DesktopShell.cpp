@@ -1,5 +1,6 @@
 // Setting up the engine on the desktop, the window loop and the headless script loop.
 #include "DesktopShell.h"
+#include "menus/GameTypeSelect.h"
 
 #include <SDL.h>
 #include <malloc.h>
@@ -240,6 +241,14 @@ int DesktopShell::runBlocked() {
 void DesktopShell::frame(float dt) {
   auto& engine = eng::Engine::get();
   engine.frame(dt, options_.alwaysDraw);
+  if (puzzlePending_) {
+    GameTypeSelect* menu = GameTypeSelect::getInstance();
+    if (menu != nullptr && menu->takesTaps()) {
+      puzzlePending_ = false;
+      const std::string why = menu->playOwnPuzzle(puzzle_);
+      if (!why.empty()) eng::log("desktop: the puzzle given could not be opened: %s", why.c_str());
+    }
+  }
   if (!firstFrameReported_ && engine.framesDrawn() > 0) {
     firstFrameReported_ = true;
     // Launching decoded every image and read the puzzle database whole; give the freed memory back

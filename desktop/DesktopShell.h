@@ -8,6 +8,7 @@
 #include "ScriptTarget.h"
 #include "ShellOptions.h"
 #include "engine/core/Ref.h"
+#include "logic/SudokuGeometry.h"
 
 union SDL_Event;
 
@@ -37,6 +38,12 @@ class DesktopShell : public ScriptTarget {
   // Sets up, launches the game, runs it and shuts down cleanly (store closed). Returns the process
   // exit code: 0, 1 when the engine cannot be set up, 2 when the script fails.
   int run();
+  // Opens givens (a puzzle with one solution) on the board as a puzzle of one's own once the main
+  // menu takes taps, as the entry's Play would; call before run().
+  void openAfterLaunch(const logic::Grid& givens) {
+    puzzle_ = givens;
+    puzzlePending_ = true;
+  }
 
   void runFrames(int count) override;
   void runPacedFrame() override;
@@ -94,6 +101,9 @@ class DesktopShell : public ScriptTarget {
   bool mouseDown_ = false;
   bool closed_ = false;
   bool firstFrameReported_ = false;
+  // A puzzle to open on the board once the main menu takes taps (the launch update check ended).
+  bool puzzlePending_ = false;
+  logic::Grid puzzle_{};
   bool launched_ = false;
   bool sdlStarted_ = false;
 };

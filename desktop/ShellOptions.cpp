@@ -59,7 +59,7 @@ bool parseSize(const std::string& text, int& w, int& h) {
 const char* const ShellOptions::kEarlierDataFolderName = "sudoku";
 
 const char* ShellOptions::usage() {
-  return "usage: " SUDOKU_PROGRAM " [options]\n"
+  return "usage: " SUDOKU_PROGRAM " [options] [FILE]\n"
          "  --headless               run without a window, in fixed 1/60 s frames\n"
          "  --script FILE            run the commands of FILE (- for stdin), then quit\n"
          "  --data-dir DIR           where settings and saved games live\n"
@@ -70,6 +70,7 @@ const char* ShellOptions::usage() {
          "  --accelerated            draw the window with the accelerated renderer\n"
          "  --exit-after-first-frame print the milliseconds to the first drawn frame and stop\n"
          "  --language zh|en         the game's language (default zh)\n"
+         "  --puzzle TEXT            open this puzzle on the board (or give a FILE holding one)\n"
          "  --help                   this text\n"
          "  --version                the version and the licence of the game\n"
          "A value follows its option as the next argument or after '=' (--language=en).\n";
@@ -80,7 +81,7 @@ const char* ShellOptions::tryHelp() { return "Try '" SUDOKU_PROGRAM " --help' fo
 bool ShellOptions::parse(const std::vector<std::string>& args, ShellOptions& out, std::string& error) {
   out = ShellOptions{};
   enum Id { kHeadless = 256, kScript, kDataDir, kResources, kLog, kSize, kAlwaysDraw, kAccelerated,
-            kExitAfterFirstFrame, kLanguage, kHelp, kVersion };
+            kExitAfterFirstFrame, kLanguage, kHelp, kVersion, kPuzzle };
   static const option kOptions[] = {
       {"headless", no_argument, nullptr, kHeadless},
       {"script", required_argument, nullptr, kScript},
@@ -94,6 +95,7 @@ bool ShellOptions::parse(const std::vector<std::string>& args, ShellOptions& out
       {"language", required_argument, nullptr, kLanguage},
       {"help", no_argument, nullptr, kHelp},
       {"version", no_argument, nullptr, kVersion},
+      {"puzzle", required_argument, nullptr, kPuzzle},
       {nullptr, 0, nullptr, 0},
   };
 
@@ -131,6 +133,7 @@ bool ShellOptions::parse(const std::vector<std::string>& args, ShellOptions& out
       case 'h':
       case kHelp: out.help = true; break;
       case kVersion: out.version = true; break;
+      case kPuzzle: out.puzzleText = value; break;
       case kScript: out.script = value; break;
       case kDataDir: out.dataDir = value; break;
       case kResources: out.resourcesDir = value; break;
@@ -163,8 +166,14 @@ bool ShellOptions::parse(const std::vector<std::string>& args, ShellOptions& out
         return false;
     }
   }
+  // The one argument that is no option is a FILE holding a puzzle.
+  if (optind < argc) out.puzzleFile = argv[optind++];
   if (optind < argc) {
     error = "unexpected argument '" + std::string(argv[optind]) + "'";
+    return false;
+  }
+  if (!out.puzzleFile.empty() && !out.puzzleText.empty()) {
+    error = "one puzzle at a time: --puzzle and a FILE";
     return false;
   }
   return true;

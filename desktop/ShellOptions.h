@@ -21,6 +21,8 @@ struct ShellOptions {
   bool help = false;
   std::string language = "zh";      // the language code the host hands the game: "zh" or "en"
   bool version = false;
+  std::string puzzleText;  // --puzzle TEXT: a puzzle to open on the board after the launch check
+  std::string puzzleFile;  // FILE: the same, read from a file; "" for none
 
   // The name the user's data folder had before the game had a name of its own.
   static const char* const kEarlierDataFolderName;
@@ -28,7 +30,8 @@ struct ShellOptions {
   // Reads the arguments after the program name with getopt_long: a value follows its option as the
   // next argument or after '='; "--" ends the options. False with a one-line message in error on an
   // unknown option, a missing or unwanted value, a malformed size, a language other than zh and en,
-  // or any argument that is not an option.
+  // or a second argument that is not an option (the first is a puzzle FILE), or both --puzzle and
+  // a FILE.
   [[nodiscard]] static bool parse(const std::vector<std::string>& args, ShellOptions& out, std::string& error);
   // The options, one per line, for --help.
   static const char* usage();

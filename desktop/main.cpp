@@ -1,11 +1,47 @@
 // The desktop program: reads the flags and runs the game in a window or headless.
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "DesktopShell.h"
 #include "ShellOptions.h"
+#include "logic/GridSolver.h"
+#include "logic/PuzzleText.h"
+
+namespace {
+
+// The puzzle the flags name, read and checked; false with the reason printed on stderr.
+bool launchPuzzle(const ShellOptions& options, logic::Grid& grid) {
+  std::string text = options.puzzleText;
+  const std::string where = options.puzzleFile.empty() ? "--puzzle" : options.puzzleFile;
+  if (!options.puzzleFile.empty()) {
+    std::ifstream in(options.puzzleFile, std::ios::binary);
+    std::ostringstream all;
+    if (in) all << in.rdbuf();
+    if (!in || in.bad()) {
+      std::fprintf(stderr, "sudoku: %s: cannot read it\n", where.c_str());
+      return false;
+    }
+    text = all.str();
+  }
+  const logic::PuzzleRead read = logic::PuzzleText::readOne(text);
+  std::string why = read.error;
+  if (why.empty()) {
+    const int n = logic::GridSolver::countSolutions(read.grid, 2);
+    why = n == 0 ? "no solution" : n > 1 ? "more than one solution" : "";
+  }
+  if (!why.empty()) {
+    std::fprintf(stderr, "sudoku: %s: %s\n", where.c_str(), why.c_str());
+    return false;
+  }
+  grid = read.grid;
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   auto started = std::chrono::steady_clock::now();
@@ -24,6 +60,10 @@ int main(int argc, char** argv) {
     std::printf(SUDOKU_PROGRAM " %s\nLicence: %s\n", SUDOKU_VERSION, SUDOKU_LICENSE);
     return 0;
   }
+  logic::Grid puzzle{};
+  const bool withPuzzle = !options.puzzleText.empty() || !options.puzzleFile.empty();
+  if (withPuzzle && !launchPuzzle(options, puzzle)) return 1;
   DesktopShell shell(options, started);
+  if (withPuzzle) shell.openAfterLaunch(puzzle);
   return shell.run();
 }

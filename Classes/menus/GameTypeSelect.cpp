@@ -214,6 +214,11 @@ void GameTypeSelect::setMenuEnable() {
 
 void GameTypeSelect::upDataCallBack() { setMenuEnable(); }
 
+bool GameTypeSelect::takesTaps() const {
+  const auto* menu = dynamic_cast<const eng::ButtonGroup*>(childByTag(kMenuTag));
+  return menu != nullptr && menu->enabled();
+}
+
 void GameTypeSelect::_updataDB() {
   if (AssetsManagerExLoader* loader = AssetsManagerExLoader::create()) addChild(loader, 2);
 }

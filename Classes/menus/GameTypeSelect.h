@@ -33,6 +33,8 @@ class GameTypeSelect : public eng::Pane {
   // every Back or Backspace release asks the host to end the game and other keys do nothing.
   void onKeyReleased(eng::KeyCode key);
 
+  // True while the menu's buttons take taps (after the launch update check, with no screen over it).
+  bool takesTaps() const;
   // Makes the menu usable again after another screen covered it.
   void setMenuEnable();
   // The resource update layer has ended.

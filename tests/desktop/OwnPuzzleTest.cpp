@@ -56,6 +56,13 @@ std::string writtenOf(const Board& board) {
   return line;
 }
 
+// The table's puzzle at its start: its givens, nothing written, graded Easy.
+void expectFreshEasyPuzzle(const Board& board) {
+  EXPECT_EQ(givensOf(board), kPuzzle);
+  EXPECT_EQ(writtenOf(board), std::string(81, '.'));
+  EXPECT_EQ(board.level, "入门级");
+}
+
 // Opens the entry board from the main menu.
 std::optional<Board> openEntry(Shell& shell) {
   shell.send("wait-tag " + kOwnButton);
@@ -96,9 +103,7 @@ TEST(OwnPuzzleTest, GivensTypedInEntryModePlayAsAGradedPuzzle) {
   shell.send("wait 0.6");
   board = readBoard(shell.dump());
   ASSERT_TRUE(board) << shell.errors();
-  EXPECT_EQ(givensOf(*board), kPuzzle);
-  EXPECT_EQ(writtenOf(*board), std::string(81, '.'));
-  EXPECT_EQ(board->level, "入门级");
+  expectFreshEasyPuzzle(*board);
   EXPECT_EQ(board->clock, "00:00");
   EXPECT_EQ(shell.quit(), 0) << shell.errors();
 }
@@ -180,15 +185,7 @@ TEST(OwnPuzzleTest, PlayedSavedLoadedAfterARelaunchWonAndReplayed) {
   shell.send("tap-tag 53/37");
   shell.send("tap-tag 54/49");
   shell.send("wait 0.6");
-  json listed = shell.dump();
-  std::optional<List> list = readList(listed);
-  ASSERT_TRUE(list) << shell.errors();
-  ASSERT_EQ(list->rows.size(), 1u);
-  Box row0 = boxOf(*list->rows[0]);
-  row0.w = 200;
-  shell.send(tapAt(row0));
-  shell.send("accept");
-  shell.send("wait 1.05");
+  ASSERT_EQ(chooseFirstRecord(shell), 1u) << shell.errors();
   std::optional<Board> board = readBoard(shell.dump());
   ASSERT_TRUE(board);
   EXPECT_EQ(givensOf(*board), kPuzzle);
@@ -215,21 +212,60 @@ TEST(OwnPuzzleTest, PlayedSavedLoadedAfterARelaunchWonAndReplayed) {
   shell.send("wait-tag 13/6");
   shell.send("tap-tag 13/6");
   shell.send("wait 0.6");
-  listed = shell.dump();
-  list = readList(listed);
-  ASSERT_TRUE(list) << shell.errors();
-  ASSERT_EQ(list->rows.size(), 1u);
-  row0 = boxOf(*list->rows[0]);
-  row0.w = 200;
-  shell.send(tapAt(row0));
-  shell.send("accept");
-  shell.send("wait 1.05");
+  ASSERT_EQ(chooseFirstRecord(shell), 1u) << shell.errors();
   board = readBoard(shell.dump());
   ASSERT_TRUE(board) << shell.errors();
-  EXPECT_EQ(givensOf(*board), kPuzzle);
-  EXPECT_EQ(writtenOf(*board), std::string(81, '.'));
-  EXPECT_EQ(board->level, "入门级");
+  expectFreshEasyPuzzle(*board);
   EXPECT_EQ(shell.quit(), 0) << shell.errors();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OwnPuzzleFromTheCommandLine, APuzzleGivenOrInAFileOpensOnTheBoardAfterTheLaunchCheck) {
+  TempFolder temp;
+  ASSERT_FALSE(temp.path().empty());
+  const fs::path file = fs::path(temp.path()) / "newspaper.txt";
+  {
+    std::ofstream out(file);
+    out << "# Saturday's puzzle\r\n" << logic::tableDrawnGrid("------+-------+------");
+  }
+  const std::vector<std::string> ways[] = {{"--puzzle", kPuzzle}, {file.string()}};
+  int run = 0;
+  for (const std::vector<std::string>& flags : ways) {
+    Shell shell(temp.path(), ++run, flags);
+    ASSERT_TRUE(shell.started());
+    // The main menu takes taps once the launch check has ended; the board comes over it then.
+    shell.send("wait-tag 53/36");
+    shell.send("wait 0.6");
+    std::optional<Board> board = readBoard(shell.dump());
+    ASSERT_TRUE(board) << shell.errors();
+    expectFreshEasyPuzzle(*board);
+    EXPECT_EQ(shell.quit(), 0) << shell.errors();
+  }
+}
+
+TEST(OwnPuzzleFromTheCommandLine, APuzzleThatCannotBePlayedIsRefusedWithTheReason) {
+  TempFolder temp;
+  ASSERT_FALSE(temp.path().empty());
+  const struct {
+    std::vector<std::string> flags;
+    std::string message;
+  } cases[] = {
+      {{"--puzzle", kPuzzle.substr(0, 40) + "a" + kPuzzle.substr(41)}, "sudoku: --puzzle: r5c5: 'a' is not a digit\n"},
+      {{"--puzzle", kPuzzle.substr(0, 27) + std::string(54, '.')}, "sudoku: --puzzle: more than one solution\n"},
+      {{"--puzzle", "531" + kPuzzle.substr(3)}, "sudoku: --puzzle: no solution\n"},
+      {{(fs::path(temp.path()) / "missing.txt").string()},
+       "sudoku: " + (fs::path(temp.path()) / "missing.txt").string() + ": cannot read it\n"},
+  };
+  int run = 0;
+  for (const auto& c : cases) {
+    Shell shell(temp.path(), ++run, c.flags);
+    ASSERT_TRUE(shell.started());
+    EXPECT_EQ(shell.waitExit(), 1) << c.message;
+    EXPECT_EQ(shell.errors(), c.message);
+  }
 }
 
 }  // namespace

@@ -69,6 +69,17 @@ TEST(ShellOptionsTest, ParsingTwiceStartsAfresh) {
   EXPECT_FALSE(o.headless);
 }
 
+TEST(ShellOptionsTest, APuzzleComesAsTextOrAsAFile) {
+  ShellOptions o;
+  std::string error;
+  ASSERT_TRUE(ShellOptions::parse({"--puzzle", "5 3 . .", "--headless"}, o, error)) << error;
+  EXPECT_EQ(o.puzzleText, "5 3 . .");
+  EXPECT_EQ(o.puzzleFile, "");
+  ASSERT_TRUE(ShellOptions::parse({"--headless", "saturday.txt"}, o, error)) << error;
+  EXPECT_EQ(o.puzzleFile, "saturday.txt");
+  EXPECT_EQ(o.puzzleText, "");
+}
+
 TEST(ShellOptionsTest, BadCommandLinesAreRefusedWithTheReason) {
   struct Case {
     std::vector<std::string> args;
@@ -85,9 +96,11 @@ TEST(ShellOptionsTest, BadCommandLinesAreRefusedWithTheReason) {
       {{"--fullscreen"}, "unknown option '--fullscreen'"},
       {{"--a"}, "unknown option '--a'"},  // two options begin so
       {{"-x"}, "unknown option '-x'"},
-      {{"headless"}, "unexpected argument 'headless'"},
+      // A word that is no option is a puzzle FILE; there is room for one.
+      {{"one.txt", "two.txt"}, "unexpected argument 'two.txt'"},
+      {{"--puzzle", "5", "one.txt"}, "one puzzle at a time: --puzzle and a FILE"},
       {{"--headless=1"}, "--headless takes no value"},
-      {{"--", "--headless"}, "unexpected argument '--headless'"},
+      {{"--", "--headless", "--size"}, "unexpected argument '--size'"},
       {{"--size=big"}, "--size wants WxH in pixels, got \"big\""},
       {{"--language"}, "--language needs a value"},
       {{"--language", "fr"}, "--language wants zh or en, got \"fr\""},
