@@ -41,7 +41,7 @@ bool noSavedGameKeys(int k) {
               !store.contains(StoredKeys::savedGameUsedTime(k).name) &&
               !store.contains(StoredKeys::savedGameProgress(k).name);
   for (int line = 0; line < 9; ++line) none = none && !store.contains(StoredKeys::savedGameRow(k, line).name);
-  return none;
+  return none && !store.contains(StoredKeys::savedGameGivens(k).name);
 }
 
 using RecordListStore = EngineFixture;
@@ -54,6 +54,62 @@ TEST_F(RecordListStore, SavingTheSamePuzzleTwiceRewritesItsRecord) {
   EXPECT_EQ(StoredKeys::savedGameCount().read(), 2);
   expectSame(RecordLists::readSavedGame(0), second);
   EXPECT_EQ(RecordLists::findSavedGame(2, 40), 1);
+}
+
+const std::string kOwnA = "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79";
+const std::string kOwnB = "1" + kOwnA.substr(1);
+
+TEST_F(RecordListStore, ARecordOfAnEarlierVersionReadsAsADealtPuzzleAndStaysWithoutGivens) {
+  // Written field by field as earlier versions did: no givens key.
+  auto& store = eng::SettingsStore::shared();
+  store.setInt("SD_malvet_game_count", 1);
+  store.setInt("0_SD_malvet_game_dif", 3);
+  store.setInt("0_SD_malvet_game_id", 12);
+  store.setString("0_SD_malvet_save_time", "2023/1/2");
+  store.setString("0_SD_malvet_save_hour", "9:5");
+  store.setInt("0_SD_malvet_used_time", 61);
+  for (int line = 0; line < 9; ++line) store.setString("0_SD_malvet_write_row_" + std::to_string(line), "0,0,0,0,0,0,0,0,0");
+  store.setInt("SD_malvet_pass_count", 1);
+  store.setInt("0_SD_malvet_pass_dif", 2);
+  store.setInt("0_SD_malvet_pass_id", 8);
+
+  const TSavedGame game = RecordLists::readSavedGame(0);
+  EXPECT_EQ(game.givens, "");
+  EXPECT_EQ(game.nDif, 3);
+  EXPECT_EQ(game.nId, 12);
+  EXPECT_EQ(game.nUsedTime, 61);
+  EXPECT_EQ(RecordLists::findSavedGame(3, 12), 0);
+  EXPECT_EQ(RecordLists::readPassRecord(0).givens, "");
+  // Saving it again keeps it as it was: the same record, still without a givens key.
+  EXPECT_EQ(RecordLists::saveGame(game), 0);
+  EXPECT_FALSE(store.contains("0_SD_malvet_game_givens"));
+  EXPECT_EQ(RecordLists::addPassRecord(RecordLists::readPassRecord(0)), 1);
+  EXPECT_FALSE(store.contains("1_SD_malvet_pass_givens"));
+}
+
+TEST_F(RecordListStore, OwnPuzzlesOfOneGradeAreToldApartByTheirGivens) {
+  TSavedGame a = savedGame(0, -1, 1);
+  a.givens = kOwnA;
+  TSavedGame b = savedGame(0, -1, 2);
+  b.givens = kOwnB;
+  EXPECT_EQ(RecordLists::saveGame(a), 0);
+  EXPECT_EQ(RecordLists::saveGame(b), 1);
+  EXPECT_EQ(RecordLists::saveGame(a), 0) << "the same givens rewrite their record";
+  EXPECT_EQ(RecordLists::findSavedGame(0, -1, kOwnB), 1);
+  EXPECT_EQ(RecordLists::findSavedGame(0, -1), -1) << "no dealt puzzle has id -1";
+  EXPECT_EQ(eng::SettingsStore::shared().getString("1_SD_malvet_game_givens"), kOwnB);
+  // Removing the first moves the second down with its givens, and leaves no key behind.
+  RecordLists::removeSavedGame(0);
+  EXPECT_EQ(RecordLists::readSavedGame(0).givens, kOwnB);
+  EXPECT_TRUE(noSavedGameKeys(1));
+
+  TPassRecord solved;
+  solved.givens = kOwnA;
+  RecordLists::addPassRecord(solved);
+  RecordLists::addPassRecord(TPassRecord{});
+  RecordLists::removePassRecord(0);
+  EXPECT_EQ(RecordLists::readPassRecord(0).givens, "");
+  EXPECT_FALSE(eng::SettingsStore::shared().contains("0_SD_malvet_pass_givens"));
 }
 
 TEST_F(RecordListStore, SavedGameFieldsUseTheStoredFormats) {
