@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -88,6 +89,58 @@ std::string run(const std::string& display, const std::string& command) {
   return out.empty() ? "ok" : out;
 }
 
+// Starts a virtual X server into server; its display (":N"), or "" when it did not start.
+std::string startXvfb(const fs::path& dir, std::unique_ptr<Child>& server) {
+  int fds[2];
+  if (pipe(fds) != 0) return "";
+  server = std::make_unique<Child>(
+      std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x1280x24", "-nolisten", "tcp"},
+      "", dir / "xvfb.txt", fds[1]);
+  close(fds[1]);
+  std::string number;
+  pollfd ready{fds[0], POLLIN, 0};
+  char c = 0;
+  while (poll(&ready, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  return number.empty() ? "" : ":" + number;
+}
+
+// Waits (at most 20 s) until the log shows that the main menu takes clicks: the update check at
+// launch has ended and enabled it.
+void waitForMenu(const fs::path& logFile) {
+  const auto menuDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < menuDeadline) {
+    std::ifstream log(logFile);
+    std::stringstream text;
+    text << log.rdbuf();
+    if (text.str().find("setMenuEnable nEffectVolume is") != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+// Clicks the middle of a node's box (design units, from a headless run of the same size) in the
+// window, whose game area fills its top at 540 / 640 of the design's size.
+bool clickAt(const std::string& display, const std::string& window, const Box& box, double designHeight) {
+  const double scale = 540.0 / 640.0;
+  const int x = static_cast<int>(box.midX() * scale);
+  const int y = static_cast<int>((designHeight - box.midY()) * scale);
+  return !run(display, "xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
+                           " click 1")
+              .empty();
+}
+
+// The game in a 540 x 960 window on display, its data and log in dir; window gets the window's id
+// ("" when none showed).
+std::unique_ptr<Child> startGame(const fs::path& dir, const std::string& display, std::string& window) {
+  const std::string data = (dir / "data").string();
+  auto game = std::make_unique<Child>(std::vector<std::string>{SUDOKU_GAME_PROGRAM, "--data-dir", data, "--log",
+                                                               (dir / "log.txt").string(), "--size", "540x960"},
+                                      display, dir / "game.txt");
+  window = run(display, "xdotool search --sync --name '^Sudoku$'");
+  return game;
+}
+
 // How the windowed run is ended: true when the request went out.
 struct WayOut {
   const char* name;
@@ -129,42 +182,17 @@ TEST_P(RealWindow, KeysFromTheKeyboardPlayAndTheWayOutSavesTheGame) {
     EXPECT_EQ(probe.quit(), 0);
   }
 
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  Child xvfb({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x1280x24", "-nolisten", "tcp"}, "",
-             dir / "xvfb.txt", fds[1]);
-  close(fds[1]);
-  std::string number;
-  pollfd ready{fds[0], POLLIN, 0};
-  char c = 0;
-  while (poll(&ready, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(fds[0]);
-  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-  const std::string display = ":" + number;
+  std::unique_ptr<Child> xvfb;
+  const std::string display = startXvfb(dir, xvfb);
+  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
 
-  const std::string data = (dir / "data").string();
-  Child game({SUDOKU_GAME_PROGRAM, "--data-dir", data, "--log", (dir / "log.txt").string(), "--size", "540x960"},
-             display, dir / "game.txt");
-  const std::string window = run(display, "xdotool search --sync --name '^Sudoku$'");
+  std::string window;
+  std::unique_ptr<Child> gameRun = startGame(dir, display, window);
+  Child& game = *gameRun;
   ASSERT_FALSE(window.empty()) << "no game window";
 
-  // The game area fills the top of the window at 540 / 640 of the design's size.
-  const double scale = 540.0 / 640.0;
-  const int clickX = static_cast<int>(easy.midX() * scale);
-  const int clickY = static_cast<int>((designHeight - easy.midY()) * scale);
-  // The menu takes clicks once the update check at launch has ended and enabled it.
-  const auto menuDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (std::chrono::steady_clock::now() < menuDeadline) {
-    std::ifstream log(dir / "log.txt");
-    std::stringstream text;
-    text << log.rdbuf();
-    if (text.str().find("setMenuEnable nEffectVolume is") != std::string::npos) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ASSERT_FALSE(run(display, "xdotool mousemove --window " + window + " " + std::to_string(clickX) + " " +
-                                std::to_string(clickY) + " click 1")
-                   .empty());
+  waitForMenu(dir / "log.txt");
+  ASSERT_TRUE(clickAt(display, window, easy, designHeight));
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   run(display, "xdotool windowfocus " + window);
   // Along the top row: the first arrow selects the top-left cell, 5 writes into every open cell
@@ -193,6 +221,75 @@ TEST_P(RealWindow, KeysFromTheKeyboardPlayAndTheWayOutSavesTheGame) {
     if (topRow[x] == -1) continue;
     EXPECT_EQ(topRow[x], x == last ? 0 : 5) << "column " << x;
   }
+}
+
+TEST(RealWindowPaste, APuzzleCopiedOnTheDisplayIsPastedWithCtrlVAndPlayed) {
+  if (!haveProgram("Xvfb") || !haveProgram("xdotool") || !haveProgram("xclip")) {
+    GTEST_SKIP() << "needs Xvfb, xdotool and xclip (tools/install-deps.sh)";
+  }
+  TempFolder temp;
+  ASSERT_FALSE(temp.path().empty());
+  const fs::path dir(temp.path());
+  const std::string puzzle = "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79";
+
+  // Where "Your puzzle" and then Play are, from a headless run of the same size.
+  Box own;
+  Box play;
+  double designHeight = 0;
+  {
+    fs::create_directories(dir / "probe");
+    Shell probe(dir / "probe", 1, {"--size", "540x960"});
+    ASSERT_TRUE(probe.started());
+    probe.send("wait-tag 13/11");
+    json menu = probe.dump();
+    ASSERT_FALSE(menu.is_null()) << probe.errors();
+    designHeight = menu["rect"]["h"].get<double>();
+    const json* ownButton = findTag(*findTag(menu, 13), 11);
+    ASSERT_NE(ownButton, nullptr);
+    own = boxOf(*ownButton);
+    probe.send("tap-tag 13/11");
+    probe.send("wait 0.6");
+    json board = probe.dump();
+    const json* playMenu = findTag(board, 74);
+    ASSERT_NE(playMenu, nullptr) << probe.errors();
+    play = boxOf(*findTag(*playMenu, 73));
+    EXPECT_EQ(probe.quit(), 0);
+  }
+
+  std::unique_ptr<Child> xvfb;
+  const std::string display = startXvfb(dir, xvfb);
+  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+  // Another program owns the clipboard, as a browser would after a copy; xclip keeps serving it.
+  {
+    std::ofstream text(dir / "copied.txt");
+    text << "# from the paper\n" << puzzle << "\n";
+  }
+  // xclip stays behind to serve the text: its output must not hold the pipe that run reads.
+  ASSERT_FALSE(run(display, "xclip -selection clipboard -i " + (dir / "copied.txt").string() + " >/dev/null 2>&1").empty());
+
+  std::string window;
+  std::unique_ptr<Child> gameRun = startGame(dir, display, window);
+  Child& game = *gameRun;
+  ASSERT_FALSE(window.empty()) << "no game window";
+  waitForMenu(dir / "log.txt");
+  ASSERT_TRUE(clickAt(display, window, own, designHeight));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  run(display, "xdotool windowfocus " + window);
+  ASSERT_FALSE(run(display, "xdotool key --delay 60 ctrl+v").empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(clickAt(display, window, play, designHeight));
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  // Ctrl+C puts the givens back on the display's clipboard as one line.
+  ASSERT_FALSE(run(display, "xdotool key --delay 60 ctrl+c").empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(run(display, "xclip -selection clipboard -o"), puzzle);
+  ASSERT_TRUE(closeXWindow(display, std::stoul(window)));
+  EXPECT_EQ(game.wait(std::chrono::seconds(20)), 0) << "the run must end cleanly";
+
+  // The puzzle played is the one pasted: the game in progress is saved with its givens.
+  Files files(dir / "data");
+  ASSERT_EQ(files.number("SD_malvet_game_count"), 1) << "no game was played";
+  EXPECT_EQ(files.value("0_SD_malvet_game_givens", "string"), puzzle);
 }
 
 INSTANTIATE_TEST_SUITE_P(WaysOut, RealWindow, ::testing::ValuesIn(kWaysOut),
