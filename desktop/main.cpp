@@ -22,7 +22,7 @@ bool launchPuzzle(const ShellOptions& options, logic::Grid& grid) {
     std::ostringstream all;
     if (in) all << in.rdbuf();
     if (!in || in.bad()) {
-      std::fprintf(stderr, "sudoku: %s: cannot read it\n", where.c_str());
+      std::fprintf(stderr, SUDOKU_PROGRAM ": %s: cannot read it\n", where.c_str());
       return false;
     }
     text = all.str();
@@ -34,7 +34,7 @@ bool launchPuzzle(const ShellOptions& options, logic::Grid& grid) {
     why = n == 0 ? "no solution" : n > 1 ? "more than one solution" : "";
   }
   if (!why.empty()) {
-    std::fprintf(stderr, "sudoku: %s: %s\n", where.c_str(), why.c_str());
+    std::fprintf(stderr, SUDOKU_PROGRAM ": %s: %s\n", where.c_str(), why.c_str());
     return false;
   }
   grid = read.grid;

@@ -181,13 +181,10 @@ TEST(OwnPuzzleTest, PlayedSavedLoadedAfterARelaunchWonAndReplayed) {
 
   Shell shell(dir, 2);
   ASSERT_TRUE(shell.started());
-  ASSERT_TRUE(readBoard(startLevel(shell, 1))) << shell.errors();
-  shell.send("tap-tag 53/37");
-  shell.send("tap-tag 54/49");
-  shell.send("wait 0.6");
-  ASSERT_EQ(chooseFirstRecord(shell), 1u) << shell.errors();
-  std::optional<Board> board = readBoard(shell.dump());
-  ASSERT_TRUE(board);
+  std::size_t savedGames = 0;
+  std::optional<Board> board = loadFirstSavedGame(shell, &savedGames);
+  ASSERT_TRUE(board) << shell.errors();
+  EXPECT_EQ(savedGames, 1u);
   EXPECT_EQ(givensOf(*board), kPuzzle);
   EXPECT_EQ(board->level, "入门级");
   std::string written = std::string(81, '.');
@@ -253,11 +250,11 @@ TEST(OwnPuzzleFromTheCommandLine, APuzzleThatCannotBePlayedIsRefusedWithTheReaso
     std::vector<std::string> flags;
     std::string message;
   } cases[] = {
-      {{"--puzzle", kPuzzle.substr(0, 40) + "a" + kPuzzle.substr(41)}, "sudoku: --puzzle: r5c5: 'a' is not a digit\n"},
-      {{"--puzzle", kPuzzle.substr(0, 27) + std::string(54, '.')}, "sudoku: --puzzle: more than one solution\n"},
-      {{"--puzzle", "531" + kPuzzle.substr(3)}, "sudoku: --puzzle: no solution\n"},
+      {{"--puzzle", kPuzzle.substr(0, 40) + "a" + kPuzzle.substr(41)}, SUDOKU_PROGRAM ": --puzzle: r5c5: 'a' is not a digit\n"},
+      {{"--puzzle", kPuzzle.substr(0, 27) + std::string(54, '.')}, SUDOKU_PROGRAM ": --puzzle: more than one solution\n"},
+      {{"--puzzle", "531" + kPuzzle.substr(3)}, SUDOKU_PROGRAM ": --puzzle: no solution\n"},
       {{(fs::path(temp.path()) / "missing.txt").string()},
-       "sudoku: " + (fs::path(temp.path()) / "missing.txt").string() + ": cannot read it\n"},
+       SUDOKU_PROGRAM ": " + (fs::path(temp.path()) / "missing.txt").string() + ": cannot read it\n"},
   };
   int run = 0;
   for (const auto& c : cases) {

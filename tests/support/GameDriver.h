@@ -328,6 +328,21 @@ inline std::optional<List> readList(const json& stage) {
   return list;
 }
 
+// Taps the first record of the open record list and accepts its question; the number of rows the
+// list showed (0 when no list was open).
+inline std::size_t chooseFirstRecord(Shell& shell) {
+  const json stage = shell.dump();
+  std::optional<List> list = readList(stage);
+  if (!list || list->rows.empty()) return 0;
+  Box row0 = boxOf(*list->rows.begin()->second);
+  // The row's left part: its right end holds the delete button in edit mode.
+  row0.w = 200;
+  shell.send(tapAt(row0));
+  shell.send("accept");
+  shell.send("wait 1.05");
+  return list->rows.size();
+}
+
 // From a fresh launch: deals an Easy game, opens Load in the settings panel, opens the first saved
 // game and returns the board it shows (none when a step failed); savedGames, when given, gets the
 // number of games the list showed.
@@ -337,15 +352,9 @@ inline std::optional<Board> loadFirstSavedGame(Shell& shell, std::size_t* savedG
   shell.send("tap-tag 53/37");
   shell.send("tap-tag 54/49");
   shell.send("wait 0.6");
-  const json stage = shell.dump();
-  std::optional<List> list = readList(stage);
-  if (savedGames) *savedGames = list ? list->rows.size() : 0;
-  if (!list || list->rows.empty()) return std::nullopt;
-  Box row0 = boxOf(*list->rows.begin()->second);
-  row0.w = 200;
-  shell.send(tapAt(row0));
-  shell.send("accept");
-  shell.send("wait 1.05");
+  const std::size_t rows = chooseFirstRecord(shell);
+  if (savedGames) *savedGames = rows;
+  if (rows == 0) return std::nullopt;
   return readBoard(shell.dump());
 }
 
