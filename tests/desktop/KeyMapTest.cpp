@@ -44,6 +44,11 @@ TEST(KeyMapTest, KeysAndModifiersPickTheirAction) {
       {SDLK_AC_BACK, KMOD_NONE, {Action::Back}},
       {SDLK_a, KMOD_NONE, {}},
       {SDLK_z, KMOD_LGUI | KMOD_LCTRL, {}},
+      {SDLK_v, KMOD_LCTRL, {Action::Paste}},
+      {SDLK_v, KMOD_NONE, {}},
+      {SDLK_c, KMOD_RCTRL, {Action::CopyGivens}},
+      {SDLK_c, KMOD_LCTRL | KMOD_RSHIFT, {Action::CopyPosition}},
+      {SDLK_c, KMOD_LSHIFT, {}},
   };
   for (const Case& c : cases) {
     const DesktopKey got = KeyMap::fromSdl(c.sym, c.mod);

@@ -40,6 +40,12 @@ class JavaHost {
   }
   void acceptQuestions(int n) { env_->SetStaticIntField(class_, field("acceptQuestions", "I"), n); }
   void rateWhenAsked(bool rate) { env_->SetStaticBooleanField(class_, field("rateWhenAsked", "Z"), rate); }
+  // Puts Java's UTF-16 text on the host's clipboard.
+  void setClipboard(const std::u16string& text) {
+    jstring s = env_->NewString(reinterpret_cast<const jchar*>(text.data()), static_cast<jsize>(text.size()));
+    env_->SetStaticObjectField(class_, field("clipboard", "Ljava/lang/String;"), s);
+    env_->DeleteLocalRef(s);
+  }
 
  private:
   jfieldID field(const char* name, const char* type) { return env_->GetStaticFieldID(class_, name, type); }
@@ -91,6 +97,16 @@ TEST_F(JniBridge, EveryOperationCallsItsStaticMethodOfTheHostActivity) {
             "ShowInterstitial\nMessagedd:是否确定重新开始\n");
   EXPECT_TRUE(logged("Messagedd此函数存在"));
   EXPECT_FALSE(logged("exitGame此函数不存在"));
+}
+
+TEST_F(JniBridge, TheClipboardCrossesTheBridgeBothWaysAsTheSameCharacters) {
+  EXPECT_EQ(MVTools::clipboardText(), "") << "an empty (null) clipboard";
+  host_->setClipboard(u"# 周六\n53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79 🎉");
+  EXPECT_EQ(MVTools::clipboardText(),
+            "# 周六\n53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79 🎉");
+  MVTools::setClipboardText("通关🎉");
+  EXPECT_EQ(MVTools::clipboardText(), "通关🎉");
+  EXPECT_EQ(host_->calls(), "getClipboardText\ngetClipboardText\nsetClipboardText\ngetClipboardText\n");
 }
 
 TEST_F(JniBridge, QuestionsArriveInJavaAsTheSameCharacters) {
@@ -209,5 +225,21 @@ INSTANTIATE_TEST_SUITE_P(
                       Conversion{"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // encoded surrogate
                       Conversion{"\xE6\x95", "\xEF\xBF\xBD\xEF\xBF\xBD"},         // cut short
                       Conversion{"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}));
+
+// What GetStringUTFChars gives back reads as the text that was sent: surrogate pairs join again.
+class ModifiedUtf8Back : public ::testing::TestWithParam<Conversion> {};
+
+TEST_P(ModifiedUtf8Back, DecodesWhatGetStringUtfCharsGives) {
+  EXPECT_EQ(JniHostMethods::fromModifiedUtf8(GetParam().modified), GetParam().utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ModifiedUtf8Back,
+    ::testing::Values(Conversion{"abc", "abc"}, Conversion{"数独", "数独"}, Conversion{"é", "é"},
+                      Conversion{std::string("a\0b", 3), "a\xC0\x80" "b"},
+                      Conversion{"\xF0\x9F\x8E\x89", "\xED\xA0\xBC\xED\xBE\x89"},
+                      Conversion{"\xF4\x8F\xBF\xBF", "\xED\xAF\xBF\xED\xBF\xBF"},
+                      // A high surrogate with no low one after it is left as it came.
+                      Conversion{"\xED\xA0\xBC" "x", "\xED\xA0\xBC" "x"}));
 
 }  // namespace

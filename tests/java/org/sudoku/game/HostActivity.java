@@ -1,4 +1,4 @@
-// The host activity as the tests see it: the seven methods the game calls, recording every call,
+// The host activity as the tests see it: the nine methods the game calls, recording every call,
 // and the two natives the game registers, called back the way a real host answers.
 package org.sudoku.game;
 
@@ -11,6 +11,8 @@ public final class HostActivity {
     public static int acceptQuestions = 0;
     // Whether the player rates the app when the rating prompt is shown (calls rateWithTip3).
     public static boolean rateWhenAsked = false;
+    // The clipboard: what getClipboardText answers and setClipboardText keeps (null for empty).
+    public static String clipboard = null;
 
     private HostActivity() {}
 
@@ -27,6 +29,17 @@ public final class HostActivity {
         lastMessage = null;
         acceptQuestions = 0;
         rateWhenAsked = false;
+        clipboard = null;
+    }
+
+    public static String getClipboardText() {
+        record("getClipboardText");
+        return clipboard;
+    }
+
+    public static void setClipboardText(String text) {
+        record("setClipboardText");
+        clipboard = text;
     }
 
     public static void exitGame() {
