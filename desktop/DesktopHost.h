@@ -12,13 +12,14 @@ namespace eng {
 class Node;
 }
 
-// Registers the host activity's seven static methods under MVTools::kHostClassPath and answers them
+// Registers the host activity's nine static methods under MVTools::kHostClassPath and answers them
 // with overlays on the running stage (z-order and tag kBannerZ..kDialogZ, listed in docs/desktop.md):
 // exitGame asks the engine to quit; Messagedd shows a QuestionDialog whose acceptance reports back
 // through the accepted answer (goTobackMessage); rateWithTip shows a RatingPrompt whose "rate"
 // reports through rated (rateWithTip3); ShowInterstitial shows an InterstitialCard;
 // showBannerAd/hideBannerAd add and remove a BannerStrip; openApplicationMarket logs and shows a
-// MarketNotice. A new question (or prompt, or card) replaces the one of its kind that is showing.
+// MarketNotice; getClipboardText and setClipboardText read and write the clipboard. A new question
+// (or prompt, or card) replaces the one of its kind that is showing.
 // Every call must come on the UI thread, as the game makes them.
 class DesktopHost {
  public:
