@@ -7,6 +7,7 @@
 #include "board/StepRecord.h"
 #include "engine/core/Button.h"
 #include "engine/core/ButtonGroup.h"
+#include "engine/core/Engine.h"
 #include "engine/core/FilledRect.h"
 #include "engine/core/ImageNode.h"
 #include "engine/core/Log.h"
@@ -65,9 +66,20 @@ void GameScene::showEntryControls(bool entry) {
     menu = group;
   }
   if (menu != nullptr) menu->setVisible(entry);
+  if (m_pTimeLabel != nullptr) {
+    m_pTimeLabel->setVisible(!entry);
+    if (!entry) {
+      if (eng::Node* label = m_pTopBar->childByTag(kTagLevelLabel)) {
+        label->setPosition(m_pTimeLabel->position().x + 3, m_pTimeLabel->position().y);
+      }
+    }
+  }
   if (entry) {
     if (auto* label = dynamic_cast<eng::TextNode*>(m_pTopBar->childByTag(kTagLevelLabel))) {
       label->setText(isChinese() ? "自定义" : "Your puzzle");
+      // Where the clock and the level stand in play, centred: no clock runs while givens are entered.
+      const float H = eng::Engine::get().windowSize().height;
+      label->setPosition(320 - label->contentSize().width * 0.5f, H * 0.026041666f);
     }
   }
 }

@@ -8,6 +8,7 @@
 #include "board/BoardConstants.h"
 #include "board/StepRecord.h"
 #include "engine/core/ImageNode.h"
+#include "engine/core/TextNode.h"
 #include "datamanager/RecordLists.h"
 #include "logic/PuzzleText.h"
 #include "logic/PuzzleTextCases.h"
@@ -80,6 +81,14 @@ TEST_F(OwnPuzzleBoard, AGameInProgressGoesOnlyWhenThePlayerAgreesToEnterAPuzzle)
   EXPECT_TRUE(board->m_bEntryMode);
   EXPECT_FALSE(board->m_bGameInProgress);
   EXPECT_EQ(board->givensLine(), std::string(81, '.'));
+  // While givens are entered the clock is hidden; once played, it shows with the grade beside it.
+  ASSERT_NE(board->m_pTimeLabel, nullptr);
+  EXPECT_FALSE(board->m_pTimeLabel->visible());
+  EXPECT_EQ(board->playOwnPuzzle(logic::PuzzleText::readOne(kPuzzle).grid), "");
+  EXPECT_TRUE(board->m_pTimeLabel->visible());
+  const eng::Node* level = board->m_pTopBar->childByTag(board::kTagLevelLabel);
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->position().x, board->m_pTimeLabel->position().x + 3);
 }
 
 TEST_F(OwnPuzzleBoard, PlayRefusesAGridWithoutASingleSolutionAndStaysInEntry) {
