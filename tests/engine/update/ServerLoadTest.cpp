@@ -306,7 +306,9 @@ TEST_F(ServerLoadTest, AProcessKilledWhileItResumesCommitsTheWholeFileOrNothing)
   std::string big(400000, '\0');
   std::mt19937 random(3);
   for (char& c : big) c = static_cast<char>(random());
-  start({"--rate", "/assets/big.bin=800000"});
+  // Slow enough that no launch finishes the file between its first byte and its kill, however
+  // loaded the machine.
+  start({"--rate", "/assets/big.bin=200000"});
   writeLocal("1.0.0", {{"a", "a.txt", "old a"}});
   publish("1.1.0", {{"a", "a.txt", "new a"}, {"big", "big.bin", big}});
   const auto before = treeOf(storage_);
@@ -337,8 +339,12 @@ TEST_F(ServerLoadTest, AProcessKilledWhileItResumesCommitsTheWholeFileOrNothing)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     if (WIFSIGNALED(status)) ++killed;
+    // The next launch settles a commit the kill cut short before anything reads the storage.
+    makeUpdater();
     const auto now = treeOf(storage_);
-    EXPECT_TRUE(now == before || readFile(storage_ + "big.bin") == big) << "round " << round;
+    releaseUpdater();
+    const bool whole = readFile(storage_ + "big.bin") == big && readFile(storage_ + "a.txt") == "new a";
+    EXPECT_TRUE(now == before || whole) << "round " << round;
     if (WIFEXITED(status)) break;
   }
   EXPECT_GE(killed, 3);
