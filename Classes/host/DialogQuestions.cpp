@@ -34,21 +34,17 @@ constexpr int kCount = static_cast<int>(sizeof kQuestions / sizeof kQuestions[0]
 
 }  // namespace
 
+int DialogQuestions::pending_ = 0;
+
+int DialogQuestions::pending() { return pending_; }
+
 const char* DialogQuestions::text(int dialogId) {
   if (dialogId < 1 || dialogId > kCount) return nullptr;
   const Question& q = kQuestions[dialogId - 1];
   return board::isChinese() ? q.zh : q.en;
 }
 
-void DialogQuestions::ask(int dialogId) {
-  const char* question = text(dialogId);
-  if (question == nullptr) {
-    eng::log("DialogQuestions: no question has the dialog id %d", dialogId);
-    return;
-  }
-  StoredKeys::dialogId().write(dialogId);
-  MVTools::MessageforAndorid(question);
-}
+void DialogQuestions::ask(int dialogId) { askWith(dialogId, ""); }
 
 void DialogQuestions::askWith(int dialogId, const std::string& detail) {
   const char* question = text(dialogId);
@@ -56,6 +52,8 @@ void DialogQuestions::askWith(int dialogId, const std::string& detail) {
     eng::log("DialogQuestions: no question has the dialog id %d", dialogId);
     return;
   }
+  // Before the host is asked: a host may answer from inside the call.
+  pending_ = dialogId;
   StoredKeys::dialogId().write(dialogId);
   MVTools::MessageforAndorid(question + detail);
 }

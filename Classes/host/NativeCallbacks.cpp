@@ -1,15 +1,17 @@
-// The incoming half of the host bridge: dialog answers routed by the stored dialog id, and the rating.
+// The incoming half of the host bridge: dialog answers routed to the question asked last, and the rating.
 #include "host/NativeCallbacks.h"
 
 #include "board/GameScene.h"
 #include "datamanager/StoredKeys.h"
 #include "engine/core/Log.h"
+#include "host/DialogQuestions.h"
 #include "menus/GameLoadNoEnd.h"
 #include "menus/GamePassShow.h"
 
 void goTobackMessage() {
-  // The id is left stored: a second acceptance without a new question repeats the same answer.
-  const int id = StoredKeys::dialogId().read();
+  // The question this run asked last, never the stored id, which may be stale or another copy's.
+  // It stays pending: a second acceptance without a new question repeats the same answer.
+  const int id = DialogQuestions::pending();
   switch (id) {
     case 1:
       if (GameLoadNoEnd* list = GameLoadNoEnd::getInstance()) list->_DialogCallBack();

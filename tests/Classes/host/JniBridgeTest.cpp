@@ -12,6 +12,7 @@
 #include "Classes/menus/LiveMenuFixture.h"
 #include "datamanager/StoredKeys.h"
 #include "engine/core/HostMethods.h"
+#include "host/DialogQuestions.h"
 #include "host/JniHostMethods.h"
 #include "host/MVTools.h"
 
@@ -131,8 +132,7 @@ TEST_F(JniBridge, AnAcceptedQuestionIsAnsweredThroughTheRegisteredNative) {
   ASSERT_NE(board, nullptr);
   host_->reset();
   host_->acceptQuestions(1);
-  StoredKeys::dialogId().write(6);
-  MVTools::MessageforAndorid("是否确定存储？");
+  DialogQuestions::ask(6);
   EXPECT_EQ(StoredKeys::savedGameCount().read(), 1) << "the save ran from inside the host's dialog";
   EXPECT_EQ(host_->calls(), "Messagedd:是否确定存储？\n");
 }
@@ -142,8 +142,7 @@ TEST_F(JniBridge, AnAnswerThatAsksAgainCrossesTheBridgeTwiceOver) {
   ASSERT_NE(board, nullptr);
   host_->reset();
   host_->acceptQuestions(2);
-  StoredKeys::dialogId().write(3);
-  MVTools::MessageforAndorid("当前难度您已全部通关，是否挑战更高难度的题目?");
+  DialogQuestions::ask(3);
   // At the highest level the harder-level offer answers with the congratulation, which is accepted.
   EXPECT_EQ(host_->calls(), "Messagedd:当前难度您已全部通关，是否挑战更高难度的题目?\nMessagedd:恭喜您已通关最高难度！\n");
   EXPECT_EQ(StoredKeys::dialogId().read(), 4);

@@ -1,5 +1,5 @@
-// Answers from the host: each stored dialog id reaches its handler on the live screen only, and the
-// rating report is kept.
+// Answers from the host: each question asked reaches its handler on the live screen only, whatever
+// the store says, and the rating report is kept.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +12,7 @@
 #include "datamanager/RecordLists.h"
 #include "datamanager/StoredKeys.h"
 #include "engine/core/Stage.h"
+#include "host/DialogQuestions.h"
 #include "host/MVTools.h"
 #include "host/NativeCallbacks.h"
 #include "menus/GameLoadNoEnd.h"
@@ -100,7 +101,12 @@ TEST_P(DialogAnswer, ReachesTheHandlerOfItsQuestion) {
   const Answer& answer = GetParam();
   SCOPED_TRACE(std::string("dialog ") + std::to_string(answer.id) + " -> " + answer.handler);
   if (answer.arrange) answer.arrange(board_);
-  if (answer.id != 0) StoredKeys::dialogId().write(answer.id);
+  if (DialogQuestions::text(answer.id) != nullptr) {
+    DialogQuestions::ask(answer.id);
+  } else if (answer.id != 0) {
+    // No question has this id: only the store names it, and the store does not route.
+    StoredKeys::dialogId().write(answer.id);
+  }
   goTobackMessage();
   step(0.1f);
   answer.check(board_, GameScene::getInstance() ? playerDigitKept() : false);
@@ -114,18 +120,42 @@ INSTANTIATE_TEST_SUITE_P(Ids, DialogAnswer, ::testing::ValuesIn(kAnswers), [](co
 
 TEST_F(DialogRouting, TheLaterOfTwoQuestionsIsTheOneAnswered) {
   RecordingHost host;
-  StoredKeys::dialogId().write(6);
-  MVTools::MessageforAndorid("是否确定存储？");
-  StoredKeys::dialogId().write(5);
-  MVTools::MessageforAndorid("是否确定重新开始");
+  DialogQuestions::ask(6);
+  DialogQuestions::ask(5);
   goTobackMessage();
   EXPECT_FALSE(playerDigitKept()) << "the restart ran";
   EXPECT_EQ(StoredKeys::savedGameCount().read(), 0) << "the save did not";
-  EXPECT_EQ(host.calls.size(), 2u);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"Messagedd:是否确定存储？", "Messagedd:是否确定重新开始"}));
+}
+
+// The stored id is not what an answer goes by: another copy of the game may have written its own
+// question's id since, or the write of this one's may have failed.
+TEST_F(DialogRouting, AYesAnswersTheQuestionOnScreenWhateverTheStoreHolds) {
+  const struct {
+    const char* what;
+    int stored;
+  } stores[] = {{"another copy asked to restart", 5}, {"the write of the id was lost", 0}, {"a stale id", 8}};
+  for (const auto& store : stores) {
+    SCOPED_TRACE(store.what);
+    DialogQuestions::ask(6);
+    StoredKeys::dialogId().write(store.stored);
+    goTobackMessage();
+    EXPECT_TRUE(playerDigitKept()) << "the board was not restarted";
+    EXPECT_EQ(GameScene::getInstance(), board_);
+    EXPECT_EQ(board_->m_nGameDif, 1);
+    EXPECT_EQ(StoredKeys::savedGameCount().read(), 1) << "the save ran";
+  }
+}
+
+TEST_F(DialogRouting, AStoredIdFromAnEarlierRunIsNoQuestionOnScreen) {
+  StoredKeys::dialogId().write(5);
+  goTobackMessage();
+  EXPECT_TRUE(playerDigitKept());
+  EXPECT_EQ(DialogQuestions::pending(), 0);
 }
 
 TEST_F(DialogRouting, ASecondAcceptanceRepeatsTheSameHandler) {
-  StoredKeys::dialogId().write(6);
+  DialogQuestions::ask(6);
   goTobackMessage();
   board_->m_nUsedTime = 77;
   goTobackMessage();
@@ -142,7 +172,7 @@ TEST_F(ListAnswers, TheSolvedListsQuestionIsAnsweredByTheSolvedList) {
   GamePassShow* list = GamePassShow::getInstance();
   ASSERT_NE(list, nullptr);
   list->m_nChosenIndex = 1;
-  StoredKeys::dialogId().write(2);
+  DialogQuestions::ask(2);
   goTobackMessage();
   EXPECT_EQ(GamePassShow::getInstance(), nullptr) << "the list closes";
   GameScene* board = GameScene::getInstance();
@@ -164,12 +194,12 @@ TEST_F(ListAnswers, TheSavedGamesQuestionIsAnsweredByTheSavedGamesList) {
   ASSERT_NE(list, nullptr);
   list->m_nChosenIndex = 0;
 
-  StoredKeys::dialogId().write(2);  // the other list's id: not this list's question
+  DialogQuestions::ask(2);  // the other list's question
   goTobackMessage();
   EXPECT_EQ(GameLoadNoEnd::getInstance(), list);
   EXPECT_EQ(board->m_nGameDif, 1);
 
-  StoredKeys::dialogId().write(1);
+  DialogQuestions::ask(1);
   goTobackMessage();
   EXPECT_EQ(GameLoadNoEnd::getInstance(), nullptr) << "the list closes";
   EXPECT_EQ(GameScene::getInstance(), board);
@@ -183,12 +213,12 @@ TEST_F(DialogRoutingWithoutScreens, AnAnswerForAScreenThatIsGoneDoesNothing) {
   ASSERT_EQ(GameScene::getInstance(), nullptr);
   ASSERT_EQ(GameLoadNoEnd::getInstance(), nullptr);
   ASSERT_EQ(GamePassShow::getInstance(), nullptr);
-  RecordingHost host;
-  for (int id = 0; id <= 9; ++id) {
-    StoredKeys::dialogId().write(id);
+  for (int id = 1; id <= 8; ++id) {
+    DialogQuestions::ask(id);
+    RecordingHost host;
     goTobackMessage();
+    EXPECT_TRUE(host.calls.empty()) << "dialog " << id;
   }
-  EXPECT_TRUE(host.calls.empty());
   EXPECT_EQ(StoredKeys::savedGameCount().read(), 0);
   EXPECT_EQ(stage()->children().size(), 0u);
 }

@@ -11,6 +11,7 @@
 #include "engine/core/ScrollPane.h"
 #include "engine/core/SettingsStore.h"
 #include "engine/core/TextNode.h"
+#include "host/DialogQuestions.h"
 #include "host/NativeCallbacks.h"
 #include "menus/GameLoadNoEnd.h"
 #include "menus/GamePassShow.h"
@@ -506,7 +507,7 @@ TEST_F(RecordListTest, ConfirmedReplayHandsTheRecordNumberNotThePuzzleIdToTheMen
   for (int i = 0; i < 5; ++i) RecordLists::addPassRecord(TPassRecord{i % 5, 8 - i, "2024/1/1", "1:1", 10});
   RecordListLayer* list = open(Kind::Solved);
   list->m_nChosenIndex = 3;
-  StoredKeys::dialogId().write(2);
+  DialogQuestions::ask(2);
   goTobackMessage();
   GameScene* board = GameScene::getInstance();
   ASSERT_NE(board, nullptr);
