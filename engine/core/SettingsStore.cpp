@@ -1,20 +1,26 @@
 // The settings store on SQLite: one connection, statements prepared once, WAL journaling.
 #include "engine/core/SettingsStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/StorePageScan.h"
 
 namespace eng {
 namespace {
@@ -31,7 +37,27 @@ const char kCommit[] = "COMMIT";
 
 bool present(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The rescued store while it is written, and once it is whole and flushed.
+std::string salvagePart(const std::string& path) { return path + ".salvage-part"; }
+std::string salvageWhole(const std::string& path) { return path + ".salvaged"; }
+// The table whose presence says the rows were rescued and the lists not yet tidied.
+const char kSalvagedTable[] = "salvaged";
+
+// Flushes a file, or the entries of a folder, to the disk.
+bool flush(const std::string& path, bool folder) {
+  const int fd = ::open(path.c_str(), (folder ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // Errors that mean the file is there but is not (or no longer) a store of ours. Anything else
@@ -111,6 +137,7 @@ void SettingsStore::finalizeStatements() {
 SettingsStore::Opened SettingsStore::tryOpen(const std::string& path) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  lastOpenRc_ = rc;
   if (rc != SQLITE_OK) {
     log("SettingsStore: cannot open %s: %s", path.c_str(), db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     sqlite3_close_v2(db);
@@ -162,12 +189,16 @@ SettingsStore::Opened SettingsStore::tryOpen(const std::string& path) {
   // killed process loses nothing; only a power cut can lose the last commits (see the store's doc).
   if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
-  const std::pair<sqlite3_stmt**, const char*> statements[] = {
-      {&select_, kSelect}, {&upsert_, kUpsert}, {&delete_, kDelete}, {&begin_, kBegin}, {&commit_, kCommit}};
-  for (const auto& [stmt, sql] : statements) {
-    if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+  if (rc == SQLITE_OK && !prepareStatements()) rc = sqlite3_errcode(db);
+  if (rc == SQLITE_OK) {
+    sqlite3_stmt* marker = nullptr;
+    salvaged_ = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'salvaged'", -1,
+                                   &marker, nullptr) == SQLITE_OK &&
+                sqlite3_step(marker) == SQLITE_ROW;
+    sqlite3_finalize(marker);
+    return Opened::ok;
   }
-  if (rc == SQLITE_OK) return Opened::ok;
+  lastOpenRc_ = rc;
 
   if ((rc & 0xff) == SQLITE_CORRUPT) {
     log("SettingsStore: %s is damaged: %s", path.c_str(), sqlite3_errmsg(db));
@@ -179,6 +210,30 @@ SettingsStore::Opened SettingsStore::tryOpen(const std::string& path) {
   sqlite3_close_v2(db);
   db_ = nullptr;
   return meansBroken(rc) ? Opened::broken : Opened::failed;
+}
+
+bool SettingsStore::prepareStatements() {
+  const std::pair<sqlite3_stmt**, const char*> statements[] = {
+      {&select_, kSelect}, {&upsert_, kUpsert}, {&delete_, kDelete}, {&begin_, kBegin}, {&commit_, kCommit}};
+  for (const auto& [stmt, sql] : statements) {
+    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK) return false;
+  }
+  return true;
+}
+
+SettingsStore::Opened SettingsStore::tryOpenPatiently(const std::string& path) {
+  // Another copy of the game starting at the same moment holds the file for a few milliseconds
+  // while it sets the journal mode up; that is no reason to give up the player's store.
+  using Clock = std::chrono::steady_clock;
+  const auto until = Clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    const Opened opened = tryOpen(path);
+    const int primary = lastOpenRc_ & 0xff;
+    if (opened != Opened::failed || (primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || Clock::now() >= until) {
+      return opened;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 bool SettingsStore::moveAside(const std::string& path, const char* why) {
@@ -205,14 +260,7 @@ namespace {
 
 // The rows read out of a damaged store, and where reading failed.
 struct Salvage {
-  struct Row {
-    std::string key;
-    std::string type;
-    int storage = SQLITE_NULL;
-    sqlite3_int64 integer = 0;
-    double real = 0;
-    std::string bytes;
-  };
+  using Row = StoredRow;
   std::vector<Row> rows;
   // Rowid ranges [first, last] whose rows could not be read (their count is unknown).
   std::vector<std::pair<sqlite3_int64, sqlite3_int64>> lostRanges;
@@ -334,49 +382,185 @@ void namesOfLostRows(sqlite3* db, Salvage& out) {
 
 }  // namespace
 
+namespace {
+
+// Binds a rescued row's key, type and value as parameters 1 to 3 of an insert.
+void bindRow(sqlite3_stmt* insert, const StoredRow& row) {
+  sqlite3_bind_text(insert, 1, row.key.data(), static_cast<int>(row.key.size()), SQLITE_STATIC);
+  sqlite3_bind_text(insert, 2, row.type.c_str(), -1, SQLITE_STATIC);
+  const int size = static_cast<int>(row.bytes.size());
+  switch (row.storage) {
+    case SQLITE_INTEGER: sqlite3_bind_int64(insert, 3, row.integer); break;
+    case SQLITE_FLOAT: sqlite3_bind_double(insert, 3, row.real); break;
+    case SQLITE_TEXT: sqlite3_bind_text(insert, 3, row.bytes.data(), size, SQLITE_STATIC); break;
+    case SQLITE_BLOB: sqlite3_bind_blob(insert, 3, row.bytes.data(), size, SQLITE_STATIC); break;
+    default: sqlite3_bind_null(insert, 3); break;
+  }
+}
+
+// Creates the settings table in db and fills it with rows in one transaction; SQLite's code of the
+// first failure, or SQLITE_OK.
+int fillStore(sqlite3* db, const std::vector<StoredRow>& rows, bool markSalvaged) {
+  int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK && markSalvaged) {
+    rc = sqlite3_exec(db, "CREATE TABLE salvaged(at)", nullptr, nullptr, nullptr);
+  }
+  sqlite3_stmt* insert = nullptr;
+  if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings(key, type, value) VALUES(?1, ?2, ?3)", -1, &insert, nullptr);
+  for (std::size_t i = 0; rc == SQLITE_OK && i < rows.size(); ++i) {
+    bindRow(insert, rows[i]);
+    rc = sqlite3_step(insert);
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    sqlite3_reset(insert);
+    sqlite3_clear_bindings(insert);
+  }
+  sqlite3_finalize(insert);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  return rc;
+}
+
+std::string reasonOf(int rc, sqlite3* db) {
+  if ((rc & 0xff) == SQLITE_FULL) return "the disk is full";
+  if (db != nullptr && sqlite3_errcode(db) == rc) return sqlite3_errmsg(db);
+  return sqlite3_errstr(rc);
+}
+
+}  // namespace
+
+void SettingsStore::noteFailure(int rc) {
+  ++failedWrites_;
+  lastFailure_ = readOnly_ ? "the disk is full" : reasonOf(rc, db_);
+}
+
+bool SettingsStore::writeSalvage(const std::vector<StoredRow>& rows) {
+  const std::string part = salvagePart(path_);
+  ::unlink(part.c_str());
+  ::unlink((part + "-journal").c_str());
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(part.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // A new file that is renamed into place only when whole needs no journal of its own: a kill
+  // leaves a part that the next open removes. That also keeps the room it needs to the rows' own.
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = fillStore(db, rows, true);
+  const std::string reason = rc == SQLITE_OK ? "" : reasonOf(rc, db);
+  if (sqlite3_close_v2(db) != SQLITE_OK && rc == SQLITE_OK) rc = SQLITE_IOERR;
+  if (rc == SQLITE_OK && !flush(part, false)) rc = errno == ENOSPC ? SQLITE_FULL : SQLITE_IOERR;
+  if (rc == SQLITE_OK && std::rename(part.c_str(), salvageWhole(path_).c_str()) != 0) rc = SQLITE_IOERR;
+  if (rc == SQLITE_OK && !flush(folderOf(path_), true)) rc = SQLITE_IOERR;
+  if (rc != SQLITE_OK) {
+    ++failedWrites_;
+    lastFailure_ = reason.empty() ? reasonOf(rc, nullptr) : reason;
+    log("SettingsStore: cannot write the rescued store beside %s: %s", path_.c_str(), lastFailure_.c_str());
+    ::unlink(part.c_str());
+    ::unlink(salvageWhole(path_).c_str());
+    return false;
+  }
+  return true;
+}
+
+void SettingsStore::finishCutShortSalvage(const std::string& path) {
+  const std::string part = salvagePart(path);
+  if (present(part) || present(part + "-journal")) {
+    ::unlink(part.c_str());
+    ::unlink((part + "-journal").c_str());
+    log("SettingsStore: a salvage of %s was cut short before its new store was whole; it starts again from the "
+        "damaged file",
+        path.c_str());
+  }
+  const std::string whole = salvageWhole(path);
+  if (!present(whole)) return;
+  if (present(path)) {
+    // Until the rescued store is in place, the file there is the damaged one.
+    if (!moveAside(path, "is damaged")) return;
+  } else {
+    // Cut short while the damaged file was moved: its log and index go beside it too, never under
+    // the rescued store, which would replay a stranger's log.
+    int newest = 0;
+    for (int n = 1; present(path + ".broken-" + std::to_string(n)); ++n) newest = n;
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+      const std::string from = path + suffix;
+      if (!present(from)) continue;
+      const std::string to = path + ".broken-" + std::to_string(newest) + suffix;
+      if (newest == 0 || present(to) || std::rename(from.c_str(), to.c_str()) != 0) ::unlink(from.c_str());
+    }
+  }
+  if (std::rename(whole.c_str(), path.c_str()) != 0) {
+    log("SettingsStore: cannot put the rescued store %s into place: %s", whole.c_str(), std::strerror(errno));
+    return;
+  }
+  flush(folderOf(path), true);
+  log("SettingsStore: the rescued store is in place at %s", path.c_str());
+}
+
+bool SettingsStore::serveReadOnly(const std::vector<StoredRow>& rows, const std::string& why) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) != SQLITE_OK ||
+      fillStore(db, rows, false) != SQLITE_OK ||
+      sqlite3_exec(db, "PRAGMA query_only=1", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    return false;
+  }
+  db_ = db;
+  if (!prepareStatements()) {
+    finalizeStatements();
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    return false;
+  }
+  readOnly_ = true;
+  salvaged_ = false;
+  log("SettingsStore: no room to rescue %s (%s); its %zu readable rows are served read-only, the file is left as it "
+      "is, and nothing is saved until there is room",
+      path_.c_str(), why.c_str(), rows.size());
+  return true;
+}
+
 bool SettingsStore::recover() {
   Salvage salvage;
   // Read through the store's own connection: a batch's writes not yet committed come along.
   readRows(db_, salvage);
   namesOfLostRows(db_, salvage);
   finalizeStatements();
+  // The damaged file and its log are kept as they are: closing must not fold the log into the file.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   sqlite3_close_v2(db_);
   db_ = nullptr;
 
-  if (!moveAside(path_, "is damaged") || tryOpen(path_) != Opened::ok) {
+  // Rows behind a damaged index or interior page that SQLite cannot reach still sit on their leaves.
+  std::set<std::string> have;
+  for (const Salvage::Row& row : salvage.rows) have.insert(row.key);
+  std::size_t fromPages = 0;
+  for (StoredRow& row : StorePageScan::rows(path_)) {
+    if (!have.insert(row.key).second) continue;
+    salvage.rows.push_back(std::move(row));
+    ++fromPages;
+  }
+  salvage.lostKeys.erase(std::remove_if(salvage.lostKeys.begin(), salvage.lostKeys.end(),
+                                        [&have](const std::string& key) { return have.count(key) > 0; }),
+                         salvage.lostKeys.end());
+
+  if (!writeSalvage(salvage.rows)) {
+    if (serveReadOnly(salvage.rows, lastFailure_)) return true;
     log("SettingsStore: no new store at %s; %zu rows that could be read are not kept", path_.c_str(),
         salvage.rows.size());
+    return false;
+  }
+  finishCutShortSalvage(path_);
+  if (tryOpen(path_) != Opened::ok) {
+    log("SettingsStore: cannot open the rescued store at %s", path_.c_str());
     finalizeStatements();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     return false;
   }
-  sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  std::size_t copied = 0;
-  for (const Salvage::Row& row : salvage.rows) {
-    sqlite3_bind_text(upsert_, 1, row.key.data(), static_cast<int>(row.key.size()), SQLITE_STATIC);
-    sqlite3_bind_text(upsert_, 2, row.type.c_str(), -1, SQLITE_STATIC);
-    const int size = static_cast<int>(row.bytes.size());
-    switch (row.storage) {
-      case SQLITE_INTEGER: sqlite3_bind_int64(upsert_, 3, row.integer); break;
-      case SQLITE_FLOAT: sqlite3_bind_double(upsert_, 3, row.real); break;
-      case SQLITE_TEXT: sqlite3_bind_text(upsert_, 3, row.bytes.data(), size, SQLITE_STATIC); break;
-      case SQLITE_BLOB: sqlite3_bind_blob(upsert_, 3, row.bytes.data(), size, SQLITE_STATIC); break;
-      default: sqlite3_bind_null(upsert_, 3); break;
-    }
-    if (sqlite3_step(upsert_) == SQLITE_DONE) ++copied;
-    sqlite3_reset(upsert_);
-    sqlite3_clear_bindings(upsert_);
-  }
-  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    log("SettingsStore: cannot commit the recovered rows to %s: %s", path_.c_str(), sqlite3_errmsg(db_));
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    copied = 0;
-  }
-  log("SettingsStore: recovered %zu rows of %s into a new store", copied, path_.c_str());
+  log("SettingsStore: recovered %zu rows of %s into a new store (%zu of them off the file's pages)",
+      salvage.rows.size(), path_.c_str(), fromPages);
   for (const auto& [first, last] : salvage.lostRanges) {
     if (first == INT64_MIN && last == INT64_MAX) {
-      log("SettingsStore: not recovered: any row; the settings table cannot be read at all");
+      log("SettingsStore: not recovered through SQLite: any row; the settings table cannot be read at all");
     } else {
       log("SettingsStore: not recovered: the rows numbered %lld to %lld", static_cast<long long>(first),
           static_cast<long long>(last));
@@ -409,11 +593,12 @@ bool SettingsStore::open(const std::string& path) {
   close();
   path_ = path;
   failedPath_.clear();
-  Opened opened = tryOpen(path);
+  finishCutShortSalvage(path);
+  Opened opened = tryOpenPatiently(path);
   if (opened == Opened::damaged) {
     opened = recover() ? Opened::ok : Opened::failed;
   } else if (opened == Opened::broken && present(path) && moveAside(path, "is not a settings store")) {
-    opened = tryOpen(path);
+    opened = tryOpenPatiently(path);
     if (opened == Opened::damaged) opened = recover() ? Opened::ok : Opened::failed;
   }
   if (opened != Opened::ok) {
@@ -434,6 +619,9 @@ void SettingsStore::close() {
   if (sqlite3_close_v2(db_) != SQLITE_OK) log("SettingsStore: closing %s: %s", path_.c_str(), sqlite3_errmsg(db_));
   db_ = nullptr;
   batchDepth_ = 0;
+  batchFailed_ = false;
+  readOnly_ = false;
+  salvaged_ = false;
 }
 
 bool SettingsStore::ensureOpen() {
@@ -518,8 +706,16 @@ bool SettingsStore::contains(const std::string& key) {
 
 template <typename BindValue>
 void SettingsStore::write(const std::string& key, const char* type, BindValue bindValue) {
+  if (batchFailed_) {
+    // The batch is lost already; a write after the failed one would make it half kept.
+    ++failedWrites_;
+    return;
+  }
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (!ensureOpen()) return;
+    if (!ensureOpen()) {
+      noteFailure(SQLITE_CANTOPEN);
+      return;
+    }
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_text(upsert_, 2, type, -1, SQLITE_STATIC);
     bindValue(upsert_);
@@ -528,8 +724,17 @@ void SettingsStore::write(const std::string& key, const char* type, BindValue bi
     sqlite3_reset(upsert_);
     // Drops the borrowed pointers to the caller's key and value.
     sqlite3_clear_bindings(upsert_);
-    if (rc == SQLITE_DONE || !recoveredFrom(rc)) return;
+    if (rc == SQLITE_DONE) return;
+    if (!recoveredFrom(rc)) {
+      failedWrite(rc);
+      return;
+    }
   }
+}
+
+void SettingsStore::failedWrite(int rc) {
+  noteFailure(rc);
+  if (batchDepth_ > 0) batchFailed_ = true;
 }
 
 void SettingsStore::setInt(const std::string& key, std::int32_t value) {
@@ -558,30 +763,74 @@ void SettingsStore::setFloat(const std::string& key, float value) {
 }
 
 void SettingsStore::remove(const std::string& key) {
+  if (batchFailed_) {
+    ++failedWrites_;
+    return;
+  }
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (!ensureOpen()) return;
+    if (!ensureOpen()) {
+      noteFailure(SQLITE_CANTOPEN);
+      return;
+    }
     sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     const int rc = sqlite3_step(delete_);
     if (rc != SQLITE_DONE) logError("removing", key);
     sqlite3_reset(delete_);
     sqlite3_clear_bindings(delete_);
-    if (rc == SQLITE_DONE || !recoveredFrom(rc)) return;
+    if (rc == SQLITE_DONE) return;
+    if (!recoveredFrom(rc)) {
+      failedWrite(rc);
+      return;
+    }
   }
+}
+
+std::vector<std::string> SettingsStore::keys() {
+  std::vector<std::string> out;
+  if (!ensureOpen()) return out;
+  sqlite3_stmt* all = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT key FROM settings", -1, &all, nullptr) != SQLITE_OK) return out;
+  while (sqlite3_step(all) == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(all, 0);
+    if (text != nullptr) out.emplace_back(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(all, 0)));
+  }
+  sqlite3_finalize(all);
+  return out;
+}
+
+void SettingsStore::clearSalvaged() {
+  if (!salvaged_ || !db_) return;
+  const std::string drop = std::string("DROP TABLE IF EXISTS ") + kSalvagedTable;
+  const int rc = sqlite3_exec(db_, drop.c_str(), nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    logError("tidying up after the salvage of", path_);
+    failedWrite(rc);
+    return;
+  }
+  salvaged_ = false;
 }
 
 void SettingsStore::begin() {
   if (batchDepth_++ > 0) return;
+  batchFailed_ = false;
   if (!ensureOpen()) return;
   const int rc = sqlite3_step(begin_);
   if (rc != SQLITE_DONE) logError("starting a batch in", path_);
   sqlite3_reset(begin_);
-  // A rebuilt store starts the batch itself.
-  if (rc != SQLITE_DONE) (void)recoveredFrom(rc);
+  // A rebuilt store starts the batch itself; a batch that cannot be one transaction is refused.
+  if (rc != SQLITE_DONE && !recoveredFrom(rc)) failedWrite(rc);
 }
 
 void SettingsStore::commit() {
   if (batchDepth_ == 0) return;  // the store was closed (and the batch committed) inside the scope
   if (--batchDepth_ > 0) return;
+  if (batchFailed_) {
+    // A write of the batch failed: none of it is kept, so no record is left half written.
+    batchFailed_ = false;
+    if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    log("SettingsStore: a batch in %s is not kept: %s", path_.c_str(), lastFailure_.c_str());
+    return;
+  }
   if (!db_ || sqlite3_get_autocommit(db_)) return;
   int rc = sqlite3_step(commit_);
   sqlite3_reset(commit_);
@@ -590,6 +839,7 @@ void SettingsStore::commit() {
     // Damage found at the commit: the batch's writes, still visible to this connection, are
     // copied into the rebuilt store with the rest.
     if (recoveredFrom(rc)) return;
+    noteFailure(rc);
     // A transaction left open would swallow every later set; the batch is lost, nothing else is.
     if (db_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }

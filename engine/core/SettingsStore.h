@@ -3,11 +3,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace eng {
+
+struct StoredRow;
 
 // Typed values under text keys. An absent key reads 0, "", false or 0.0. Every set is durable on
 // its own (committed before it returns; it survives the process being killed, not a power cut);
@@ -24,10 +27,14 @@ namespace eng {
 // reads then give the defaults and writes are lost.
 //
 // Damage: the file's integrity is checked (quickly) when it opens. When that check, or any later
-// read or write, finds damaged pages, every row that can still be read is copied into a new store
-// at the same path, the damaged file is moved aside to path + ".broken-N" (kept, never deleted),
-// what was and was not recovered is logged, and the operation is done again on the new store. A
-// batch that meets damage keeps the writes it made before, but is no longer one transaction.
+// read or write, finds damaged pages, every row that can still be read (through SQLite, and then off
+// the file's leaf pages for what SQLite cannot reach) is written whole into a new file beside the
+// store and flushed; only then is the damaged file moved aside to path + ".broken-N" (kept, never
+// deleted) and the new one renamed into its place. A salvage cut short is finished, or started
+// again from the damaged file, by the next open. What was and was not recovered is logged, and the
+// operation is done again on the new store. A batch that meets damage keeps the writes it made
+// before, but is no longer one transaction. When the disk has no room for the new file, the rows
+// read are served read-only (the damaged file is left as it is) and every write fails.
 class SettingsStore {
  public:
   SettingsStore() = default;
@@ -69,6 +76,23 @@ class SettingsStore {
   void remove(const std::string& key);
   // True when the key holds a value of any type.
   bool contains(const std::string& key);
+  // Every key held, in no particular order; empty without a store.
+  std::vector<std::string> keys();
+
+  // True from a salvage until clearSalvaged: the rows were rescued from a damaged file, so the
+  // record lists may hold gaps to close. Kept in the file, so a kill before the lists are tidied
+  // leaves it set for the next launch.
+  bool salvaged() const { return salvaged_; }
+  // Notes that the rescued rows have been tidied (inside the caller's batch, if any).
+  void clearSalvaged();
+  // True while the store serves a damaged file's rows read-only, the disk having had no room for
+  // the salvage; every write then fails.
+  bool readOnly() const { return readOnly_; }
+  // How many writes (sets, removals, batches) have failed since the process started; a caller
+  // compares it before and after its writes to learn whether they were kept.
+  std::uint64_t failedWrites() const { return failedWrites_; }
+  // Why the last failed write failed: "the disk is full", or the store's own message.
+  const std::string& lastFailure() const { return lastFailure_; }
 
   // Makes every write in its scope one transaction: a kill inside the scope leaves none of them.
   // Batches nest; the outermost one commits when it ends.
@@ -90,6 +114,19 @@ class SettingsStore {
   void begin();
   void commit();
   Opened tryOpen(const std::string& path);
+  // tryOpen, retried while another connection holds the file busy, for a bounded time.
+  Opened tryOpenPatiently(const std::string& path);
+  // Finishes a salvage at path that a kill cut short: puts a whole rescued store into place, or
+  // removes a part-written one (the damaged file, still in place, is salvaged again on open).
+  void finishCutShortSalvage(const std::string& path);
+  // Writes rows whole into a new file beside path_, flushed; false (nothing left behind) when that fails.
+  bool writeSalvage(const std::vector<StoredRow>& rows);
+  // Serves rows from memory, read-only, after a salvage that found no room; false when even that fails.
+  bool serveReadOnly(const std::vector<StoredRow>& rows, const std::string& why);
+  void noteFailure(int rc);
+  // noteFailure, and the batch in progress (if any) is lost as a whole.
+  void failedWrite(int rc);
+  bool prepareStatements();
   bool moveAside(const std::string& path, const char* why);
   // Copies what db_ can still read into a new store at path_, the damaged file moved aside; false
   // when no new store could be started (db_ is then null).
@@ -115,6 +152,13 @@ class SettingsStore {
   sqlite3_stmt* commit_ = nullptr;
   // The default path that could not be opened last; not retried until the writable folder changes.
   std::string failedPath_;
+  bool salvaged_ = false;
+  bool readOnly_ = false;
+  // A write of the batch in progress failed: the rest of it is refused and the whole is rolled back.
+  bool batchFailed_ = false;
+  int lastOpenRc_ = 0;
+  std::uint64_t failedWrites_ = 0;
+  std::string lastFailure_;
 };
 
 }  // namespace eng
