@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "datamanager/Split.h"
@@ -82,14 +84,94 @@ std::vector<Field> fieldsOf(const std::string& list) {
   }
 }
 
+std::vector<std::string> savedGameFields(int k) {
+  std::vector<std::string> names = {
+      StoredKeys::savedGameDif(k).name,      StoredKeys::savedGameId(k).name,
+      StoredKeys::savedGameDate(k).name,     StoredKeys::savedGameHour(k).name,
+      StoredKeys::savedGameUsedTime(k).name, StoredKeys::savedGameProgress(k).name};
+  for (int line = 0; line < 9; ++line) names.push_back(StoredKeys::savedGameRow(k, line).name);
+  return names;
+}
+
+std::vector<std::string> passFields(int k) {
+  return {StoredKeys::passDif(k).name, StoredKeys::passId(k).name, StoredKeys::passDate(k).name,
+          StoredKeys::passHour(k).name, StoredKeys::passUsedTime(k).name};
+}
+
+// The record numbers k, in order, for which one of the keys is a field of record k.
+std::vector<int> numbersHeld(const std::vector<std::string>& keys, std::vector<std::string> (*fields)(int)) {
+  std::map<int, std::vector<const std::string*>> byNumber;
+  for (const std::string& key : keys) {
+    std::size_t digits = 0;
+    while (digits < key.size() && digits < 10 && key[digits] >= '0' && key[digits] <= '9') ++digits;
+    if (digits == 0 || digits == 10) continue;
+    const long long k = std::stoll(key.substr(0, digits));
+    if (k <= INT32_MAX) byNumber[static_cast<int>(k)].push_back(&key);
+  }
+  std::vector<int> numbers;
+  for (const auto& [k, held] : byNumber) {
+    const std::vector<std::string> names = fields(k);
+    for (const std::string* key : held) {
+      if (std::find(names.begin(), names.end(), *key) == names.end()) continue;
+      numbers.push_back(k);
+      break;
+    }
+  }
+  return numbers;
+}
+
+// Moves the whole records of a list down to 0, 1, 2 … in their old order with the list's own
+// operations, drops the records that lost a field, and writes the counter.
+template <typename Read, typename Write>
+void renumber(const std::vector<std::string>& keys, std::vector<std::string> (*fields)(int), Read read,
+              Write write, void (*erase)(int), const IntKey& counter, const char* list) {
+  eng::SettingsStore& store = eng::SettingsStore::shared();
+  int next = 0;
+  for (const int k : numbersHeld(keys, fields)) {
+    std::string missing;
+    for (const std::string& name : fields(k)) {
+      if (!store.contains(name)) missing += (missing.empty() ? "" : ", ") + name;
+    }
+    if (!missing.empty()) {
+      eng::log("%s: record %d came out of the salvage without %s; dropped", list, k, missing.c_str());
+      erase(k);
+      continue;
+    }
+    // Every number below next holds a record kept, every other one below k is empty by now.
+    if (k != next) {
+      write(next, read(k));
+      erase(k);
+    }
+    ++next;
+  }
+  counter.write(next);
+  eng::log("%s: %d whole records after the salvage, numbered from 0", list, next);
+}
+
+// After a salvage a list can have gaps (lost records) and records that lost some of their fields;
+// counted from 0 up to the first gap it would hide every record after one that was lost.
+void tidyAfterSalvage() {
+  eng::SettingsStore& store = eng::SettingsStore::shared();
+  if (!store.salvaged()) return;
+  eng::SettingsStore::Batch batch;
+  const std::vector<std::string> keys = store.keys();
+  renumber(keys, savedGameFields, RecordLists::readSavedGame, writeSavedGame, eraseSavedGame,
+           StoredKeys::savedGameCount(), "saved games");
+  renumber(keys, passFields, RecordLists::readPassRecord, writePassRecord, erasePassRecord, StoredKeys::passCount(),
+           "solved puzzles");
+  store.clearSalvaged();
+}
+
 // The records of a list that exist from number 0 without a gap; a counter that disagrees (too large
 // from a damaged or edited store, too small after a recovery lost it) is written back.
 int existingRecords(const IntKey& counter, IntKey (*dif)(int), IntKey (*id)(int), const char* list) {
+  tidyAfterSalvage();
   eng::SettingsStore& store = eng::SettingsStore::shared();
   int n = 0;
   while (n < INT32_MAX && store.contains(dif(n).name) && store.contains(id(n).name)) ++n;
   const int stored = counter.read();
-  if (stored != n) {
+  // A store served read-only (no room to rescue it) keeps its counter as it is.
+  if (stored != n && !store.readOnly()) {
     eng::log("%s: the counter %s says %d records but %d exist from number 0; it now says %d", list,
              counter.name.c_str(), stored, n, n);
     counter.write(n);

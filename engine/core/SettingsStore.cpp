@@ -512,22 +512,26 @@ bool SettingsStore::serveReadOnly(const std::vector<StoredRow>& rows, const std:
   }
   readOnly_ = true;
   salvaged_ = false;
-  log("SettingsStore: no room to rescue %s (%s); its %zu readable rows are served read-only, the file is left as it "
-      "is, and nothing is saved until there is room",
-      path_.c_str(), why.c_str(), rows.size());
+  log("SettingsStore: no room to rescue %s (%s); its %zu rows are served read-only", path_.c_str(), why.c_str(),
+      rows.size());
   return true;
 }
 
 bool SettingsStore::recover() {
   Salvage salvage;
-  // Read through the store's own connection: a batch's writes not yet committed come along.
-  readRows(db_, salvage);
-  namesOfLostRows(db_, salvage);
-  finalizeStatements();
-  // The damaged file and its log are kept as they are: closing must not fold the log into the file.
-  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  sqlite3_close_v2(db_);
-  db_ = nullptr;
+  if (db_ != nullptr) {
+    // Read through the store's own connection: a batch's writes not yet committed come along.
+    readRows(db_, salvage);
+    namesOfLostRows(db_, salvage);
+    finalizeStatements();
+    // The damaged file and its log are kept as they are: closing must not fold the log into the file.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+  } else {
+    // SQLite does not take the file for a database at all (its first page is gone).
+    salvage.lostRanges.push_back({INT64_MIN, INT64_MAX});
+  }
 
   // Rows behind a damaged index or interior page that SQLite cannot reach still sit on their leaves.
   std::set<std::string> have;
@@ -596,6 +600,11 @@ bool SettingsStore::open(const std::string& path) {
   finishCutShortSalvage(path);
   Opened opened = tryOpenPatiently(path);
   if (opened == Opened::damaged) {
+    opened = recover() ? Opened::ok : Opened::failed;
+  } else if (opened == Opened::broken && present(path) && !StorePageScan::rows(path).empty()) {
+    // A store of ours whose first page (the header and the schema) is damaged: its rows are on
+    // its other pages.
+    log("SettingsStore: %s is damaged: its first page cannot be read", path.c_str());
     opened = recover() ? Opened::ok : Opened::failed;
   } else if (opened == Opened::broken && present(path) && moveAside(path, "is not a settings store")) {
     opened = tryOpenPatiently(path);

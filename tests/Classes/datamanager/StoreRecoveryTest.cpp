@@ -168,10 +168,15 @@ TEST_F(StoreRecoveryTest, GamesOnIntactPagesComeBackAndLaterSavesLast) {
       EXPECT_TRUE(TempFolder::read(path + ".broken-1") == damaged) << "the damaged file is kept as it was";
     }
 
-    for (int i : intact) {
-      for (const std::string& key : savedGameKeyNames(i)) EXPECT_TRUE(store.contains(key)) << key;
-      EXPECT_TRUE(sameGame(RecordLists::readSavedGame(i), game(i))) << "game " << i;
+    // The whole games, and only they, are listed from number 0 in their old order: a game lost in
+    // the middle hides none after it, and one that kept its level but lost its lines is not listed.
+    ASSERT_EQ(RecordLists::savedGameCount(), static_cast<int>(intact.size()));
+    EXPECT_EQ(StoredKeys::savedGameCount().read(), static_cast<int>(intact.size()));
+    for (std::size_t n = 0; n < intact.size(); ++n) {
+      for (const std::string& key : savedGameKeyNames(static_cast<int>(n))) EXPECT_TRUE(store.contains(key)) << key;
+      EXPECT_TRUE(sameGame(RecordLists::readSavedGame(static_cast<int>(n)), game(intact[n]))) << "game " << intact[n];
     }
+    for (const std::string& key : savedGameKeyNames(static_cast<int>(intact.size()))) EXPECT_FALSE(store.contains(key)) << key;
     EXPECT_TRUE(StoredKeys::databaseInstalled().read() || std::count(lostKeys.begin(), lostKeys.end(), "v01") > 0);
 
     TSavedGame later = game(1000);
@@ -187,7 +192,10 @@ TEST_F(StoreRecoveryTest, GamesOnIntactPagesComeBackAndLaterSavesLast) {
       ASSERT_GE(k, 0) << "a game saved after the recovery is kept";
       EXPECT_TRUE(sameGame(RecordLists::readSavedGame(k), saved));
     }
-    for (int i : intact) EXPECT_TRUE(sameGame(RecordLists::readSavedGame(i), game(i))) << "game " << i;
+    EXPECT_FALSE(store.salvaged()) << "the lists were tidied once";
+    for (std::size_t n = 0; n < intact.size(); ++n) {
+      EXPECT_TRUE(sameGame(RecordLists::readSavedGame(static_cast<int>(n)), game(intact[n]))) << "game " << intact[n];
+    }
     store.close();
   }
   ASSERT_TRUE(store.open(dataDir() + "settings.sqlite"));
