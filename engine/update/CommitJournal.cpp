@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <set>
-#include <sstream>
 
 #include "engine/core/Log.h"
 
@@ -45,13 +45,22 @@ void putField(std::string* out, const std::string& field) {
   *out += std::to_string(field.size()) + ":" + field + "\n";
 }
 
-bool getField(std::istream& in, std::string* field) {
+// Reads one field at *at of text; false when it is not "<length>:<bytes>\n" within the text.
+bool getField(const std::string& text, std::size_t* at, std::string* field) {
   std::size_t length = 0;
-  char colon = 0;
-  if (!(in >> length) || !in.get(colon) || colon != ':') return false;
-  field->assign(length, '\0');
-  char newline = 0;
-  return in.read(field->data(), static_cast<std::streamsize>(length)) && in.get(newline) && newline == '\n';
+  std::size_t i = *at;
+  const std::size_t digitsFrom = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - digitsFrom < 10) {
+    length = length * 10 + static_cast<std::size_t>(text[i] - '0');
+    ++i;
+  }
+  if (i == digitsFrom || i >= text.size() || text[i] != ':') return false;
+  ++i;
+  // A length the rest of the journal cannot hold is damage, never a size to allocate.
+  if (length > text.size() - i || text.size() - i - length < 1 || text[i + length] != '\n') return false;
+  field->assign(text, i, length);
+  *at = i + length + 1;
+  return true;
 }
 
 std::string encode(const Plan& plan) {
@@ -70,26 +79,53 @@ std::string encode(const Plan& plan) {
   return text;
 }
 
-// False when the journal is missing or was cut short (then nothing had moved yet).
-bool decode(const std::string& path, Plan* plan) {
+// A path of the journal: a plain relative path inside the storage folder ("" only where allowed).
+bool safeField(const std::string& rel, bool mayBeEmpty) {
+  return (mayBeEmpty && rel.empty()) || StorageFolder::isSafeRelative(rel);
+}
+
+// False, with the reason, when the journal cannot be read, was cut short (then nothing had moved
+// yet), is damaged, or names a path outside the storage folder.
+bool decode(const std::string& path, Plan* plan, std::string* why) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (!in) {
+    *why = "it cannot be read";
+    return false;
+  }
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t at = 0;
   bool planned = false;
-  for (std::string tag; getField(in, &tag);) {
-    if (tag == "D") {
+  for (std::string tag; at < text.size();) {
+    if (!getField(text, &at, &tag)) {
+      *why = "it is damaged";
+      return false;
+    }
+    if (tag == "D" && !planned) {
       std::string folder;
-      if (!getField(in, &folder)) return false;
+      if (!getField(text, &at, &folder) || !safeField(folder, false)) {
+        *why = "a folder it names is damaged or outside the storage folder";
+        return false;
+      }
       plan->folders.push_back(folder);
-    } else if (tag == "M") {
+    } else if (tag == "M" && !planned) {
       Step step;
-      if (!getField(in, &step.staged) || !getField(in, &step.target) || !getField(in, &step.kept)) return false;
+      if (!getField(text, &at, &step.staged) || !getField(text, &at, &step.target) ||
+          !getField(text, &at, &step.kept) || !safeField(step.staged, false) || !safeField(step.target, false) ||
+          !safeField(step.kept, true)) {
+        *why = "a move it names is damaged or outside the storage folder";
+        return false;
+      }
       plan->steps.push_back(step);
-    } else if (tag == "E") {
+    } else if (tag == "E" && !planned) {
       planned = true;
-    } else if (tag == "C") {
-      plan->complete = planned;
+    } else if (tag == "C" && planned) {
+      plan->complete = true;
+    } else {
+      *why = "it holds a field of no journal";
+      return false;
     }
   }
+  if (!planned) *why = "it was cut short";
   return planned;
 }
 
@@ -221,8 +257,12 @@ CommitJournal::Recovered CommitJournal::recover(const StorageFolder& storage, co
   if (!exists(journalPath)) return Recovered::Nothing;
   Plan plan;
   Recovered outcome = Recovered::Undone;
-  if (!decode(journalPath, &plan)) {
-    log("AssetUpdater: an unreadable commit journal is removed; nothing had moved");
+  std::string why;
+  if (!decode(journalPath, &plan, &why)) {
+    // Written whole before the first move, a journal that does not read is damage from outside:
+    // nothing it names is touched.
+    log("AssetUpdater: the commit journal is discarded, with the staging area: %s", why.c_str());
+    outcome = Recovered::Discarded;
   } else if (plan.complete) {
     log("AssetUpdater: completing an update that was interrupted after its last file was placed");
     dropKept(storage.root(), plan);

@@ -33,10 +33,11 @@ class CommitJournal {
                     const std::vector<Move>& moves, std::size_t* failedAt, std::string* error);
 
   // What recover() found.
-  enum class Recovered { Nothing, Undone, Completed };
+  enum class Recovered { Nothing, Undone, Completed, Discarded };
   // Settles a commit that a crash interrupted, if the journal is there: one that had placed every
-  // file is completed (what it kept aside goes), any other is undone, staged files and all. The
-  // journal is removed; failed steps are logged.
+  // file is completed (what it kept aside goes), any other is undone, staged files and all. A
+  // journal that does not read whole, or names a path that is not a plain relative one inside the
+  // storage folder, is Discarded untouched. The journal is removed; failed steps are logged.
   static Recovered recover(const StorageFolder& storage, const std::string& journal);
 
   // Sets the hook (see StepHook); the hook in force when apply() starts is the one it calls.

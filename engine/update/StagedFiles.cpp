@@ -68,8 +68,9 @@ std::string StagedFiles::stagedRel(const Record& record, const std::string& file
 }
 
 void StagedFiles::recover() {
-  if (CommitJournal::recover(storage_, std::string(kFolderName) + "/" + kJournalName) ==
-      CommitJournal::Recovered::Completed) {
+  const CommitJournal::Recovered recovered =
+      CommitJournal::recover(storage_, std::string(kFolderName) + "/" + kJournalName);
+  if (recovered == CommitJournal::Recovered::Completed || recovered == CommitJournal::Recovered::Discarded) {
     discard();
   }
 }
@@ -112,11 +113,18 @@ bool StagedFiles::openFor(const Manifest& remote, const std::string& remoteText,
     bool keep = false;
     Record record;
     std::string id;
-    if (read && json.is_object() && json.value("id", nlohmann::json()).is_string() &&
-        json.value("files", nlohmann::json()).is_array()) {
+    // Every field is checked for its type before it is read: a damaged record is discarded, never
+    // a reason to stop.
+    const bool shaped = read && json.is_object() && json.value("id", nlohmann::json()).is_string() &&
+                        json.value("files", nlohmann::json()).is_array() &&
+                        json.value("path", nlohmann::json()).is_string() &&
+                        json.value("hash", nlohmann::json()).is_string() &&
+                        json.value("md5", nlohmann::json(false)).is_boolean() &&
+                        json.value("compressed", nlohmann::json(false)).is_boolean();
+    if (shaped) {
       id = json["id"].get<std::string>();
       const ManifestAsset* asset = remote.find(id);
-      keep = asset && json.value("path", "") == asset->path && json.value("hash", "") == asset->hash &&
+      keep = asset && json["path"].get<std::string>() == asset->path && json["hash"].get<std::string>() == asset->hash &&
              json.value("md5", false) == (asset->hashKind == HashKind::Md5) &&
              json.value("compressed", false) == asset->compressed && records_.count(id) == 0;
       if (keep) {
@@ -125,11 +133,13 @@ bool StagedFiles::openFor(const Manifest& remote, const std::string& remoteText,
       }
       for (const auto& file : json["files"]) {
         struct stat st {};
-        keep = keep && file.is_string() &&
+        keep = keep && file.is_string() && StorageFolder::isSafeRelative(file.get<std::string>()) &&
                ::lstat((storage_.root() + stagedRel(record, file.get<std::string>())).c_str(), &st) == 0 &&
                S_ISREG(st.st_mode);
         if (keep) record.files.push_back(file.get<std::string>());
       }
+    } else {
+      log("AssetUpdater: the staged record %s does not read as one; it is discarded with its files", name.c_str());
     }
     if (keep) {
       records_[id] = record;
