@@ -127,3 +127,10 @@ eng::Point2 EngineFixture::centreOf(const eng::Node* node) {
 }
 
 bool EngineFixture::logged(const std::string& line) { return eng::Log::sawLine(line); }
+
+bool EngineFixture::logMentions(const std::string& text) {
+  for (const std::string& line : eng::Log::captured()) {
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}

@@ -39,6 +39,8 @@ class EngineFixture : public ::testing::Test {
   static eng::Point2 centreOf(const eng::Node* node);
   // True when the log captured this exact line.
   static bool logged(const std::string& line);
+  // True when some line the log captured contains text.
+  static bool logMentions(const std::string& text);
   // The temporary writable folder (ends with a separator).
   const std::string& dataDir() const { return dataDir_; }
 

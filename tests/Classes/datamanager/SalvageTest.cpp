@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "Classes/datamanager/SampleGames.h"
 #include "Classes/datamanager/SavedGameKeys.h"
 #include "datamanager/RecordLists.h"
 #include "datamanager/StoredKeys.h"
@@ -24,35 +25,12 @@
 
 namespace {
 
-TSavedGame game(int i) {
-  TSavedGame g;
-  g.nDif = i % 5;
-  g.nId = 1000 + i;
-  g.date = "2025/1/" + std::to_string(i % 28 + 1);
-  g.hour = std::to_string(i % 24) + ":" + std::to_string(i % 60);
-  g.nUsedTime = 13 * i + 1;
-  g.nProgress = i % 101;
-  for (int j = 0; j < 9; ++j) g.rows[j] = "-1,0," + std::to_string(i % 10) + ",0,0,-1,0,0," + std::to_string(j);
-  return g;
-}
-
-bool sameGame(const TSavedGame& a, const TSavedGame& b) {
-  bool same = a.nDif == b.nDif && a.nId == b.nId && a.date == b.date && a.hour == b.hour &&
-              a.nUsedTime == b.nUsedTime && a.nProgress == b.nProgress;
-  for (int j = 0; j < 9; ++j) same = same && a.rows[j] == b.rows[j];
-  return same;
-}
+TSavedGame game(int i) { return sampleGame(i); }
 
 void writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-bool loggedContaining(const std::string& text) {
-  for (const std::string& line : eng::Log::captured()) {
-    if (line.find(text) != std::string::npos) return true;
-  }
-  return false;
-}
 
 // The games as the list shows them, in order.
 std::vector<TSavedGame> listed() {
@@ -140,7 +118,7 @@ TEST_F(SalvageTest, EveryGameOnAnIntactLeafComesBackWhicheverPageAboveItIsDamage
     writeFile(damagedPath, damaged);
     eng::Log::startCapture();
     ASSERT_TRUE(store.open(damagedPath));
-    EXPECT_TRUE(loggedContaining(damagedPath + " is damaged"));
+    EXPECT_TRUE(EngineFixture::logMentions(damagedPath + " is damaged"));
     EXPECT_TRUE(TempFolder::read(damagedPath + ".broken-1") == damaged) << "the damaged file is kept as it was";
     const std::vector<TSavedGame> games = listed();
     ASSERT_EQ(games.size(), static_cast<std::size_t>(kCount));
@@ -288,11 +266,11 @@ TEST_F(SalvageTest, RecordsThatLostAFieldAreDroppedAndTheRestNumberedFromZero) {
   for (int k = 4; k < 6; ++k) {
     for (const std::string& key : savedGameKeyNames(k)) EXPECT_FALSE(store.contains(key)) << key;
   }
-  EXPECT_TRUE(loggedContaining("saved games: record 3 came out of the salvage without 3_SD_malvet_write_row_4; dropped"));
+  EXPECT_TRUE(EngineFixture::logMentions("saved games: record 3 came out of the salvage without 3_SD_malvet_write_row_4; dropped"));
   ASSERT_EQ(RecordLists::passCount(), 2);
   EXPECT_EQ(RecordLists::readPassRecord(0).nId, 11);
   EXPECT_EQ(RecordLists::readPassRecord(1).nId, 12);
-  EXPECT_TRUE(loggedContaining("solved puzzles: record 0 came out of the salvage without"));
+  EXPECT_TRUE(EngineFixture::logMentions("solved puzzles: record 0 came out of the salvage without"));
   EXPECT_FALSE(store.salvaged());
   store.close();
   ASSERT_TRUE(store.open(path));
@@ -340,7 +318,7 @@ TEST_F(SalvageTest, WithNoRoomForTheRescueTheGamesAreShownReadOnlyAndRescuedOnce
   eng::Log::startCapture();
   ASSERT_TRUE(store.open(path));
   EXPECT_TRUE(store.readOnly());
-  EXPECT_TRUE(loggedContaining("served read-only"));
+  EXPECT_TRUE(EngineFixture::logMentions("served read-only"));
   EXPECT_TRUE(TempFolder::read(path) == damaged) << "the damaged store stays in use as it was";
   EXPECT_FALSE(std::filesystem::exists(path + ".salvage-part"));
   int shown = 0;

@@ -15,6 +15,7 @@
 #include "datamanager/StoredKeys.h"
 #include "engine/core/Log.h"
 #include "engine/core/SettingsStore.h"
+#include "Classes/datamanager/SampleGames.h"
 #include "Classes/datamanager/SavedGameKeys.h"
 #include "support/EngineFixture.h"
 #include "support/TempFolder.h"
@@ -23,24 +24,7 @@ namespace {
 
 constexpr int kGames = 40;
 
-TSavedGame game(int i) {
-  TSavedGame g;
-  g.nDif = i % 5;
-  g.nId = 100 + i;
-  g.date = "2025/" + std::to_string(i % 12 + 1) + "/" + std::to_string(i % 28 + 1);
-  g.hour = std::to_string(i % 24) + ":" + std::to_string(i % 60);
-  g.nUsedTime = 61 * i + 7;
-  g.nProgress = (3 * i) % 101;
-  for (int j = 0; j < 9; ++j) g.rows[j] = "-1,0," + std::to_string(i % 10) + ",0,0,-1,0,0," + std::to_string(j);
-  return g;
-}
-
-bool sameGame(const TSavedGame& a, const TSavedGame& b) {
-  bool same = a.nDif == b.nDif && a.nId == b.nId && a.date == b.date && a.hour == b.hour &&
-              a.nUsedTime == b.nUsedTime && a.nProgress == b.nProgress;
-  for (int j = 0; j < 9; ++j) same = same && a.rows[j] == b.rows[j];
-  return same;
-}
+TSavedGame game(int i) { return sampleGame(i); }
 
 void writeFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
@@ -80,12 +64,6 @@ std::vector<std::string> rowKeysOn(const std::string& page) {
   return keys;
 }
 
-bool loggedContaining(const std::string& text) {
-  for (const std::string& line : eng::Log::captured()) {
-    if (line.find(text) != std::string::npos) return true;
-  }
-  return false;
-}
 
 struct DamageCase {
   const char* what;
@@ -145,7 +123,7 @@ TEST_F(StoreRecoveryTest, GamesOnIntactPagesComeBackAndLaterSavesLast) {
     eng::Log::startCapture();
     if (c.whileOpen) {
       ASSERT_TRUE(store.open(path));
-      EXPECT_FALSE(loggedContaining("is damaged"));
+      EXPECT_FALSE(EngineFixture::logMentions("is damaged"));
       writeFile(path, damaged);
       // Another writer makes the store read its pages from the file again, as after a restart.
       sqlite3* other = nullptr;
@@ -158,9 +136,9 @@ TEST_F(StoreRecoveryTest, GamesOnIntactPagesComeBackAndLaterSavesLast) {
       writeFile(path, damaged);
       ASSERT_TRUE(store.open(path));
     }
-    EXPECT_TRUE(loggedContaining(path + " is damaged; moved it aside to " + path + ".broken-1"));
-    EXPECT_TRUE(loggedContaining("SettingsStore: recovered "));
-    EXPECT_TRUE(loggedContaining("SettingsStore: not recovered: "));
+    EXPECT_TRUE(EngineFixture::logMentions(path + " is damaged; moved it aside to " + path + ".broken-1"));
+    EXPECT_TRUE(EngineFixture::logMentions("SettingsStore: recovered "));
+    EXPECT_TRUE(EngineFixture::logMentions("SettingsStore: not recovered: "));
     // Under an open store another writer has touched the damaged file since; it is kept all the same.
     if (c.whileOpen) {
       EXPECT_TRUE(std::filesystem::exists(path + ".broken-1"));
@@ -186,7 +164,7 @@ TEST_F(StoreRecoveryTest, GamesOnIntactPagesComeBackAndLaterSavesLast) {
     store.close();
     eng::Log::startCapture();
     ASSERT_TRUE(store.open(path));
-    EXPECT_FALSE(loggedContaining("is damaged")) << "the new store is sound";
+    EXPECT_FALSE(EngineFixture::logMentions("is damaged")) << "the new store is sound";
     for (const TSavedGame& saved : {later, another}) {
       const int k = RecordLists::findSavedGame(saved.nDif, saved.nId);
       ASSERT_GE(k, 0) << "a game saved after the recovery is kept";

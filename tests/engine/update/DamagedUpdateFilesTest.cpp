@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/core/Log.h"
+#include "engine/CapturedLog.h"
 #include "engine/update/Manifest.h"
 #include "engine/update/StagedFiles.h"
 #include "engine/update/StorageFolder.h"
@@ -16,12 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool loggedContaining(const std::string& text) {
-  for (const std::string& line : eng::Log::captured()) {
-    if (line.find(text) != std::string::npos) return true;
-  }
-  return false;
-}
 
 struct DamagedJournal {
   const char* what;
@@ -46,19 +40,12 @@ const DamagedJournal kJournals[] = {
 class DamagedUpdateFiles : public ::testing::TestWithParam<DamagedJournal> {
  protected:
   void SetUp() override {
-    eng::Log::startCapture();
-    eng::Log::setQuiet(true);
     root_ = dir_ / "storage/";
     fs::create_directories(root_);
     dir_.write("storage/a.txt", "the old a");
     dir_.write("storage/b.txt", "the old b");
     dir_.write("outside.txt", "not the game's");
   }
-  void TearDown() override {
-    eng::Log::stopCapture();
-    eng::Log::setQuiet(false);
-  }
-
   std::string area() const { return root_ + eng::StagedFiles::kFolderName + "/"; }
 
   void expectOldVersionKept() {
@@ -67,6 +54,7 @@ class DamagedUpdateFiles : public ::testing::TestWithParam<DamagedJournal> {
     EXPECT_EQ(TempFolder::read(dir_ / "outside.txt"), "not the game's");
   }
 
+  CapturedLog log_;
   TempFolder dir_;
   std::string root_;
 };
@@ -78,7 +66,7 @@ TEST_P(DamagedUpdateFiles, AJournalThatDoesNotReadIsDiscardedWithTheStagingArea)
   eng::StorageFolder storage(root_);
   eng::StagedFiles staged(storage);
   staged.recover();
-  EXPECT_TRUE(loggedContaining("the commit journal is discarded, with the staging area")) << journal.what;
+  EXPECT_TRUE(log_.mentions("the commit journal is discarded, with the staging area")) << journal.what;
   EXPECT_FALSE(fs::exists(area())) << journal.what;
   expectOldVersionKept();
 }
