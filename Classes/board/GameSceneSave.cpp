@@ -1,4 +1,5 @@
 // Saving and resuming unfinished games, restarting, replaying solved puzzles and booking solves.
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "board/BoardConstants.h"
 #include "board/GameScene.h"
+#include "board/SaveNotice.h"
 #include "board/StepRecord.h"
 #include "datamanager/CDateManager.h"
 #include "datamanager/RecordLists.h"
@@ -15,6 +17,7 @@
 #include "engine/core/FilledRect.h"
 #include "engine/core/ImageNode.h"
 #include "engine/core/Log.h"
+#include "engine/core/SettingsStore.h"
 #include "engine/core/SlideBy.h"
 #include "engine/core/SoundBoard.h"
 #include "engine/core/TextNode.h"
@@ -51,7 +54,11 @@ void GameScene::saveNotEndGame() {
     game.rows[j] = line;
   }
   // One batch: a kill during the save leaves the old record or the new one, never a mix.
+  eng::SettingsStore& store = eng::SettingsStore::shared();
+  const std::uint64_t failedBefore = store.failedWrites();
   RecordLists::saveGame(game);
+  // A save the disk refused is told to the player; the game goes on as it was.
+  if (store.failedWrites() != failedBefore) SaveNotice::show(store.lastFailure());
 }
 
 void GameScene::_DialogIsSaveGame() { saveNotEndGame(); }
