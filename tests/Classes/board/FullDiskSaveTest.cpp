@@ -27,11 +27,7 @@ class FullDiskSave : public LiveMenuFixture {
     ASSERT_TRUE(eng::SettingsStore::shared().open(dataDir() + "settings.sqlite"));
     board_ = dealBoard(1);
     ASSERT_NE(board_, nullptr);
-    for (int x = 0; x < 9 && blankX_ < 0; ++x) {
-      for (int y = 0; y < 9 && blankX_ < 0; ++y) {
-        if (board_->m_nGameNums[x][y] == 0) blankX_ = x, blankY_ = y;
-      }
-    }
+    firstBlank(board_, blankX_, blankY_);
     ASSERT_GE(blankX_, 0);
     board_->m_nWriteNum[blankX_][blankY_] = board_->m_nAnswerNums[blankX_][blankY_];
     board_->m_nUsedTime = 95;

@@ -57,6 +57,15 @@ class LiveMenuFixture : public EngineFixture {
   static eng::ButtonGroup* buttons() { return static_cast<eng::ButtonGroup*>(menu()->childByTag(13)); }
   static eng::Node* button(int tag) { return buttons()->childByTag(tag); }
 
+  // The first blank cell of the board's puzzle, column by column, in x and y (-1 when none).
+  static void firstBlank(const GameScene* board, int& x, int& y) {
+    x = y = -1;
+    for (int cx = 0; cx < 9 && x < 0; ++cx) {
+      for (int cy = 0; cy < 9 && x < 0; ++cy) {
+        if (board->m_nGameNums[cx][cy] == 0) x = cx, y = cy;
+      }
+    }
+  }
   // Chooses a level on the main menu as the player's tap would, and returns the board.
   GameScene* dealBoard(int level) {
     menu()->_SetDifficulty(button(level));
