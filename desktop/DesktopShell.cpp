@@ -3,15 +3,19 @@
 #include "menus/GameTypeSelect.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -20,8 +24,10 @@
 #include "BannerStrip.h"
 #include "DataFolderMove.h"
 #include "DesktopHost.h"
+#include "InstanceLock.h"
 #include "KeyActions.h"
 #include "KeyMap.h"
+#include "LaunchNotice.h"
 #include "ScriptRunner.h"
 #include "app/AppDelegate.h"
 #include "engine/core/DumpWriter.h"
@@ -69,14 +75,34 @@ void defaultWindowSize(int& w, int& h) {
   w = static_cast<int>(height * 640 / tall);
 }
 
-// The signals that end a windowed run (Ctrl+C, a plain kill). SDL's own handler only notes them for
-// its next look at the event queue, which a loop asleep in SDL_WaitEvent may not take for hours.
+// The signals that end a windowed run (Ctrl+C, a plain kill), and the one a second copy of the game
+// sends to bring the window up. SDL's own handler only notes them for its next look at the event
+// queue, which a loop asleep in SDL_WaitEvent may not take for hours.
 sigset_t endSignals() {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGUSR1);
   return set;
+}
+
+// Why folder cannot hold the game's data ("" when it can): a small file is written and flushed
+// there, so a read-only folder, one that is no folder and a full disk all show before any use.
+std::string folderProblem(const std::string& folder) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) return "it is not a folder";
+  const std::string probe = folder + ".write-check";
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return std::strerror(errno);
+  const std::string block(4096, '\0');
+  std::string problem;
+  if (::write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size()) || ::fsync(fd) != 0) {
+    problem = errno == ENOSPC ? "the disk is full" : std::strerror(errno);
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return problem;
 }
 
 volatile std::sig_atomic_t g_stopSignal = 0;
@@ -133,31 +159,61 @@ void DesktopShell::moveEarlierDataFolder(const std::string& earlier, const std::
   }
 }
 
-bool DesktopShell::setUp() {
+int DesktopShell::setUp() {
   if (!options_.logFile.empty() && !eng::Log::setFile(options_.logFile)) {
     std::fprintf(stderr, SUDOKU_PROGRAM ": cannot write the log to %s; logging to stderr\n", options_.logFile.c_str());
   }
+  tools::setLanguage(options_.language);
+  const bool window = !options_.headless;
   std::string resources = options_.resolvedResourcesDir();
   std::string data = options_.resolvedDataDir();
+  if (data.empty()) {
+    LaunchNotice::show(LaunchNotice::folderUnusable("~/.local/share", "there is no home folder"), window);
+    return 1;
+  }
   moveEarlierDataFolder(options_.earlierDataDir(), data);
   std::error_code ec;
-  std::filesystem::create_directories(data, ec);
-  if (ec) {
-    std::fprintf(stderr, SUDOKU_PROGRAM ": cannot make the data folder %s: %s\n", data.c_str(), ec.message().c_str());
-    return false;
+  std::string problem;
+  // Looked at without its closing separator, which would make a file there read as missing.
+  const std::string bare = data.size() > 1 ? data.substr(0, data.size() - 1) : data;
+  if (std::filesystem::exists(std::filesystem::symlink_status(bare, ec)) && !std::filesystem::is_directory(bare, ec)) {
+    problem = "it is a file, not a folder";
+  } else {
+    std::filesystem::create_directories(data, ec);
+    problem = ec ? ec.message() : folderProblem(data);
+  }
+  if (!problem.empty()) {
+    LaunchNotice::show(LaunchNotice::folderUnusable(data, problem), window);
+    return 1;
+  }
+  // One copy of the game per data folder: two would mix their questions and their record lists.
+  lock_ = std::make_unique<InstanceLock>();
+  const InstanceLock::Result locked = lock_->acquire(data, &problem);
+  if (locked == InstanceLock::Result::Busy) {
+    LaunchNotice::show(LaunchNotice::alreadyRunning(data), window);
+    // The running copy brings its window to the front on this signal (a headless one ignores it).
+    if (const pid_t holder = InstanceLock::holder(data); holder > 0) ::kill(holder, SIGUSR1);
+    return 0;
+  }
+  if (locked == InstanceLock::Result::Failed) {
+    LaunchNotice::show(LaunchNotice::folderUnusable(data, problem), window);
+    return 1;
   }
   if (!std::filesystem::is_directory(resources)) {
     std::fprintf(stderr, SUDOKU_PROGRAM ": no resources folder at %s (use --resources DIR)\n", resources.c_str());
-    return false;
+    return 1;
   }
   eng::Files::shared().setSearchPaths({resources});
   eng::Files::shared().setWritableFolder(data);
-  if (!eng::SettingsStore::shared().open(data + "settings.sqlite")) {
-    std::fprintf(stderr, SUDOKU_PROGRAM ": cannot open the settings store in %s\n", data.c_str());
-    return false;
+  eng::SettingsStore& store = eng::SettingsStore::shared();
+  if (!store.open(data + "settings.sqlite")) {
+    const std::string why = store.lastFailure().empty() ? "the settings store cannot be opened" : store.lastFailure();
+    LaunchNotice::show(LaunchNotice::folderUnusable(data, why), window);
+    return 1;
   }
+  if (store.readOnly()) LaunchNotice::show(LaunchNotice::readOnlyStore(data, store.lastFailure()), window);
   eng::log("desktop: resources %s, data %s", resources.c_str(), data.c_str());
-  return true;
+  return -1;
 }
 
 bool DesktopShell::openScreen() {
@@ -202,6 +258,9 @@ int DesktopShell::run() {
   // A window's event loop turns the signals into a close of the window; a headless run has no
   // event loop, so it watches for them itself.
   if (options_.headless) catchStopSignals();
+  // Without a sleeping window loop to take it, a second copy's request to raise the window must not
+  // end this one (the default action of SIGUSR1).
+  if (options_.headless || !options_.script.empty()) std::signal(SIGUSR1, SIG_IGN);
   // A sleeping window loop would not look at SDL's note of a signal for hours: block the signals
   // before SDL or the updater start threads, so that only the loop's watcher thread takes them.
   sigset_t ends = endSignals(), before;
@@ -213,8 +272,7 @@ int DesktopShell::run() {
 }
 
 int DesktopShell::runBlocked() {
-  if (!setUp()) return 1;
-  tools::setLanguage(options_.language);
+  if (const int code = setUp(); code >= 0) return code;
   app_ = std::make_unique<AppDelegate>();
   app_->initSurfaceAttributes();
   if (!openScreen()) return 1;
@@ -321,14 +379,26 @@ int DesktopShell::runWindowed() {
   }
   // Ctrl+C or a kill ends the run as closing the window does, however long the loop sleeps.
   std::atomic<bool> loopDone{false};
-  std::thread watcher([&loopDone] {
+  raiseEvent_ = SDL_RegisterEvents(1);
+  std::thread watcher([&loopDone, raise = raiseEvent_] {
     sigset_t ends = endSignals();
-    int signal = 0;
-    sigwait(&ends, &signal);
-    if (loopDone) return;
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
+    for (;;) {
+      int signal = 0;
+      sigwait(&ends, &signal);
+      if (loopDone) return;
+      // A second copy of the game started on the same data folder: show this one instead.
+      if (signal == SIGUSR1) {
+        if (raise == static_cast<std::uint32_t>(-1)) continue;
+        SDL_Event up{};
+        up.type = raise;
+        SDL_PushEvent(&up);
+        continue;
+      }
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+      return;
+    }
   });
   // Drawing every frame (the idle benchmark's reference) keeps the loop waking every interval.
   auto due = [&] { return options_.alwaysDraw ? 0.0 : engine.secondsUntilDue(); };
@@ -389,6 +459,14 @@ void DesktopShell::resized() {
 
 void DesktopShell::handle(const SDL_Event& event) {
   auto& router = eng::InputRouter::shared();
+  if (raiseEvent_ != static_cast<std::uint32_t>(-1) && event.type == raiseEvent_) {
+    // Where the window system allows it, the window comes to the front (and out of minimising).
+    if (window_) {
+      SDL_RestoreWindow(window_->window());
+      SDL_RaiseWindow(window_->window());
+    }
+    return;
+  }
   switch (event.type) {
     case SDL_QUIT:
       closed_ = true;
@@ -527,6 +605,8 @@ void DesktopShell::shutDown() {
   window_.reset();
   app_.reset();
   eng::SettingsStore::shared().close();
+  // Only now, with the store closed, may another copy start on the folder.
+  lock_.reset();
   eng::log("desktop: shut down");
   (void)eng::Log::setFile("");  // back to stderr, which is always there
   if (sdlStarted_) SDL_Quit();

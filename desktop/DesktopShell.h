@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,7 @@ class SdlWindowView;
 }  // namespace eng
 
 class DesktopHost;
+class InstanceLock;
 class KeyActions;
 
 // One run of the game. Windowed, it shows the design area fitted to a resizable window with a band
@@ -36,7 +38,9 @@ class DesktopShell : public ScriptTarget {
   DesktopShell& operator=(const DesktopShell&) = delete;
 
   // Sets up, launches the game, runs it and shuts down cleanly (store closed). Returns the process
-  // exit code: 0, 1 when the engine cannot be set up, 2 when the script fails.
+  // exit code: 0 (also when another copy runs on the data folder: it is raised instead), 1 when the
+  // data folder or the engine cannot be set up (the player is told in a message window), 2 when
+  // the script fails.
   int run();
   // Opens givens (a puzzle with one solution) on the board as a puzzle of one's own once the main
   // menu takes taps, as the entry's Play would; call before run().
@@ -75,7 +79,8 @@ class DesktopShell : public ScriptTarget {
  private:
   // run() with the signals that end a window run blocked in every thread but the loop's watcher.
   int runBlocked();
-  bool setUp();
+  // The data folder, its lock and the store; -1 to go on, else the exit code (the player told why).
+  int setUp();
   // Takes the player's data over from the folder of the earlier name into data, once, and logs it.
   static void moveEarlierDataFolder(const std::string& earlier, const std::string& data);
   bool openScreen();
@@ -95,6 +100,8 @@ class DesktopShell : public ScriptTarget {
   std::unique_ptr<eng::App> app_;
   std::unique_ptr<DesktopHost> host_;
   std::unique_ptr<KeyActions> keys_;
+  std::unique_ptr<InstanceLock> lock_;  // held from setUp to the end of shutDown
+  std::uint32_t raiseEvent_ = static_cast<std::uint32_t>(-1);
   std::unique_ptr<eng::SdlRenderer> renderer_;
   eng::Ref<eng::SdlWindowView> window_;  // held while the shell runs
   bool backgrounded_ = false;

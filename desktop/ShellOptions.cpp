@@ -2,10 +2,13 @@
 #include "ShellOptions.h"
 
 #include <getopt.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "InstallLayout.h"
 
@@ -24,11 +27,12 @@ std::string withSeparator(std::string folder) {
 }
 
 // The folder of the given name among the user's data folders: under $XDG_DATA_HOME, else under
-// ~/.local/share.
+// ~/.local/share; "" when there is no home folder to be found.
 std::string userDataFolder(const std::string& name) {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return withSeparator(xdg) + name + "/";
-  const char* home = std::getenv("HOME");
-  return withSeparator(home && *home ? home : ".") + ".local/share/" + name + "/";
+  // A relative XDG_DATA_HOME is invalid and ignored, as the XDG base directory rules say.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return withSeparator(xdg) + name + "/";
+  const std::string home = ShellOptions::homeFolder();
+  return home.empty() ? "" : withSeparator(home) + ".local/share/" + name + "/";
 }
 
 std::string absoluteFolder(const std::string& folder) {
@@ -179,12 +183,27 @@ bool ShellOptions::parse(const std::vector<std::string>& args, ShellOptions& out
   return true;
 }
 
+std::string ShellOptions::homeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  // No HOME (a service, a stripped environment): the password database knows the user's home.
+  std::vector<char> buffer(16384);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+      found->pw_dir[0] == '/') {
+    return found->pw_dir;
+  }
+  return "";
+}
+
 std::string ShellOptions::resolvedDataDir() const {
-  return absoluteFolder(dataDir.empty() ? userDataFolder(SUDOKU_PROGRAM) : dataDir);
+  const std::string folder = dataDir.empty() ? userDataFolder(SUDOKU_PROGRAM) : dataDir;
+  return folder.empty() ? "" : absoluteFolder(folder);
 }
 
 std::string ShellOptions::earlierDataDir() const {
-  return dataDir.empty() ? absoluteFolder(userDataFolder(kEarlierDataFolderName)) : std::string();
+  const std::string folder = dataDir.empty() ? userDataFolder(kEarlierDataFolderName) : "";
+  return folder.empty() ? "" : absoluteFolder(folder);
 }
 
 std::string ShellOptions::resolvedResourcesDir() const {

@@ -37,10 +37,13 @@ struct ShellOptions {
   static const char* usage();
   // The line that follows an error message: how to get the usage.
   static const char* tryHelp();
-  // The data folder to use: dataDir when given, else $XDG_DATA_HOME/lumen-sudoku/ or
-  // ~/.local/share/lumen-sudoku/; always absolute (a relative one is taken from the current folder)
-  // and ends with a separator.
+  // The data folder to use: dataDir when given, else $XDG_DATA_HOME/lumen-sudoku/ (only an
+  // absolute XDG_DATA_HOME counts) or ~/.local/share/lumen-sudoku/, the home from HOME or else the
+  // password database; always absolute (a relative dataDir is taken from the current folder) and
+  // ends with a separator. "" when there is no home folder to be found.
   std::string resolvedDataDir() const;
+  // The user's home folder: HOME, else the password database's entry; "" when neither has one.
+  static std::string homeFolder();
   // Where the default data folder was under the earlier name ($XDG_DATA_HOME/sudoku/ or
   // ~/.local/share/sudoku/), absolute and ending with a separator; "" when dataDir is given.
   std::string earlierDataDir() const;

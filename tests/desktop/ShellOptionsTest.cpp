@@ -1,7 +1,10 @@
 // The shell's command line: flags, sizes and the default folders.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -156,6 +159,32 @@ TEST_F(DataDirTest, DataFolderComesFromTheFlagThenXdgThenHome) {
   o.dataDir = "/saves";
   EXPECT_EQ(o.resolvedDataDir(), "/saves/");
   EXPECT_EQ(o.earlierDataDir(), "") << "a folder given by hand is never moved into";
+}
+
+TEST_F(DataDirTest, ARelativeXdgDataHomeIsIgnoredAsTheXdgRulesSay) {
+  ShellOptions o;
+  setenv("HOME", "/home/player", 1);
+  for (const char* relative : {"xdg", "./xdg", "../data", "~/data"}) {
+    setenv("XDG_DATA_HOME", relative, 1);
+    EXPECT_EQ(o.resolvedDataDir(), "/home/player/.local/share/sudoku/") << relative;
+  }
+}
+
+TEST_F(DataDirTest, WithoutHomeTheHomeOfThePasswordDatabaseIsUsed) {
+  struct passwd* entry = ::getpwuid(::getuid());
+  ASSERT_NE(entry, nullptr);
+  const std::string home = entry->pw_dir;
+  ShellOptions o;
+  unsetenv("XDG_DATA_HOME");
+  for (bool empty : {false, true}) {
+    if (empty) {
+      setenv("HOME", "", 1);
+    } else {
+      unsetenv("HOME");
+    }
+    const std::string expected = std::filesystem::path(home + "/.local/share/sudoku/").lexically_normal().string();
+    EXPECT_EQ(o.resolvedDataDir(), expected) << (empty ? "HOME empty" : "no HOME");
+  }
 }
 
 }  // namespace
