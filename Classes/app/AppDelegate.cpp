@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "datamanager/CDateManager.h"
 #include "datamanager/StoredKeys.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
@@ -21,12 +22,22 @@ namespace {
 const char* const kDatabaseFile = "mvsd_data.db";
 constexpr int kLevels = 5;
 
-// "" when the working copy at path opens and each of the five level tables holds rows; otherwise
-// what is wrong with it. Counting the rows walks every page of every table, so a file cut short
-// or overwritten in a table's pages shows here and not later, when a puzzle is to be dealt.
+// Notes that a level's table has a playable row (one the board would deal) and stops the query.
+int stopAtPlayable(void* found, int columnCount, char** values, char**) {
+  TGameDataInfo row;
+  if (!CDateManager::rowIsPlayable(columnCount, values, row)) return 0;
+  *static_cast<bool*>(found) = true;
+  return 1;
+}
+
+// "" when the working copy at path opens and each of the five level tables holds rows, one of them
+// playable at least; otherwise what is wrong with it. Counting the rows walks every page of every
+// table, so a file cut short or overwritten in a table's pages shows here and not later, when a
+// puzzle is to be dealt; a level whose rows are all broken would deal nothing at every launch.
 std::string workingCopyFault(const std::string& path) {
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return "it is missing";
+  if (lstat(path.c_str(), &info) != 0) return "it is missing";
+  if (!S_ISREG(info.st_mode)) return "it is not a file";
   if (info.st_size == 0) return "it is empty";
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -47,9 +58,31 @@ std::string workingCopyFault(const std::string& path) {
       fault = "stage_" + std::to_string(level) + " has no rows";
     }
     sqlite3_finalize(count);
+    if (!fault.empty()) break;
+    // The first playable row ends the look: the shipped tables open with one.
+    std::snprintf(query, sizeof query, "SELECT * FROM stage_%d", level);
+    bool playable = false;
+    sqlite3_exec(db, query, stopAtPlayable, &playable, nullptr);
+    if (!playable) fault = "stage_" + std::to_string(level) + " has no playable rows";
   }
   sqlite3_close(db);
   return fault;
+}
+
+// Moves whatever is at path (a folder, a link, a damaged copy) aside to path + ".broken-N", the
+// first N free, so the new copy can go in; false when it cannot be moved.
+bool moveAside(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return true;
+  for (int n = 1; n < 10000; ++n) {
+    const std::string aside = path + ".broken-" + std::to_string(n);
+    if (lstat(aside.c_str(), &info) == 0) continue;
+    if (std::rename(path.c_str(), aside.c_str()) != 0) break;
+    eng::log("DataBaseDebug: moved %s aside to %s", path.c_str(), aside.c_str());
+    return true;
+  }
+  eng::log("DataBaseDebug: cannot move %s aside", path.c_str());
+  return false;
 }
 
 // Installs the working database when it is not known to be installed or is not sound. The flag is
@@ -71,9 +104,11 @@ void installDatabase() {
   const bool installed = StoredKeys::databaseInstalled().read();
   const std::string fault = workingCopyFault(target);
   if (installed && fault.empty()) return;
-  if (!fault.empty() && (installed || stat(target.c_str(), &info) == 0)) {
+  if (!fault.empty() && (installed || lstat(target.c_str(), &info) == 0)) {
     eng::log("DataBaseDebug: the working copy %s is not usable (%s); installing it again", target.c_str(),
              fault.c_str());
+    // A folder or a link there would take the rename of the new copy; a file is replaced by it.
+    if (lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !moveAside(target)) return;
   }
   if (AppDelegate::copyData(kDatabaseFile)) StoredKeys::databaseInstalled().write(true);
 }

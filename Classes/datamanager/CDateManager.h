@@ -24,6 +24,10 @@ class CDateManager {
   // false for a broken row (kept at its position so later ids keep meaning their positions) and for
   // an id out of range.
   bool IsPlayable(int level, int id) const;
+  // Copies a row into info and tells whether it holds what the board needs: 19 columns, no NULL,
+  // texts that fit their buffers, nine numbers 0..9 per line and a solution that is a valid grid
+  // agreeing with the givens. info is partly filled when it does not.
+  [[nodiscard]] static bool rowIsPlayable(int columnCount, char** values, TGameDataInfo& info);
 
   // The rows of each level in table order; index = level, and a row's index is its puzzle id.
   std::vector<TGameDataInfo> m_vecGameData[5];
@@ -34,10 +38,6 @@ class CDateManager {
 
  private:
   CDateManager();
-  // Copies a row into info and tells whether it holds what the board needs: 19 columns, no NULL,
-  // texts that fit their buffers, nine numbers 0..9 per line and a solution that is a valid grid
-  // agreeing with the givens. info is partly filled when it does not.
-  [[nodiscard]] static bool rowIsPlayable(int columnCount, char** values, TGameDataInfo& info);
 
   // Per level, one flag per row of m_vecGameData: false for a row that must never be dealt.
   std::vector<bool> m_vecPlayable[5];

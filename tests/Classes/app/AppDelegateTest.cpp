@@ -149,6 +149,25 @@ TEST_F(Launch, ALostOrDamagedWorkingCopyIsInstalledAgainFromThePackage) {
          sqlite3_close(db);
        },
        "stage_3 has no rows"},
+      {"a level's rows all unplayable",
+       [](const std::string& path, const std::string&) {
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+         std::string row = "INSERT INTO stage_2 VALUES(0";
+         for (int column = 1; column < 19; ++column) row += ",'1,2,3'";
+         row += ")";
+         EXPECT_EQ(sqlite3_exec(db, "DELETE FROM stage_2", nullptr, nullptr, nullptr), SQLITE_OK);
+         EXPECT_EQ(sqlite3_exec(db, row.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+         sqlite3_close(db);
+       },
+       "stage_2 has no playable rows"},
+      {"a folder in its place",
+       [](const std::string& path, const std::string&) {
+         std::filesystem::remove(path);
+         std::filesystem::create_directories(path);
+         writeFile(path + "/inside", "the player's");
+       },
+       "it is not a file"},
       {"pages overwritten in the middle",
        [](const std::string& path, const std::string& bytes) {
          std::string damaged = bytes;
@@ -171,6 +190,8 @@ TEST_F(Launch, ALostOrDamagedWorkingCopyIsInstalledAgainFromThePackage) {
     EXPECT_TRUE(loggedStartingWith(notice)) << notice;
     EXPECT_TRUE(logged(copyLine()));
   }
+  // What stood in the way was moved aside, not deleted.
+  EXPECT_EQ(readFile(workingDatabase() + ".broken-1/inside"), "the player's");
 }
 
 TEST_F(Launch, AKilledCopysTemporaryFileIsRemovedAtTheNextStart) {
