@@ -29,6 +29,14 @@ std::string format(const char* pattern, const std::string& s) {
   return buffer;
 }
 
+// The longest texts the formats allow: a date "%d/%d/%d" and a time of day "%d:%d" of ints (sign
+// and ten digits each), and a line of nine numbers -1..9 joined by commas.
+constexpr std::size_t kDateLength = 3 * 11 + 2;
+constexpr std::size_t kHourLength = 2 * 11 + 1;
+constexpr std::size_t kLineLength = 9 * 2 + 8;
+// A puzzle of one's own: its givens as one line of 81.
+constexpr std::size_t kGivensLength = 81;
+
 // The level names are put behind the prefix through their own formats, so each level's key text
 // comes from one place.
 const char* const kPoolFormats[5] = {"%sEasy", "%sNormal", "%sHard", "%sExpert", "%sCrazy"};
@@ -40,7 +48,14 @@ std::int32_t IntKey::read() const { return eng::SettingsStore::shared().getInt(n
 void IntKey::write(std::int32_t value) const { eng::SettingsStore::shared().setInt(name, value); }
 void IntKey::erase() const { eng::SettingsStore::shared().remove(name); }
 
-std::string StringKey::read() const { return eng::SettingsStore::shared().getString(name); }
+std::string StringKey::read() const {
+  std::string text = eng::SettingsStore::shared().getString(name);
+  if (text.size() <= maxLength) return text;
+  // A text no save writes (a damaged or edited store) would cost every screen that shows it.
+  eng::log("StoredKeys: %s holds %zu bytes, more than its format allows (%zu); read as empty", name.c_str(),
+           text.size(), maxLength);
+  return "";
+}
 void StringKey::write(const std::string& value) const { eng::SettingsStore::shared().setString(name, value); }
 void StringKey::erase() const { eng::SettingsStore::shared().remove(name); }
 
@@ -55,20 +70,22 @@ void FloatKey::erase() const { eng::SettingsStore::shared().remove(name); }
 IntKey StoredKeys::savedGameCount() { return {"SD_malvet_game_count"}; }
 IntKey StoredKeys::savedGameDif(int k) { return {format("%d_SD_malvet_game_dif", k)}; }
 IntKey StoredKeys::savedGameId(int k) { return {format("%d_SD_malvet_game_id", k)}; }
-StringKey StoredKeys::savedGameDate(int k) { return {format("%d_SD_malvet_save_time", k)}; }
-StringKey StoredKeys::savedGameHour(int k) { return {format("%d_SD_malvet_save_hour", k)}; }
+StringKey StoredKeys::savedGameDate(int k) { return {format("%d_SD_malvet_save_time", k), kDateLength}; }
+StringKey StoredKeys::savedGameHour(int k) { return {format("%d_SD_malvet_save_hour", k), kHourLength}; }
 IntKey StoredKeys::savedGameUsedTime(int k) { return {format("%d_SD_malvet_used_time", k)}; }
 IntKey StoredKeys::savedGameProgress(int k) { return {format("%d_SD_malvet_write_count", k)}; }
-StringKey StoredKeys::savedGameRow(int k, int line) { return {format("%d_SD_malvet_write_row_%d", k, line)}; }
-StringKey StoredKeys::savedGameGivens(int k) { return {format("%d_SD_malvet_game_givens", k)}; }
+StringKey StoredKeys::savedGameRow(int k, int line) {
+  return {format("%d_SD_malvet_write_row_%d", k, line), kLineLength};
+}
+StringKey StoredKeys::savedGameGivens(int k) { return {format("%d_SD_malvet_game_givens", k), kGivensLength}; }
 
 IntKey StoredKeys::passCount() { return {"SD_malvet_pass_count"}; }
 IntKey StoredKeys::passDif(int k) { return {format("%d_SD_malvet_pass_dif", k)}; }
 IntKey StoredKeys::passId(int k) { return {format("%d_SD_malvet_pass_id", k)}; }
-StringKey StoredKeys::passDate(int k) { return {format("%d_SD_malvet_pass_time", k)}; }
-StringKey StoredKeys::passHour(int k) { return {format("%d_SD_malvet_pass_hour", k)}; }
+StringKey StoredKeys::passDate(int k) { return {format("%d_SD_malvet_pass_time", k), kDateLength}; }
+StringKey StoredKeys::passHour(int k) { return {format("%d_SD_malvet_pass_hour", k), kHourLength}; }
 IntKey StoredKeys::passUsedTime(int k) { return {format("%d_SD_malvet_use_for_pass_time", k)}; }
-StringKey StoredKeys::passGivens(int k) { return {format("%d_SD_malvet_pass_givens", k)}; }
+StringKey StoredKeys::passGivens(int k) { return {format("%d_SD_malvet_pass_givens", k), kGivensLength}; }
 
 std::string StoredKeys::poolName(int level) {
   // A level outside 0..4 has no pool; it gets a key of its own that no real level uses rather than

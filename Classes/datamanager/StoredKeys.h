@@ -1,6 +1,7 @@
 // The one definition of every key the game keeps in the settings store, with its type and default.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -18,7 +19,9 @@ struct IntKey {
 // A stored text; reads "" when absent.
 struct StringKey {
   std::string name;
-  // The stored text, or "" when absent.
+  // The longest text the key's format allows; a longer stored text is damage and reads as "".
+  std::size_t maxLength = SIZE_MAX;
+  // The stored text, or "" when absent or longer than maxLength (logged).
   std::string read() const;
   // Stores the text; durable when it returns.
   void write(const std::string& value) const;

@@ -80,4 +80,34 @@ TEST_F(StoredKeysStore, TypedKeysWriteTheStoreUnderTheirText) {
   EXPECT_FALSE(store.contains("SD_Game_Expert_no_pass"));
 }
 
+// A text longer than any its format makes (a damaged or edited store) would cost every list that
+// shows it; the longest the format allows still reads.
+TEST_F(StoredKeysStore, TextsLongerThanTheirFormatAllowsReadAsEmpty) {
+  const struct {
+    const char* what;
+    StringKey key;
+    std::string longest;
+  } cases[] = {
+      {"save date", StoredKeys::savedGameDate(0), "-2147483648/-2147483648/-2147483648"},
+      {"save time of day", StoredKeys::savedGameHour(0), "-2147483648:-2147483648"},
+      {"a saved line", StoredKeys::savedGameRow(0, 4), "-1,-1,-1,-1,-1,-1,-1,-1,-1"},
+      {"solve date", StoredKeys::passDate(2), "-2147483648/-2147483648/-2147483648"},
+      {"solve time of day", StoredKeys::passHour(2), "-2147483648:-2147483648"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.key.write(c.longest);
+    EXPECT_EQ(c.key.read(), c.longest);
+    c.key.write(c.longest + "9");
+    EXPECT_EQ(c.key.read(), "");
+    c.key.write(std::string(1 << 20, '7'));
+    EXPECT_EQ(c.key.read(), "");
+    EXPECT_TRUE(EngineFixture::logMentions(c.key.name + " holds 1048576 bytes, more than its format allows"));
+  }
+  // Id lists grow with the puzzles; they have no such bound.
+  const std::string ids(1 << 20, '1');
+  StoredKeys::pool(1).write(ids);
+  EXPECT_EQ(StoredKeys::pool(1).read(), ids);
+}
+
 }  // namespace
