@@ -283,6 +283,11 @@ int DesktopShell::runBlocked() {
   keys_ = std::make_unique<KeyActions>(*host_);
   app_->launched();
   launched_ = true;
+  // The game runs (its saved games can be played), but no level deals until the puzzles are in.
+  if (!AppDelegate::installFault().empty()) {
+    LaunchNotice::show(LaunchNotice::noPuzzles(eng::Files::shared().writableFolder(), AppDelegate::installFault()),
+                       !options_.headless);
+  }
 
   int code = 0;
   if (!options_.script.empty()) {

@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "datamanager/CDateManager.h"
@@ -21,6 +24,14 @@ namespace {
 
 const char* const kDatabaseFile = "mvsd_data.db";
 constexpr int kLevels = 5;
+
+// Why the last install or copy failed, for the player; "" after one that worked.
+std::string& installFaultText() {
+  static std::string fault;
+  return fault;
+}
+
+std::string reasonOf(int error) { return error == ENOSPC ? "the disk is full" : std::strerror(error); }
 
 // Notes that a level's table has a playable row (one the board would deal) and stops the query.
 int stopAtPlayable(void* found, int columnCount, char** values, char**) {
@@ -103,14 +114,24 @@ void installDatabase() {
   }
   const bool installed = StoredKeys::databaseInstalled().read();
   const std::string fault = workingCopyFault(target);
+  installFaultText().clear();
   if (installed && fault.empty()) return;
   if (!fault.empty() && (installed || lstat(target.c_str(), &info) == 0)) {
     eng::log("DataBaseDebug: the working copy %s is not usable (%s); installing it again", target.c_str(),
              fault.c_str());
     // A folder or a link there would take the rename of the new copy; a file is replaced by it.
-    if (lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !moveAside(target)) return;
+    if (lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !moveAside(target)) {
+      installFaultText() = "something that cannot be moved is in the way of " + target;
+      return;
+    }
   }
-  if (AppDelegate::copyData(kDatabaseFile)) StoredKeys::databaseInstalled().write(true);
+  if (AppDelegate::copyData(kDatabaseFile)) {
+    StoredKeys::databaseInstalled().write(true);
+  } else if (!workingCopyFault(target).empty()) {
+    // Without a usable copy no level deals: the player has to hear why.
+    const std::string why = installFaultText();
+    installFaultText() = why.empty() ? "the packaged puzzles cannot be read" : why;
+  }
 }
 
 }  // namespace
@@ -160,6 +181,8 @@ void AppDelegate::enteredBackground() {
 
 void AppDelegate::willTerminate() { GameScene::saveGameInProgress(); }
 
+const std::string& AppDelegate::installFault() { return installFaultText(); }
+
 void AppDelegate::enteredForeground() { eng::Engine::get().startLoop(); }
 
 bool AppDelegate::copyData(const char* fileName) {
@@ -180,21 +203,28 @@ bool AppDelegate::copyData(const char* fileName) {
   const std::string partial = target + ".part";
   std::FILE* out = std::fopen(partial.c_str(), "w+");
   if (out == nullptr) {
+    installFaultText() = reasonOf(errno);
     eng::log("DataBaseDebug: cannot write %s", partial.c_str());
     return false;
   }
+  errno = 0;
   const bool written = std::fwrite(data.data(), 1, data.size(), out) == data.size();
-  const bool flushed = std::fflush(out) == 0 && fsync(fileno(out)) == 0;
+  const bool flushed = written && std::fflush(out) == 0 && fsync(fileno(out)) == 0;
+  const int writeError = errno;
   const bool closed = std::fclose(out) == 0;
   if (!written || !flushed || !closed) {
-    eng::log("DataBaseDebug: writing %s failed; %s left as it was", partial.c_str(), target.c_str());
+    installFaultText() = reasonOf(writeError != 0 ? writeError : errno);
+    eng::log("DataBaseDebug: writing %s failed (%s); %s left as it was", partial.c_str(), installFaultText().c_str(),
+             target.c_str());
     std::remove(partial.c_str());
     return false;
   }
   if (std::rename(partial.c_str(), target.c_str()) != 0) {
+    installFaultText() = reasonOf(errno);
     eng::log("DataBaseDebug: cannot move %s to %s", partial.c_str(), target.c_str());
     std::remove(partial.c_str());
     return false;
   }
+  installFaultText().clear();
   return true;
 }

@@ -1,6 +1,8 @@
 // The game's application object: surface attributes, launch, background and foreground.
 #pragma once
 
+#include <string>
+
 #include "engine/core/App.h"
 
 // Fits the design area to the screen, installs the puzzle database on first start (and again whenever
@@ -21,6 +23,9 @@ class AppDelegate : public eng::App {
   // into place only once it is whole; true when the whole copy is in place, false (and the old file
   // left as it was) when the packaged file cannot be read or the copy cannot be written.
   [[nodiscard]] static bool copyData(const char* fileName);
+  // Why the puzzles are not installed after the last launch ("the disk is full", or the reason the
+  // copy failed); "" when they are. Every level deals nothing until it is "".
+  static const std::string& installFault();
   // The design size for a frame of w x h pixels (640 wide, or 960 high on screens wider than 2:3);
   // w and h must be positive.
   static eng::Extent fitDesignSize(float w, float h);

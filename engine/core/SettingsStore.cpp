@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,6 +54,16 @@ bool flush(const std::string& path, bool folder) {
   const bool ok = ::fsync(fd) == 0;
   ::close(fd);
   return ok;
+}
+
+// The room the store needs at least to open and write: its log and index files, a few pages.
+constexpr unsigned long long kRoomToOpen = 256 * 1024;
+
+// The bytes free to this process in folder (0 when that cannot be told).
+unsigned long long roomLeft(const std::string& folder) {
+  struct statvfs fs {};
+  if (::statvfs(folder.c_str(), &fs) != 0) return 0;
+  return static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
 }
 
 std::string folderOf(const std::string& path) {
@@ -512,7 +523,7 @@ bool SettingsStore::serveReadOnly(const std::vector<StoredRow>& rows, const std:
   }
   readOnly_ = true;
   salvaged_ = false;
-  log("SettingsStore: no room to rescue %s (%s); its %zu rows are served read-only", path_.c_str(), why.c_str(),
+  log("SettingsStore: %s cannot be written (%s); its %zu rows are served read-only", path_.c_str(), why.c_str(),
       rows.size());
   return true;
 }
@@ -609,6 +620,17 @@ bool SettingsStore::open(const std::string& path) {
   } else if (opened == Opened::broken && present(path) && moveAside(path, "is not a settings store")) {
     opened = tryOpenPatiently(path);
     if (opened == Opened::damaged) opened = recover() ? Opened::ok : Opened::failed;
+  }
+  const int primary = lastOpenRc_ & 0xff;
+  if (opened == Opened::failed && present(path) && (primary == SQLITE_FULL || primary == SQLITE_IOERR)) {
+    // A full disk can keep SQLite from opening a store at all (its log needs room to be opened);
+    // the rows are read off the file and its log instead, and served read-only.
+    const std::string why = roomLeft(folderOf(path)) < kRoomToOpen ? "the disk is full" : sqlite3_errstr(lastOpenRc_);
+    const std::vector<StoredRow> rows = StorePageScan::rows(path);
+    if (!rows.empty() && serveReadOnly(rows, why)) {
+      lastFailure_ = why;
+      return true;
+    }
   }
   if (opened != Opened::ok) {
     log("SettingsStore: no store at %s; settings are not kept", path.c_str());

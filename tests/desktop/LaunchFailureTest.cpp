@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "Classes/datamanager/SampleGames.h"
 #include "DesktopShell.h"
 #include "LaunchNotice.h"
 #include "ShellOptions.h"
+#include "datamanager/RecordLists.h"
 #include "engine/CapturedLog.h"
+#include "engine/core/SettingsStore.h"
 #include "host/tools.h"
 #include "support/TempFolder.h"
 
@@ -109,6 +112,47 @@ TEST_F(LaunchFailureTest, TheMessageIsInTheGamesLanguage) {
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0].title, "数独");
   EXPECT_EQ(shown_[0].message, "游戏无法在 " + file + "/ 保存数据：it is a file, not a folder。");
+}
+
+TEST_F(LaunchFailureTest, RoomForTheStoreButNotForThePuzzlesIsToldAndTheGameRuns) {
+  const std::string small = dir_ / "small";
+  if (!mountSmall(small, "size=512k")) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  EXPECT_EQ(launch(small), 0);
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].message, "The puzzles cannot be installed in " + small + "/: the disk is full.");
+  EXPECT_TRUE(fs::exists(small + "/settings.sqlite"));
+  EXPECT_FALSE(fs::exists(small + "/mvsd_data.db.part")) << "no half copy is left";
+}
+
+TEST_F(LaunchFailureTest, ADamagedStoreWithNoRoomToRescueItIsToldAndLeftAsItWas) {
+  const std::string small = dir_ / "small";
+  if (!mountSmall(small, "size=512k")) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  const std::string store = small + "/settings.sqlite";
+  {
+    eng::SettingsStore& settings = eng::SettingsStore::shared();
+    ASSERT_TRUE(settings.open(store));
+    eng::SettingsStore::Batch batch;
+    for (int i = 0; i < 40; ++i) RecordLists::saveGame(sampleGame(i));
+  }
+  eng::SettingsStore::shared().close();
+  std::string bytes = TempFolder::read(store);
+  const std::size_t page = 4096;
+  std::size_t leaf = 0;
+  for (std::size_t n = bytes.size() / page / 2; n > 1 && leaf == 0; --n) {
+    if (static_cast<unsigned char>(bytes[(n - 1) * page]) == 0x0D) leaf = n;
+  }
+  ASSERT_GT(leaf, 1u);
+  std::fill(bytes.begin() + static_cast<long>((leaf - 1) * page), bytes.begin() + static_cast<long>(leaf * page), '\0');
+  std::ofstream(store, std::ios::binary | std::ios::trunc) << bytes;
+  {
+    std::ofstream filler(small + "/filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (fs::space(small).available > 3 * block.size()) filler.write(block.data(), block.size()), filler.flush();
+  }
+  EXPECT_EQ(launch(small), 0);
+  ASSERT_GE(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].message, "Your games in " + small + "/ can be played but not saved: the disk is full.");
+  EXPECT_TRUE(TempFolder::read(store) == bytes) << "the damaged store is left as it was";
 }
 
 TEST_F(LaunchFailureTest, AUsableFolderShowsNothing) {
