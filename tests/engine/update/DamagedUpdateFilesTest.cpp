@@ -2,8 +2,10 @@
 // storage folder keeps the version it had, and nothing outside it is touched.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "engine/CapturedLog.h"
@@ -21,6 +23,8 @@ struct DamagedJournal {
   const char* what;
   std::string bytes;
 };
+
+void PrintTo(const DamagedJournal& journal, std::ostream* out) { *out << journal.what; }
 
 // A journal field is "<length>:<bytes>\n"; each of these is no journal a commit writes.
 const DamagedJournal kJournals[] = {
@@ -71,7 +75,20 @@ TEST_P(DamagedUpdateFiles, AJournalThatDoesNotReadIsDiscardedWithTheStagingArea)
   expectOldVersionKept();
 }
 
-INSTANTIATE_TEST_SUITE_P(Journals, DamagedUpdateFiles, ::testing::ValuesIn(kJournals));
+INSTANTIATE_TEST_SUITE_P(Journals, DamagedUpdateFiles, ::testing::ValuesIn(kJournals), [](const auto& info) {
+  // "a length past the end" -> ALengthPastTheEnd
+  std::string name;
+  bool upper = true;
+  for (const char* c = info.param.what; *c; ++c) {
+    if (!std::isalnum(static_cast<unsigned char>(*c))) {
+      upper = true;
+      continue;
+    }
+    name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+    upper = false;
+  }
+  return name;
+});
 
 using DamagedStagedRecord = DamagedUpdateFiles;
 
