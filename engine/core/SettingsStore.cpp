@@ -442,7 +442,7 @@ std::string reasonOf(int rc, sqlite3* db) {
 
 void SettingsStore::noteFailure(int rc) {
   ++failedWrites_;
-  lastFailure_ = readOnly_ ? "the disk is full" : reasonOf(rc, db_);
+  lastFailure_ = readOnly_ ? readOnlyWhy_ : reasonOf(rc, db_);
 }
 
 bool SettingsStore::writeSalvage(const std::vector<StoredRow>& rows) {
@@ -522,6 +522,7 @@ bool SettingsStore::serveReadOnly(const std::vector<StoredRow>& rows, const std:
     return false;
   }
   readOnly_ = true;
+  readOnlyWhy_ = why;
   salvaged_ = false;
   log("SettingsStore: %s cannot be written (%s); its %zu rows are served read-only", path_.c_str(), why.c_str(),
       rows.size());

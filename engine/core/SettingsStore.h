@@ -154,6 +154,7 @@ class SettingsStore {
   std::string failedPath_;
   bool salvaged_ = false;
   bool readOnly_ = false;
+  std::string readOnlyWhy_;  // why the store is served read-only: what every write fails with
   // A write of the batch in progress failed: the rest of it is refused and the whole is rolled back.
   bool batchFailed_ = false;
   int lastOpenRc_ = 0;

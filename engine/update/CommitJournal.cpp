@@ -258,7 +258,20 @@ CommitJournal::Recovered CommitJournal::recover(const StorageFolder& storage, co
   Plan plan;
   Recovered outcome = Recovered::Undone;
   std::string why;
-  if (!decode(journalPath, &plan, &why)) {
+  bool readable = decode(journalPath, &plan, &why);
+  // By the file system too: no path may reach outside the folder through a link on its way.
+  auto confined = [&storage](const std::string& rel) {
+    std::vector<std::string> missing;
+    std::string error;
+    return rel.empty() || !storage.plan(rel, &missing, &error).empty();
+  };
+  for (std::size_t i = 0; readable && i < plan.folders.size(); ++i) readable = confined(plan.folders[i]);
+  for (std::size_t i = 0; readable && i < plan.steps.size(); ++i) {
+    const Step& step = plan.steps[i];
+    readable = confined(step.staged) && confined(step.target) && confined(step.kept);
+  }
+  if (!readable && why.empty()) why = "a path it names leads outside the storage folder";
+  if (!readable) {
     // Written whole before the first move, a journal that does not read is damage from outside:
     // nothing it names is touched.
     log("AssetUpdater: the commit journal is discarded, with the staging area: %s", why.c_str());

@@ -90,6 +90,19 @@ INSTANTIATE_TEST_SUITE_P(Journals, DamagedUpdateFiles, ::testing::ValuesIn(kJour
   return name;
 });
 
+TEST_F(DamagedUpdateFiles, AJournalPathThroughALinkOutOfTheStorageFolderIsDiscarded) {
+  fs::create_directory_symlink(dir_.path(), root_ + "out");
+  // Undone, this would bring "out/outside.txt" back as the staged file "gone", into the storage folder.
+  dir_.write(std::string("storage/") + eng::StagedFiles::kFolderName + "/journal",
+             "1:M\n4:gone\n15:out/outside.txt\n0:\n1:E\n");
+  eng::StorageFolder storage(root_);
+  eng::StagedFiles staged(storage);
+  staged.recover();
+  EXPECT_TRUE(log_.mentions("the commit journal is discarded, with the staging area: a path it names leads outside"));
+  EXPECT_FALSE(fs::exists(root_ + "gone"));
+  expectOldVersionKept();
+}
+
 using DamagedStagedRecord = DamagedUpdateFiles;
 
 TEST_F(DamagedStagedRecord, EveryFieldOfTheWrongTypeOrAnUnsafeFileDiscardsTheRecord) {
