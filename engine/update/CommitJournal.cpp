@@ -261,9 +261,18 @@ CommitJournal::Recovered CommitJournal::recover(const StorageFolder& storage, co
   bool readable = decode(journalPath, &plan, &why);
   // By the file system too: no path may reach outside the folder through a link on its way.
   auto confined = [&storage](const std::string& rel) {
-    std::vector<std::string> missing;
-    std::string error;
-    return rel.empty() || !storage.plan(rel, &missing, &error).empty();
+    std::string full = storage.root();
+    for (std::size_t start = 0; !rel.empty();) {
+      const std::size_t end = rel.find('/', start);
+      full += rel.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      struct stat st {};
+      if (::lstat(full.c_str(), &st) != 0) return true;  // nothing further down exists to lead anywhere
+      if (S_ISLNK(st.st_mode)) return false;
+      if (end == std::string::npos) return true;
+      full += '/';
+      start = end + 1;
+    }
+    return true;
   };
   for (std::size_t i = 0; readable && i < plan.folders.size(); ++i) readable = confined(plan.folders[i]);
   for (std::size_t i = 0; readable && i < plan.steps.size(); ++i) {
