@@ -166,7 +166,7 @@ TEST_F(DataDirTest, ARelativeXdgDataHomeIsIgnoredAsTheXdgRulesSay) {
   setenv("HOME", "/home/player", 1);
   for (const char* relative : {"xdg", "./xdg", "../data", "~/data"}) {
     setenv("XDG_DATA_HOME", relative, 1);
-    EXPECT_EQ(o.resolvedDataDir(), "/home/player/.local/share/sudoku/") << relative;
+    EXPECT_EQ(o.resolvedDataDir(), "/home/player/.local/share/lumen-sudoku/") << relative;
   }
 }
 
@@ -182,7 +182,7 @@ TEST_F(DataDirTest, WithoutHomeTheHomeOfThePasswordDatabaseIsUsed) {
     } else {
       unsetenv("HOME");
     }
-    const std::string expected = std::filesystem::path(home + "/.local/share/sudoku/").lexically_normal().string();
+    const std::string expected = std::filesystem::path(home + "/.local/share/lumen-sudoku/").lexically_normal().string();
     EXPECT_EQ(o.resolvedDataDir(), expected) << (empty ? "HOME empty" : "no HOME");
   }
 }

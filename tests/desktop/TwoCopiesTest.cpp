@@ -38,7 +38,7 @@ pid_t start(const std::string& data, const std::string& err) {
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const std::string program = SUDOKU_BINARY_DIR "/sudoku";
+  const std::string program = SUDOKU_GAME_PROGRAM;
   std::vector<std::string> args = {program, "--headless", "--language", "en", "--data-dir", data, "--exit-after-first-frame"};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
