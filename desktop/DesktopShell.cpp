@@ -466,6 +466,7 @@ void DesktopShell::handle(const SDL_Event& event) {
   auto& router = eng::InputRouter::shared();
   if (raiseEvent_ != static_cast<std::uint32_t>(-1) && event.type == raiseEvent_) {
     // Where the window system allows it, the window comes to the front (and out of minimising).
+    eng::log("desktop: another copy was started on this data folder; this window comes to the front");
     if (window_) {
       SDL_RestoreWindow(window_->window());
       SDL_RaiseWindow(window_->window());

@@ -11,6 +11,8 @@
 #include <memory>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -294,5 +296,41 @@ TEST(RealWindowPaste, APuzzleCopiedOnTheDisplayIsPastedWithCtrlVAndPlayed) {
 
 INSTANTIATE_TEST_SUITE_P(WaysOut, RealWindow, ::testing::ValuesIn(kWaysOut),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The whole text of a file ("" when it cannot be read).
+std::string readText(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(RealWindowSecondCopy, ASecondCopyOnTheSameFolderBringsTheWindowForwardAndLeaves) {
+  if (!haveProgram("Xvfb") || !haveProgram("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (tools/install-deps.sh)";
+  TempFolder temp;
+  const fs::path dir(temp.path());
+  std::unique_ptr<Child> xvfb;
+  const std::string display = startXvfb(dir, xvfb);
+  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+  std::string window;
+  std::unique_ptr<Child> first = startGame(dir, display, window);
+  ASSERT_FALSE(window.empty()) << "no game window";
+
+  const std::string data = (dir / "data").string();
+  Child second({SUDOKU_GAME_PROGRAM, "--data-dir", data, "--language", "en", "--size", "320x480"}, display,
+               dir / "second.out");
+  EXPECT_EQ(second.wait(std::chrono::seconds(20)), 0);
+  EXPECT_NE(readText(dir / "second.out.err").find("The game is already running with its data in " + data + "/."),
+            std::string::npos);
+  const std::string raised = "desktop: another copy was started on this data folder; this window comes to the front";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (readText(dir / "log.txt").find(raised) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_NE(readText(dir / "log.txt").find(raised), std::string::npos);
+  EXPECT_EQ(first->wait(std::chrono::seconds(0)), -1) << "the running copy goes on";
+  ASSERT_EQ(kill(first->pid(), SIGTERM), 0);
+  EXPECT_EQ(first->wait(std::chrono::seconds(20)), 0);
+}
 
 }  // namespace
