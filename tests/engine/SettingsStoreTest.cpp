@@ -7,13 +7,16 @@
 #include <unistd.h>
 
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CapturedLog.h"
@@ -512,6 +515,28 @@ TEST_F(SettingsStoreTest, TheSharedStoreOpensInTheWritableFolderOnFirstUse) {
   SettingsStore store;
   ASSERT_TRUE(store.open(storePath()));
   EXPECT_TRUE(store.getBool("v01"));
+}
+
+// Another copy of the game starting at the same moment holds the file for a while; the store waits
+// for it (longer than SQLite's own wait for a lock) instead of giving the player's store up.
+TEST_F(SettingsStoreTest, AStoreHeldBusyByAnotherConnectionOpensOnceItIsFree) {
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(storePath().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE settings(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);"
+                                "BEGIN EXCLUSIVE; INSERT INTO settings VALUES('held', 'int', 7)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  std::thread holder([other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+  });
+  SettingsStore store;
+  const bool opened = store.open(storePath());
+  holder.join();
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(store.getInt("held"), 7);
+  EXPECT_FALSE(std::filesystem::exists(storePath() + ".broken-1")) << "a busy store is not broken";
 }
 
 }  // namespace
