@@ -199,6 +199,9 @@ SettingsStore::Opened SettingsStore::tryOpen(const std::string& path) {
   // In WAL mode NORMAL still writes every commit to the log file before the commit returns, so a
   // killed process loses nothing; only a power cut can lose the last commits (see the store's doc).
   if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  // Removed rows and freed pages are zeroed (Debian's SQLite does so by default; this says it for
+  // every build): a rescue that reads the pages themselves can then never bring a removed record back.
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA secure_delete=ON", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK && !prepareStatements()) rc = sqlite3_errcode(db);
   if (rc == SQLITE_OK) {
