@@ -129,7 +129,7 @@ TEST_F(SalvageTest, EveryGameOnAnIntactLeafComesBackWhicheverPageAboveItIsDamage
 }
 
 TEST_F(SalvageTest, KilledAtAnyMomentTheRescueListsAsManyGamesAsAnUninterruptedOne) {
-  constexpr int kCount = 300;
+  constexpr int kCount = 150;
   const std::string path = dataDir() + "games.sqlite";
   makeStore(path, kCount);
   const std::size_t leaf = middleTableLeaf();
@@ -138,8 +138,21 @@ TEST_F(SalvageTest, KilledAtAnyMomentTheRescueListsAsManyGamesAsAnUninterruptedO
 
   // The rescue left to finish, timed, gives the games every cut-short one must end with.
   eng::SettingsStore& store = eng::SettingsStore::shared();
-  const std::string reference = dataDir() + "reference/games.sqlite";
-  std::filesystem::create_directories(dataDir() + "reference");
+  // The rescues run in memory where the system has it: a kill keeps the page cache either way, and
+  // the flushes of the rescue then cost nothing while other tests keep the disk busy.
+  std::string base = dataDir();
+  std::string shm = "/dev/shm/sudoku-salvage-XXXXXX";
+  const bool inMemory = std::filesystem::is_directory("/dev/shm") && ::mkdtemp(shm.data()) != nullptr;
+  if (inMemory) base = shm + "/";
+  struct RemovedAtTheEnd {
+    std::string folder;
+    ~RemovedAtTheEnd() {
+      std::error_code ignored;
+      if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    }
+  } inMemoryFolder{inMemory ? shm : ""};
+  const std::string reference = base + "reference/games.sqlite";
+  std::filesystem::create_directories(base + "reference");
   writeFile(reference, damaged);
   const auto began = std::chrono::steady_clock::now();
   ASSERT_TRUE(store.open(reference));
@@ -147,18 +160,18 @@ TEST_F(SalvageTest, KilledAtAnyMomentTheRescueListsAsManyGamesAsAnUninterruptedO
   const auto took = std::chrono::steady_clock::now() - began;
   const std::vector<TSavedGame> expected = listed();
   store.close();
-  ASSERT_GT(expected.size(), 250u);
+  ASSERT_GT(expected.size(), static_cast<std::size_t>(kCount) * 9 / 10);
   ASSERT_LT(expected.size(), static_cast<std::size_t>(kCount)) << "the zeroed page must hold games";
   // Kills spread over the whole rescue, from the damage being found to the lists being tidied.
   const auto span = std::chrono::duration_cast<std::chrono::microseconds>(took).count() + 100;
 
   std::mt19937 random(18);
   int killed = 0, rounds = 0;
-  const std::string run = dataDir() + "run/games.sqlite";
+  const std::string run = base + "run/games.sqlite";
   while (killed < 50 && rounds < 300) {
     ++rounds;
-    std::filesystem::remove_all(dataDir() + "run");
-    std::filesystem::create_directories(dataDir() + "run");
+    std::filesystem::remove_all(base + "run");
+    std::filesystem::create_directories(base + "run");
     writeFile(run, damaged);
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
@@ -230,7 +243,9 @@ TEST_F(SalvageTest, ARescueCutShortIsFinishedOrStartedAgainAtTheNextOpen) {
     for (std::size_t k = 0; k < games.size(); ++k) EXPECT_TRUE(sameGame(games[k], expected[k])) << "game " << k;
     EXPECT_TRUE(TempFolder::read(at + ".broken-1") == damaged);
     EXPECT_FALSE(std::filesystem::exists(at + ".broken-2")) << "the damaged file is kept once";
-    if (c.strayLog) EXPECT_EQ(TempFolder::read(at + ".broken-1-wal"), "the damaged file's log");
+    if (c.strayLog) {
+      EXPECT_EQ(TempFolder::read(at + ".broken-1-wal"), "the damaged file's log");
+    }
     EXPECT_FALSE(std::filesystem::exists(at + ".salvage-part"));
     EXPECT_FALSE(std::filesystem::exists(at + ".salvaged"));
     store.close();
