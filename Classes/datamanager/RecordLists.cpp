@@ -84,6 +84,14 @@ std::vector<Field> fieldsOf(const std::string& list) {
   }
 }
 
+// What makes a record of a list whole: the fields every record has, and the givens that a puzzle of
+// the player's own (id -1) has besides.
+struct RecordShape {
+  std::vector<std::string> (*fields)(int k);
+  StringKey (*givens)(int k);
+  IntKey (*id)(int k);
+};
+
 std::vector<std::string> savedGameFields(int k) {
   std::vector<std::string> names = {
       StoredKeys::savedGameDif(k).name,      StoredKeys::savedGameId(k).name,
@@ -98,8 +106,11 @@ std::vector<std::string> passFields(int k) {
           StoredKeys::passHour(k).name, StoredKeys::passUsedTime(k).name};
 }
 
+const RecordShape kSavedGameShape{savedGameFields, &StoredKeys::savedGameGivens, &StoredKeys::savedGameId};
+const RecordShape kPassShape{passFields, &StoredKeys::passGivens, &StoredKeys::passId};
+
 // The record numbers k, in order, for which one of the keys is a field of record k.
-std::vector<int> numbersHeld(const std::vector<std::string>& keys, std::vector<std::string> (*fields)(int)) {
+std::vector<int> numbersHeld(const std::vector<std::string>& keys, const RecordShape& shape) {
   std::map<int, std::vector<const std::string*>> byNumber;
   for (const std::string& key : keys) {
     std::size_t digits = 0;
@@ -110,7 +121,8 @@ std::vector<int> numbersHeld(const std::vector<std::string>& keys, std::vector<s
   }
   std::vector<int> numbers;
   for (const auto& [k, held] : byNumber) {
-    const std::vector<std::string> names = fields(k);
+    std::vector<std::string> names = shape.fields(k);
+    names.push_back(shape.givens(k).name);
     for (const std::string* key : held) {
       if (std::find(names.begin(), names.end(), *key) == names.end()) continue;
       numbers.push_back(k);
@@ -120,18 +132,26 @@ std::vector<int> numbersHeld(const std::vector<std::string>& keys, std::vector<s
   return numbers;
 }
 
+// The fields record k lacks to be whole, joined by ", "; "" when it is whole.
+std::string missingFields(const RecordShape& shape, int k) {
+  eng::SettingsStore& store = eng::SettingsStore::shared();
+  std::string missing;
+  for (const std::string& name : shape.fields(k)) {
+    if (!store.contains(name)) missing += (missing.empty() ? "" : ", ") + name;
+  }
+  const std::string givens = shape.givens(k).name;
+  if (missing.empty() && shape.id(k).read() == -1 && !store.contains(givens)) missing = givens;
+  return missing;
+}
+
 // Moves the whole records of a list down to 0, 1, 2 … in their old order with the list's own
 // operations, drops the records that lost a field, and writes the counter.
 template <typename Read, typename Write>
-void renumber(const std::vector<std::string>& keys, std::vector<std::string> (*fields)(int), Read read,
-              Write write, void (*erase)(int), const IntKey& counter, const char* list) {
-  eng::SettingsStore& store = eng::SettingsStore::shared();
+void renumber(const std::vector<std::string>& keys, const RecordShape& shape, Read read, Write write,
+              void (*erase)(int), const IntKey& counter, const char* list) {
   int next = 0;
-  for (const int k : numbersHeld(keys, fields)) {
-    std::string missing;
-    for (const std::string& name : fields(k)) {
-      if (!store.contains(name)) missing += (missing.empty() ? "" : ", ") + name;
-    }
+  for (const int k : numbersHeld(keys, shape)) {
+    const std::string missing = missingFields(shape, k);
     if (!missing.empty()) {
       eng::log("%s: record %d came out of the salvage without %s; dropped", list, k, missing.c_str());
       erase(k);
@@ -155,9 +175,9 @@ void tidyAfterSalvage() {
   if (!store.salvaged()) return;
   eng::SettingsStore::Batch batch;
   const std::vector<std::string> keys = store.keys();
-  renumber(keys, savedGameFields, RecordLists::readSavedGame, writeSavedGame, eraseSavedGame,
+  renumber(keys, kSavedGameShape, RecordLists::readSavedGame, writeSavedGame, eraseSavedGame,
            StoredKeys::savedGameCount(), "saved games");
-  renumber(keys, passFields, RecordLists::readPassRecord, writePassRecord, erasePassRecord, StoredKeys::passCount(),
+  renumber(keys, kPassShape, RecordLists::readPassRecord, writePassRecord, erasePassRecord, StoredKeys::passCount(),
            "solved puzzles");
   store.clearSalvaged();
 }

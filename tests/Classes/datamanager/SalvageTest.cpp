@@ -258,10 +258,19 @@ TEST_F(SalvageTest, RecordsThatLostAFieldAreDroppedAndTheRestNumberedFromZero) {
   eng::SettingsStore& store = eng::SettingsStore::shared();
   ASSERT_TRUE(store.open(path));
   for (int i = 0; i < 6; ++i) RecordLists::saveGame(game(i));
-  for (int i = 0; i < 3; ++i) RecordLists::addPassRecord(TPassRecord{i, 10 + i, "2025/2/2", "3:4", 50 + i});
-  // What a salvage can leave: game 1 gone, game 3 without its lines, solved record 0 without its time.
+  // Two puzzles of the player's own (id -1, their givens kept with them).
+  TSavedGame own[2] = {game(6), game(7)};
+  for (int n = 0; n < 2; ++n) {
+    own[n].nId = -1;
+    own[n].givens = std::string(80, '.') + std::to_string(n + 1);
+    RecordLists::saveGame(own[n]);
+  }
+  for (int i = 0; i < 3; ++i) RecordLists::addPassRecord(TPassRecord{i, 10 + i, "2025/2/2", "3:4", 50 + i, ""});
+  // What a salvage can leave: game 1 gone, game 3 without its lines, the second own puzzle without
+  // its givens, solved record 0 without its time.
   for (const std::string& key : savedGameKeyNames(1)) store.remove(key);
   store.remove(StoredKeys::savedGameRow(3, 4).name);
+  store.remove(StoredKeys::savedGameGivens(7).name);
   store.remove(StoredKeys::passUsedTime(0).name);
   store.remove(StoredKeys::savedGameCount().name);
   store.close();
@@ -274,14 +283,18 @@ TEST_F(SalvageTest, RecordsThatLostAFieldAreDroppedAndTheRestNumberedFromZero) {
   ASSERT_TRUE(store.open(path));
   ASSERT_TRUE(store.salvaged());
   const std::vector<TSavedGame> games = listed();
-  ASSERT_EQ(games.size(), 4u);
+  ASSERT_EQ(games.size(), 5u);
   const int kept[] = {0, 2, 4, 5};
   for (int k = 0; k < 4; ++k) EXPECT_TRUE(sameGame(games[k], game(kept[k]))) << "game " << kept[k];
-  EXPECT_EQ(StoredKeys::savedGameCount().read(), 4);
-  for (int k = 4; k < 6; ++k) {
+  EXPECT_TRUE(sameGame(games[4], own[0]));
+  EXPECT_EQ(games[4].givens, own[0].givens) << "an own puzzle moves with its givens";
+  EXPECT_EQ(StoredKeys::savedGameCount().read(), 5);
+  for (int k = 5; k < 8; ++k) {
     for (const std::string& key : savedGameKeyNames(k)) EXPECT_FALSE(store.contains(key)) << key;
+    EXPECT_FALSE(store.contains(StoredKeys::savedGameGivens(k).name));
   }
   EXPECT_TRUE(EngineFixture::logMentions("saved games: record 3 came out of the salvage without 3_SD_malvet_write_row_4; dropped"));
+  EXPECT_TRUE(EngineFixture::logMentions("saved games: record 7 came out of the salvage without 7_SD_malvet_game_givens; dropped"));
   ASSERT_EQ(RecordLists::passCount(), 2);
   EXPECT_EQ(RecordLists::readPassRecord(0).nId, 11);
   EXPECT_EQ(RecordLists::readPassRecord(1).nId, 12);

@@ -93,6 +93,8 @@ TEST_F(StoredKeysStore, TextsLongerThanTheirFormatAllowsReadAsEmpty) {
       {"a saved line", StoredKeys::savedGameRow(0, 4), "-1,-1,-1,-1,-1,-1,-1,-1,-1"},
       {"solve date", StoredKeys::passDate(2), "-2147483648/-2147483648/-2147483648"},
       {"solve time of day", StoredKeys::passHour(2), "-2147483648:-2147483648"},
+      {"an own puzzle's givens", StoredKeys::savedGameGivens(1), std::string(81, '.')},
+      {"a solved own puzzle's givens", StoredKeys::passGivens(1), std::string(81, '9')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
