@@ -9,61 +9,13 @@
 
 namespace logic {
 
-namespace {
-
-struct Entry {
-  Technique technique;
-  bool (*find)(const CandidateGrid&, Step&);
-};
-
-const Entry kLadder[] = {
-    {Technique::FullHouse, findFullHouse},
-    {Technique::NakedSingle, findNakedSingle},
-    {Technique::HiddenSingle, findHiddenSingle},
-    {Technique::Pointing, findPointing},
-    {Technique::Claiming, findClaiming},
-    {Technique::NakedPair, [](const CandidateGrid& g, Step& s) { return findNakedSubset(g, s, 2); }},
-    {Technique::HiddenPair, [](const CandidateGrid& g, Step& s) { return findHiddenSubset(g, s, 2); }},
-    {Technique::NakedTriple, [](const CandidateGrid& g, Step& s) { return findNakedSubset(g, s, 3); }},
-    {Technique::HiddenTriple, [](const CandidateGrid& g, Step& s) { return findHiddenSubset(g, s, 3); }},
-    {Technique::XWing, [](const CandidateGrid& g, Step& s) { return findFish(g, s, 2); }},
-    {Technique::Skyscraper, findSkyscraper},
-    {Technique::TwoStringKite, findTwoStringKite},
-    {Technique::XYWing, findXYWing},
-    {Technique::XYZWing, findXYZWing},
-    {Technique::WWing, findWWing},
-    {Technique::Swordfish, [](const CandidateGrid& g, Step& s) { return findFish(g, s, 3); }},
-    {Technique::SimpleColouring, findSimpleColouring},
-    {Technique::NakedQuad, [](const CandidateGrid& g, Step& s) { return findNakedSubset(g, s, 4); }},
-    {Technique::HiddenQuad, [](const CandidateGrid& g, Step& s) { return findHiddenSubset(g, s, 4); }},
-    {Technique::Jellyfish, [](const CandidateGrid& g, Step& s) { return findFish(g, s, 4); }},
-    {Technique::FinnedXWing, [](const CandidateGrid& g, Step& s) { return findFinnedFish(g, s, 2, false); }},
-    {Technique::SashimiXWing, [](const CandidateGrid& g, Step& s) { return findFinnedFish(g, s, 2, true); }},
-    {Technique::FinnedSwordfish, [](const CandidateGrid& g, Step& s) { return findFinnedFish(g, s, 3, false); }},
-    {Technique::SashimiSwordfish, [](const CandidateGrid& g, Step& s) { return findFinnedFish(g, s, 3, true); }},
-    {Technique::EmptyRectangle, findEmptyRectangle},
-    {Technique::UniqueRectangle1, [](const CandidateGrid& g, Step& s) { return findUniqueRectangle(g, s, 1); }},
-    {Technique::UniqueRectangle2, [](const CandidateGrid& g, Step& s) { return findUniqueRectangle(g, s, 2); }},
-    {Technique::UniqueRectangle4, [](const CandidateGrid& g, Step& s) { return findUniqueRectangle(g, s, 4); }},
-    {Technique::BugPlusOne, findBugPlusOne},
-    {Technique::XChain, findXChain},
-    {Technique::XYChain, findXYChain},
-    {Technique::AlternatingChain, findAlternatingChain},
-    {Technique::AlsXz, findAlsXz},
-    {Technique::GroupedXChain, findGroupedXChain},
-    {Technique::GroupedAlternatingChain, findGroupedAlternatingChain},
-    {Technique::CellForcingChain, findCellForcing},
-    {Technique::RegionForcingChain, findRegionForcing},
-    {Technique::ContradictionForcingChain, findContradictionForcing},
-};
-
-}  // namespace
-
 bool HumanRater::nextStep(const CandidateGrid& g, Step& out) {
-  for (const Entry& e : kLadder) {
+  const TechniqueRow* table = techniqueTable();
+  for (int i = 0; i < kTechniqueCount; ++i) {
+    const TechniqueRow& row = table[i];
     Step s;
-    if (e.find(g, s)) {
-      s.technique = e.technique;
+    if (row.find && row.find(g, s)) {
+      s.technique = row.technique;
       out = std::move(s);
       return true;
     }
@@ -83,7 +35,7 @@ Technique HumanRater::step(CandidateGrid& g) {
   return s.technique;
 }
 
-Rating HumanRater::rate(const Grid& puzzle, std::vector<Step>* steps) {
+Rating HumanRater::rate(const Grid& puzzle, std::vector<Step>* steps, bool finishByTrial) {
   Rating r;
   CandidateGrid g;
   if (!g.load(puzzle)) {
@@ -98,8 +50,8 @@ Rating HumanRater::rate(const Grid& puzzle, std::vector<Step>* steps) {
     Technique t = s.technique;
     if (steps) steps->push_back(std::move(s));
     ++r.uses[static_cast<int>(t)];
-    // The ladder is ordered by level, so the latest technique in it is the hardest.
-    if (r.hardest == Technique::Count || t > r.hardest) r.hardest = t;
+    // The table is the ladder, ordered by level, so the latest technique in it is the hardest.
+    if (r.hardest == Technique::Count || static_cast<int>(t) > static_cast<int>(r.hardest)) r.hardest = t;
     if (techniqueLevel(t) > level) level = techniqueLevel(t);
   }
   if (g.broken()) {
@@ -107,16 +59,17 @@ Rating HumanRater::rate(const Grid& puzzle, std::vector<Step>* steps) {
     return r;
   }
   if (g.emptyCount() > 0) {
-    // Nothing a person would try works any more: finish by trial from the marks reached so far.
+    // Nothing a person would try works any more (not even nested nets to their depth).
     Grid solution{};
     if (GridSolver::countSolutions(g.values(), 1, &solution) == 0) {
       std::fprintf(stderr, "rater: puzzle has no solution\n");
       return r;
     }
+    r.solution = solution;
+    r.level = kBeyondCrazy;
+    if (!finishByTrial) return r;
     ++r.uses[static_cast<int>(Technique::Trial)];
     r.hardest = Technique::Trial;
-    level = kCrazy;
-    r.solution = solution;
     if (steps) {
       Step trial;
       trial.technique = Technique::Trial;
@@ -126,9 +79,10 @@ Rating HumanRater::rate(const Grid& puzzle, std::vector<Step>* steps) {
       trial.textZh = "已无技巧可用，剩余的格由试数求出。";
       steps->push_back(std::move(trial));
     }
-  } else {
-    r.solution = g.values();
+    r.solved = true;
+    return r;
   }
+  r.solution = g.values();
   r.level = level;
   r.solved = true;
   return r;

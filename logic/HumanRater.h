@@ -22,12 +22,13 @@ class HumanRater {
   // Technique::Count when none applies.
   static Technique step(CandidateGrid& g);
 
-  // Solves the puzzle step by step, starting again from the simplest technique after every step;
-  // when no technique applies the puzzle is Crazy and is finished by trial (one Trial step placing
-  // every remaining cell). Returns level -1 and logs when the givens contradict each other or the
-  // puzzle has no solution; a puzzle with several solutions is rated on the way to the first one
-  // trial finds. Every step taken is appended to *steps when given.
-  static Rating rate(const Grid& puzzle, std::vector<Step>* steps = nullptr);
+  // Solves the puzzle step by step, starting again from the simplest technique after every step,
+  // and appends every step taken to *steps when given. Returns level -1 (and logs) when the givens
+  // contradict each other or the puzzle has no solution. When no technique applies before the end
+  // the puzzle is kBeyondCrazy, its solution is the exhaustive solver's and it is not solved by
+  // steps, unless finishByTrial asks for one Trial step placing every remaining cell (for the
+  // tools only). A puzzle with several solutions is rated on the way to one of them.
+  static Rating rate(const Grid& puzzle, std::vector<Step>* steps = nullptr, bool finishByTrial = false);
 };
 
 }  // namespace logic

@@ -9,11 +9,11 @@
 namespace logic {
 
 struct Rating {
-  int level = -1;                              // kEasy..kCrazy, -1 when the givens are contradictory
+  int level = -1;                              // kEasy..kBeyondCrazy; -1 for contradictory givens or no solution
   std::array<int, kTechniqueCount> uses{};     // steps taken with each technique
   Technique hardest = Technique::Count;        // the hardest technique needed
-  Grid solution{};                             // filled in when the puzzle was solved
-  bool solved = false;                         // false only for contradictory givens
+  Grid solution{};                             // filled in whenever the level is not -1
+  bool solved = false;                         // whether the steps reached the solution
 };
 
 }  // namespace logic

@@ -19,6 +19,10 @@ struct Step {
   std::vector<Mark> eliminations;
   std::string textEn;               // one sentence, cells named r1c1 (row first, from 1)
   std::string textZh;
+  // A long chain or net, one link a line ("r2c3 is 4 (the only place left for 4 in row 2)"), for
+  // showing as a list beside the text, which then only sums it up; empty for a short one.
+  std::vector<std::string> linksEn;
+  std::vector<std::string> linksZh;
 };
 
 }  // namespace logic

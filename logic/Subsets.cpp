@@ -1,4 +1,5 @@
 // Naked and hidden subsets (pairs, triples, quads) inside one house.
+#include "logic/Combinations.h"
 #include "logic/StepText.h"
 #include "logic/Techniques.h"
 
@@ -6,20 +7,19 @@ namespace logic {
 
 namespace {
 
-// Walks all n-element choices from items[0..count) whose masks unite to at most size bits and calls
-// test(union of masks, chosen bitset) until it returns true.
+// Calls test(union of the chosen masks, bitset of the chosen items) for every n of the count
+// masks whose union has exactly n bits, until it returns true.
 template <typename Test>
-bool chooseSubsets(const std::uint16_t* masks, const int* items, int count, int n, int size, int start,
-                   std::uint16_t unionMask, std::uint16_t chosen, Test& test) {
-  if (n == 0) return test(unionMask, chosen);
-  for (int i = start; i <= count - n; ++i) {
-    std::uint16_t u = unionMask | masks[i];
-    if (bitCount(u) > size) continue;  // a union only grows
-    if (chooseSubsets(masks, items, count, n - 1, size, i + 1, u,
-                      static_cast<std::uint16_t>(chosen | (1u << items[i])), test))
-      return true;
-  }
-  return false;
+bool chooseSubsets(const std::uint16_t* masks, const int* items, int count, int n, Test& test) {
+  return forEachCombination(count, n, [&](const std::array<int, 9>& pick) {
+    std::uint16_t unionMask = 0;
+    std::uint16_t chosen = 0;
+    for (int k = 0; k < n; ++k) {
+      unionMask |= masks[pick[k]];
+      chosen |= static_cast<std::uint16_t>(1u << items[pick[k]]);
+    }
+    return bitCount(unionMask) == n && test(unionMask, chosen);
+  });
 }
 
 // The cells of house picked by a bitset of positions.
@@ -51,7 +51,6 @@ bool findNakedSubset(const CandidateGrid& g, Step& s, int n) {
     // A subset that fills every empty cell of the house has nothing left to strike.
     if (empty <= n || count < n) continue;
     auto test = [&](std::uint16_t digits, std::uint16_t cells) {
-      if (bitCount(digits) != n) return false;
       CellSet subset = cellsAt(h, cells);
       for (int d = 1; d <= 9; ++d)
         if (digits & digitBit(d)) strikeAll(g, s, kGeometry.houseSet[h] & ~subset, d);
@@ -63,7 +62,7 @@ bool findNakedSubset(const CandidateGrid& g, Step& s, int n) {
           "在" + houseZh(h) + "中，" + cellListZh(list) + " 只含 " + digitListZh(digits));
       return true;
     };
-    if (chooseSubsets(masks, items, count, n, n, 0, 0, 0, test)) return true;
+    if (chooseSubsets(masks, items, count, n, test)) return true;
   }
   return false;
 }
@@ -87,7 +86,6 @@ bool findHiddenSubset(const CandidateGrid& g, Step& s, int n) {
     // A hidden subset of every open digit covers every empty cell and strikes nothing.
     if (open <= n || count < n) continue;
     auto test = [&](std::uint16_t cells, std::uint16_t digits) {
-      if (bitCount(cells) != n) return false;
       CellSet subset = cellsAt(h, cells);
       for (int d = 1; d <= 9; ++d)
         if (!(digits & digitBit(d))) strikeAll(g, s, subset, d);
@@ -99,7 +97,7 @@ bool findHiddenSubset(const CandidateGrid& g, Step& s, int n) {
           "在" + houseZh(h) + "中，" + digitListZh(digits) + " 只能填在 " + cellListZh(list));
       return true;
     };
-    if (chooseSubsets(masks, items, count, n, n, 0, 0, 0, test)) return true;
+    if (chooseSubsets(masks, items, count, n, test)) return true;
   }
   return false;
 }

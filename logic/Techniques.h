@@ -27,9 +27,36 @@ bool findClaiming(const CandidateGrid& g, Step& s);
 bool findNakedSubset(const CandidateGrid& g, Step& s, int n);
 // n digits of a house confined to n cells: those cells lose every other digit.
 bool findHiddenSubset(const CandidateGrid& g, Step& s, int n);
+// The same with the size fixed: 2 pairs, 3 triples, 4 quads.
+template <int N>
+bool findNakedSubset(const CandidateGrid& g, Step& s) {
+  static_assert(N >= 2 && N <= 4, "subsets are pairs, triples or quads");
+  return findNakedSubset(g, s, N);
+}
+template <int N>
+bool findHiddenSubset(const CandidateGrid& g, Step& s) {
+  static_assert(N >= 2 && N <= 4, "subsets are pairs, triples or quads");
+  return findHiddenSubset(g, s, N);
+}
 
-// Fish of size n (2 X-Wing, 3 Swordfish, 4 Jellyfish) on rows or columns.
-bool findFish(const CandidateGrid& g, Step& s, int n);
+// What a fish may have beside its base lines: nothing, fins in one box, or fins in one box with a
+// base line that keeps a single cell in the cover lines (the fish without its fins would be broken).
+enum class Fins { None, Finned, Sashimi };
+
+namespace detail {
+// The search behind findFish, for a size of 2..4 (callers go through findFish, which checks it).
+bool findFishOfSize(const CandidateGrid& g, Step& s, int n, Fins fins);
+}  // namespace detail
+
+// Fish of one digit with Size base lines (2 X-Wing, 3 Swordfish, 4 Jellyfish) on rows or columns
+// whose cells fit into Size cover lines: the digit leaves the rest of the cover lines. With fins, the
+// base lines' extra cells all lie in one box, and the digit leaves only the cover-line cells of that
+// box outside the base, which see every fin.
+template <int Size, Fins F = Fins::None>
+bool findFish(const CandidateGrid& g, Step& s) {
+  static_assert(Size >= 2 && Size <= 4, "a fish has two to four base lines");
+  return detail::findFishOfSize(g, s, Size, F);
+}
 // Two parallel conjugate pairs of a digit joined at one end by a shared line.
 bool findSkyscraper(const CandidateGrid& g, Step& s);
 // A row and a column conjugate pair of a digit joined at one end inside a box.
@@ -38,10 +65,6 @@ bool findTwoStringKite(const CandidateGrid& g, Step& s);
 // sees both colours cannot hold the digit.
 bool findSimpleColouring(const CandidateGrid& g, Step& s);
 
-// Fish of size n (2 or 3) whose base lines have extra cells, the fins, all in one box: the digit
-// leaves the cover-line cells that see every fin. sashimi asks for a base line with a single cell in
-// the cover lines (the fish without its fins would be broken), otherwise every base line has two.
-bool findFinnedFish(const CandidateGrid& g, Step& s, int n, bool sashimi);
 // A box whose cells for a digit lie on one row and one column, plus a conjugate pair that sees the
 // row (or column): the digit leaves the cell where the pair's far end meets the column (or row).
 bool findEmptyRectangle(const CandidateGrid& g, Step& s);
@@ -69,6 +92,12 @@ bool findAlsXz(const CandidateGrid& g, Step& s);
 // z leaves the cells seeing both) or type 4 (two hold {x,y}; x is confined to the other two in a
 // house they share: they lose y). Assumes the position has one solution, as every puzzle does.
 bool findUniqueRectangle(const CandidateGrid& g, Step& s, int type);
+// The same with the type fixed.
+template <int Type>
+bool findUniqueRectangle(const CandidateGrid& g, Step& s) {
+  static_assert(Type == 1 || Type == 2 || Type == 4, "unique rectangles of types 1, 2 and 4");
+  return findUniqueRectangle(g, s, Type);
+}
 // Every empty cell holds two candidates but one that holds three: the digit of that cell that would
 // otherwise appear three times in its houses goes there (assumes one solution).
 bool findBugPlusOne(const CandidateGrid& g, Step& s);
@@ -86,5 +115,14 @@ bool findRegionForcing(const CandidateGrid& g, Step& s);
 // A candidate that, placed and followed by the naked and hidden singles it forces, leads to a
 // contradiction is struck.
 bool findContradictionForcing(const CandidateGrid& g, Step& s);
+
+// Forcing nets that also follow the locked candidates (pointing and claiming) each assumption
+// leaves, as the three above: a contradiction, every candidate of a cell, every place of a digit.
+bool findContradictionNet(const CandidateGrid& g, Step& s);
+bool findCellForcingNet(const CandidateGrid& g, Step& s);
+bool findRegionForcingNet(const CandidateGrid& g, Step& s);
+// Nets that, on top of that, strike inside each branch whatever a net of their own would lead to a
+// contradiction, nested as deep as needed (up to a bound); for the hardest puzzles known.
+bool findNestedForcingNet(const CandidateGrid& g, Step& s);
 
 }  // namespace logic

@@ -15,7 +15,8 @@ bool strikeSeenByAll(const CandidateGrid& g, Step& s, int digit, std::initialize
   return strikeAll(g, s, victims, digit);
 }
 
-int onlyDigit(std::uint16_t mask) { return __builtin_ctz(mask) + 1; }
+// The smallest digit of a candidate mask (the only one, for a mask of one digit).
+int lowestDigit(std::uint16_t mask) { return __builtin_ctz(mask) + 1; }
 
 // "r5c5 (12)": a cell with its candidates.
 std::string withMarks(const CandidateGrid& g, int cell) {
@@ -38,8 +39,8 @@ bool findXYWing(const CandidateGrid& g, Step& s) {
       std::uint16_t want = static_cast<std::uint16_t>((pm & ~am) | z);
       for (int b : kGeometry.peers[pivot]) {
         if (b == a || g.candidates(b) != want) continue;
-        if (!strikeSeenByAll(g, s, onlyDigit(z), {a, b})) continue;
-        std::string zd = std::to_string(onlyDigit(z));
+        if (!strikeSeenByAll(g, s, lowestDigit(z), {a, b})) continue;
+        std::string zd = std::to_string(lowestDigit(z));
         addPattern(g, s, cellBit(pivot) | cellBit(a) | cellBit(b), 0x1ff);
         finishWithEliminations(s,
                                "Whichever digit the pivot " + withMarks(g, pivot) + " takes, one of the pincers " +
@@ -64,8 +65,8 @@ bool findXYZWing(const CandidateGrid& g, Step& s) {
         std::uint16_t bm = g.candidates(b);
         if (b <= a || bitCount(bm) != 2 || (bm & pm) != bm || bm == am) continue;
         std::uint16_t z = am & bm;
-        if (!strikeSeenByAll(g, s, onlyDigit(z), {pivot, a, b})) continue;
-        std::string zd = std::to_string(onlyDigit(z));
+        if (!strikeSeenByAll(g, s, lowestDigit(z), {pivot, a, b})) continue;
+        std::string zd = std::to_string(lowestDigit(z));
         addPattern(g, s, cellBit(pivot) | cellBit(a) | cellBit(b), 0x1ff);
         finishWithEliminations(s,
                                "Whichever digit the pivot " + withMarks(g, pivot) + " takes, one of it, " +
@@ -86,8 +87,8 @@ bool findWWing(const CandidateGrid& g, Step& s) {
     for (int q = p + 1; q < kCells; ++q) {
       if (g.candidates(q) != pm || sees(p, q)) continue;
       for (int bridge = 0; bridge < 2; ++bridge) {
-        int x = bridge == 0 ? onlyDigit(pm) : onlyDigit(pm & (pm - 1));
-        int y = onlyDigit(static_cast<std::uint16_t>(pm & ~digitBit(x)));
+        int x = bridge == 0 ? lowestDigit(pm) : lowestDigit(pm & (pm - 1));
+        int y = lowestDigit(static_cast<std::uint16_t>(pm & ~digitBit(x)));
         for (int h = 0; h < kHouses; ++h) {
           std::uint16_t pos = g.positionsIn(h, x);
           if (bitCount(pos) != 2) continue;

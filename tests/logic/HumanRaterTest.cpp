@@ -1,4 +1,5 @@
 // The rating loop on whole puzzles: known puzzles, sound steps, and levels that survive relabelling.
+#include "FamousPuzzles.h"
 #include "GridText.h"
 #include "logic/GridSolver.h"
 #include "logic/HumanRater.h"
@@ -28,6 +29,7 @@ TEST_P(KnownPuzzleRating, GetsItsKnownLevelAndTheRightSolution) {
   ASSERT_EQ(GridSolver::countSolutions(puzzle, 2, &expected), 1);
   EXPECT_EQ(r.solution, expected);
   EXPECT_TRUE(r.solved);
+  EXPECT_EQ(r.uses[static_cast<int>(Technique::Trial)], 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -36,13 +38,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Newspaper-style puzzle that falls to singles alone.
         KnownPuzzle{"Wikipedia", "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79",
                     kEasy},
-        // Famous puzzles made to defeat pattern-based solving.
+        // Famous puzzles made to defeat pattern-based solving: solved by nested nets, no guess.
         KnownPuzzle{"AiEscargot", "1....7.9..3..2...8..96..5....53..9...1..8...26....4...3......1..4......7..7...3..",
-                    kCrazy},
+                    kBeyondCrazy},
         KnownPuzzle{"Inkala2012", "8..........36......7..9.2...5...7.......457.....1...3...1....68..85...1..9....4..",
-                    kCrazy},
+                    kBeyondCrazy},
         KnownPuzzle{"EasterMonster", "1.......2.9.4...5...6...7...5.9.3.......7.......85..4.7.....6...3...9.8...2.....1",
-                    kCrazy}),
+                    kBeyondCrazy}),
     [](const testing::TestParamInfo<KnownPuzzle>& info) { return std::string(info.param.name); });
 
 // A fixed sample of generated puzzles, spread over all levels.
@@ -85,11 +87,10 @@ TEST(HumanRater, LevelIsTheLevelOfTheHardestTechniqueUsed) {
     EXPECT_EQ(r.level, hardest);
     ASSERT_NE(r.hardest, Technique::Count);
     EXPECT_GT(r.uses[static_cast<int>(r.hardest)], 0);
-    // Crazy means forcing chains or, when even they fail, trial.
+    // Crazy means forcing chains, and no generated puzzle of the sample needs more.
     int crazyUses = r.uses[static_cast<int>(Technique::CellForcingChain)] +
                     r.uses[static_cast<int>(Technique::RegionForcingChain)] +
-                    r.uses[static_cast<int>(Technique::ContradictionForcingChain)] +
-                    r.uses[static_cast<int>(Technique::Trial)];
+                    r.uses[static_cast<int>(Technique::ContradictionForcingChain)];
     EXPECT_EQ(crazyUses > 0, r.level == kCrazy);
   }
 }
@@ -112,6 +113,38 @@ TEST(HumanRater, LevelDoesNotDependOnHowTheBoardIsTurnedOrLabelled) {
     differ += HumanRater::rate(puzzle).level != HumanRater::rate(transformed(puzzle)).level;
   }
   EXPECT_EQ(differ, 0);
+}
+
+TEST(HumanRater, FamousHardPuzzlesAreSolvedBySoundStepsWithoutAGuess) {
+  for (const FamousPuzzle& p : kFamousPuzzles) {
+    Grid puzzle = gridOf(p.grid);
+    Grid solution{};
+    ASSERT_EQ(GridSolver::countSolutions(puzzle, 2, &solution), 1) << p.name;
+    std::vector<Step> steps;
+    Rating r = HumanRater::rate(puzzle, &steps);
+    EXPECT_TRUE(r.solved) << p.name;
+    EXPECT_EQ(r.level, kBeyondCrazy) << p.name;
+    EXPECT_EQ(r.solution, solution) << p.name;
+    for (const Step& s : steps) {
+      EXPECT_NE(s.technique, Technique::Trial) << p.name;
+      for (const Mark& m : s.placements) EXPECT_EQ(solution[m.row * 9 + m.col], m.digit) << p.name << ": " << s.textEn;
+      for (const Mark& m : s.eliminations) EXPECT_NE(solution[m.row * 9 + m.col], m.digit) << p.name << ": " << s.textEn;
+    }
+  }
+}
+
+TEST(HumanRater, TrialFinishesOnlyWhenAskedFor) {
+  // Four cells that could swap two digits: two solutions, so no sound step places any of them.
+  Grid open = gridOf("534..8912672195348198342567859..1423426853791713924856961537284287419635345286179");
+  Rating plain = HumanRater::rate(open);
+  EXPECT_FALSE(plain.solved);
+  EXPECT_EQ(plain.level, kBeyondCrazy);
+  EXPECT_EQ(plain.uses[static_cast<int>(Technique::Trial)], 0);
+  std::vector<Step> steps;
+  Rating guessed = HumanRater::rate(open, &steps, true);
+  EXPECT_TRUE(guessed.solved);
+  ASSERT_FALSE(steps.empty());
+  EXPECT_EQ(steps.back().technique, Technique::Trial);
 }
 
 TEST(HumanRater, ContradictoryGivensGetNoLevel) {

@@ -123,12 +123,6 @@ auto subset(bool naked, int n) {
     return naked ? findNakedSubset(g, s, n) : findHiddenSubset(g, s, n);
   });
 }
-auto fish(int n) {
-  return applied([n](const CandidateGrid& g, Step& s) { return findFish(g, s, n); });
-}
-auto finned(int n, bool sashimi) {
-  return applied([n, sashimi](const CandidateGrid& g, Step& s) { return findFinnedFish(g, s, n, sashimi); });
-}
 auto rectangle(int type) {
   return applied([type](const CandidateGrid& g, Step& s) { return findUniqueRectangle(g, s, type); });
 }
@@ -169,15 +163,15 @@ const TechniqueCase kCases[] = {
     {"HiddenQuadClearsOtherDigitsFromItsCells", subset(false, 4), "r0:1@0248 r0:2@02 r0:3@24 r0:4@48",
      "r0c0-5 r0c0-6 r0c0-7 r0c0-8 r0c0-9 r0c2-5 r0c2-6 r0c2-7 r0c2-8 r0c2-9 r0c4-5 r0c4-6 r0c4-7 "
      "r0c4-8 r0c4-9 r0c8-5 r0c8-6 r0c8-7 r0c8-8 r0c8-9"},
-    {"XWingOnRowsClearsItsColumns", fish(2), "r1:5@27 r4:5@27",
+    {"XWingOnRowsClearsItsColumns", applied(findFish<2>), "r1:5@27 r4:5@27",
      "r0c2-5 r2c2-5 r3c2-5 r5c2-5 r6c2-5 r7c2-5 r8c2-5 r0c7-5 r2c7-5 r3c7-5 r5c7-5 r6c7-5 r7c7-5 r8c7-5"},
-    {"XWingOnColumnsClearsItsRows", fish(2), "c1:6@35 c6:6@35",
+    {"XWingOnColumnsClearsItsRows", applied(findFish<2>), "c1:6@35 c6:6@35",
      "r3c0-6 r3c2-6 r3c3-6 r3c4-6 r3c5-6 r3c7-6 r3c8-6 r5c0-6 r5c2-6 r5c3-6 r5c4-6 r5c5-6 r5c7-6 r5c8-6"},
-    {"XWingNeedsTheSameTwoColumns", fish(2), "r1:5@27 r4:5@26", ""},
-    {"SwordfishMayHaveTwoCellsPerRow", fish(3), "r0:4@14 r3:4@47 r6:4@17",
+    {"XWingNeedsTheSameTwoColumns", applied(findFish<2>), "r1:5@27 r4:5@26", ""},
+    {"SwordfishMayHaveTwoCellsPerRow", applied(findFish<3>), "r0:4@14 r3:4@47 r6:4@17",
      "r1c1-4 r2c1-4 r4c1-4 r5c1-4 r7c1-4 r8c1-4 r1c4-4 r2c4-4 r4c4-4 r5c4-4 r7c4-4 r8c4-4 "
      "r1c7-4 r2c7-4 r4c7-4 r5c7-4 r7c7-4 r8c7-4"},
-    {"JellyfishClearsFourColumns", fish(4), "r0:4@12 r2:4@23 r4:4@34 r6:4@14",
+    {"JellyfishClearsFourColumns", applied(findFish<4>), "r0:4@12 r2:4@23 r4:4@34 r6:4@14",
      "r1c1-4 r3c1-4 r5c1-4 r7c1-4 r8c1-4 r1c2-4 r3c2-4 r5c2-4 r7c2-4 r8c2-4 "
      "r1c3-4 r3c3-4 r5c3-4 r7c3-4 r8c3-4 r1c4-4 r3c4-4 r5c4-4 r7c4-4 r8c4-4"},
     {"SkyscraperClearsCellsSeeingBothRoofs", applied(findSkyscraper), "r1:5@14 r4:5@15",
@@ -202,15 +196,22 @@ const TechniqueCase kCases[] = {
      "r5c0-1"},
     {"AlsXzClearsTheSecondCommonDigit", applied(findAlsXz), "r1c0=12 r1c4=23 r7c4=13", "r7c0-1"},
     {"AlsXzNeedsARestrictedCommonDigit", applied(findAlsXz), "r0c0=12 r1c4=23 r7c4=13", ""},
-    {"FinnedXWingClearsTheCoverCellsBesideItsFin", finned(2, false), "r1:5@27 r4:5@278", "r3c7-5 r5c7-5"},
-    {"FinnedXWingNeedsItsFinInABoxOfACoverLine", finned(2, false), "r1:5@27 r4:5@274", ""},
-    {"SashimiXWingMayMissACorner", finned(2, true), "r1:5@27 r4:5@78", "r3c7-5 r5c7-5"},
-    {"SashimiXWingIsNotAFinnedXWing", finned(2, true), "r1:5@27 r4:5@278", ""},
-    {"FinnedSwordfishClearsTheCoverCellsBesideItsFin", finned(3, false), "r0:4@14 r3:4@47 r6:4@178",
+    {"FinnedXWingClearsTheCoverCellsBesideItsFin", applied(findFish<2, Fins::Finned>), "r1:5@27 r4:5@278", "r3c7-5 r5c7-5"},
+    {"FinnedXWingNeedsItsFinInABoxOfACoverLine", applied(findFish<2, Fins::Finned>), "r1:5@27 r4:5@274", ""},
+    {"SashimiXWingMayMissACorner", applied(findFish<2, Fins::Sashimi>), "r1:5@27 r4:5@78", "r3c7-5 r5c7-5"},
+    {"SashimiXWingIsNotAFinnedXWing", applied(findFish<2, Fins::Sashimi>), "r1:5@27 r4:5@278", ""},
+    {"FinnedSwordfishClearsTheCoverCellsBesideItsFin", applied(findFish<3, Fins::Finned>), "r0:4@14 r3:4@47 r6:4@178",
      "r7c7-4 r8c7-4"},
-    {"FinnedSwordfishNeedsItsFinsInOneBox", finned(3, false), "r0:4@14 r3:4@47 r6:4@0178", ""},
-    {"SashimiSwordfishMayMissACorner", finned(3, true), "r0:4@14 r3:4@47 r6:4@78", "r7c7-4 r8c7-4"},
-    {"SashimiSwordfishIsNotAFinnedSwordfish", finned(3, true), "r0:4@14 r3:4@47 r6:4@178", ""},
+    {"FinnedSwordfishNeedsItsFinsInOneBox", applied(findFish<3, Fins::Finned>), "r0:4@14 r3:4@47 r6:4@0178", ""},
+    {"SashimiSwordfishMayMissACorner", applied(findFish<3, Fins::Sashimi>), "r0:4@14 r3:4@47 r6:4@78", "r7c7-4 r8c7-4"},
+    {"SashimiSwordfishIsNotAFinnedSwordfish", applied(findFish<3, Fins::Sashimi>), "r0:4@14 r3:4@47 r6:4@178", ""},
+    {"FinnedJellyfishClearsTheCoverCellsBesideItsFin", applied(findFish<4, Fins::Finned>),
+     "r0:4@12 r2:4@23 r4:4@34 r6:4@145", "r7c3-4 r7c4-4 r8c3-4 r8c4-4"},
+    {"FinnedJellyfishNeedsItsFinInABoxOfACoverLine", applied(findFish<4, Fins::Finned>),
+     "r0:4@12 r2:4@23 r4:4@34 r6:4@148", ""},
+    // Row 1 keeps only its column-3 cell in columns 3 to 6; its fin r1c2 shares box 1 with r2c3.
+    {"SashimiJellyfishMayMissACorner", applied(findFish<4, Fins::Sashimi>), "r0:4@12 r2:4@23 r4:4@34 r6:4@45",
+     "r1c2-4"},
     {"EmptyRectangleClearsWhereTheFarEndMeetsItsColumn", applied(findEmptyRectangle), "b0:5@136 c5:5@06",
      "r6c0-5"},
     {"EmptyRectangleNeedsTheBoxOnOneRowAndOneColumn", applied(findEmptyRectangle), "b0:5@048 c5:5@06", ""},
@@ -246,29 +247,18 @@ INSTANTIATE_TEST_SUITE_P(Positions, TechniqueOnPosition, testing::ValuesIn(kCase
                          [](const testing::TestParamInfo<TechniqueCase>& info) { return std::string(info.param.name); });
 
 TEST(Techniques, NothingIsFoundOnAnOpenBoard) {
-  const std::function<bool(CandidateGrid&)> all[] = {
-      applied(findFullHouse),        applied(findNakedSingle),
-      applied(findHiddenSingle),     applied(findPointing),
-      applied(findClaiming),         subset(true, 2),
-      subset(false, 2),              subset(true, 3),
-      subset(false, 3),              subset(true, 4),
-      subset(false, 4),              fish(2),
-      fish(3),                       fish(4),
-      finned(2, false),              finned(2, true),
-      finned(3, false),              finned(3, true),
-      applied(findSkyscraper),       applied(findTwoStringKite),
-      applied(findEmptyRectangle),   applied(findSimpleColouring),
-      applied(findXYWing),           applied(findXYZWing),
-      applied(findWWing),            rectangle(1),
-      rectangle(2),                  rectangle(4),
-      applied(findBugPlusOne),       applied(findXChain),
-      applied(findXYChain),          applied(findAlternatingChain),
-      applied(findAlsXz),            applied(findGroupedXChain),
-      applied(findGroupedAlternatingChain), applied(findContradictionForcing),
-      applied(findCellForcing),      applied(findRegionForcing)};
-  for (size_t i = 0; i < std::size(all); ++i) {
+  for (int i = 0; i < kTechniqueCount; ++i) {
+    const TechniqueRow& row = techniqueTable()[i];
+    if (!row.find) continue;
     CandidateGrid g;
-    EXPECT_FALSE(all[i](g)) << "technique " << i;
+    Step s;
+    EXPECT_FALSE(row.find(g, s)) << row.en;
+  }
+  // The sizes the rater leaves out.
+  for (Finder find : {findFish<4, Fins::Finned>, findFish<4, Fins::Sashimi>}) {
+    CandidateGrid g;
+    Step s;
+    EXPECT_FALSE(find(g, s));
   }
 }
 
@@ -290,7 +280,7 @@ TEST_P(Explanation, NamesTheHousesAndCellsCountedFromOne) {
 }
 
 const ExplanationCase kExplanations[] = {
-    {"XWing", [](const CandidateGrid& g, Step& s) { return findFish(g, s, 2); }, "r1:5@27 r4:5@27 c2:5@14 c7:5@147",
+    {"XWing", findFish<2>, "r1:5@27 r4:5@27 c2:5@14 c7:5@147",
      "The 5s of rows 2 and 5 lie only in columns 3 and 8, one in each, so 5 leaves r8c8.",
      "第2、5行的 5 都只在第3、8列中，所以 r8c8 删去 5。"},
     {"ContradictionForcing", findContradictionForcing, "r0c0=12 r0c1=13 r0c2=13",

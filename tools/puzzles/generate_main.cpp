@@ -50,7 +50,7 @@ class CandidateWindow {
       Rating rating = HumanRater::rate(made.candidate.record.puzzle);
       // Every shipped puzzle must be explained to its end by named techniques: one that still needs
       // trial is skipped like a duplicate, which keeps the file a function of the seed.
-      made.candidate.level = rating.uses[static_cast<int>(Technique::Trial)] > 0 ? -1 : rating.level;
+      made.candidate.level = rating.level > kCrazy ? -1 : rating.level;
       made.ready = true;
       std::lock_guard lock(m_mutex);
       m_slots[k % kWindow] = made;

@@ -1,0 +1,282 @@
+// A forcing net: placements and strikes forced by one assumption, each with what it rests on.
+#include "logic/ForcingNet.h"
+
+#include "logic/StepText.h"
+
+#include <algorithm>
+
+namespace logic {
+
+namespace {
+
+int indexIn(int house, int cell) {
+  if (house < 9) return colOf(cell);
+  if (house < 18) return rowOf(cell);
+  return (rowOf(cell) % 3) * 3 + colOf(cell) % 3;
+}
+
+}  // namespace
+
+ForcingNet::ForcingNet(const CandidateGrid& g, NetRules rules) : m_rules(rules) {
+  for (int c = 0; c < kCells; ++c) {
+    m_cand[c] = g.candidates(c);
+    m_value[c] = static_cast<std::uint8_t>(g.value(c));
+  }
+  m_startCand = m_cand;
+  for (int h = 0; h < kHouses; ++h) {
+    m_placedIn[h] = 0;
+    for (int c : kGeometry.houses[h])
+      if (g.value(c)) m_placedIn[h] |= digitBit(g.value(c));
+    for (int d = 1; d <= 9; ++d) m_pos[h][d - 1] = g.positionsIn(h, d);
+  }
+  m_removedBy.fill(-1);
+}
+
+ForcingNet::ForcingNet(const ForcingNet& outer, NetRules rules)
+    : m_rules(rules), m_startCand(outer.m_cand), m_cand(outer.m_cand), m_value(outer.m_value),
+      m_placedIn(outer.m_placedIn) {
+  std::copy(&outer.m_pos[0][0], &outer.m_pos[0][0] + kHouses * 9, &m_pos[0][0]);
+  m_removedBy.fill(-1);
+}
+
+void ForcingNet::assume(int cell, int digit) {
+  if (!m_events.empty() || !(m_cand[cell] & digitBit(digit))) return;
+  place(cell, digit, Reason::Assumed, -1, {});
+  propagate();
+}
+
+int ForcingNet::causeOf(int cell, int digit) const {
+  int i = cell * 9 + digit - 1;
+  return m_removedBy[i] >= 0 ? m_removedBy[i] : -1 - i;
+}
+
+int ForcingNet::addEvent(Event e, const std::vector<int>& causes) {
+  e.causeBegin = static_cast<int>(m_causes.size());
+  m_causes.insert(m_causes.end(), causes.begin(), causes.end());
+  e.causeEnd = static_cast<int>(m_causes.size());
+  m_events.push_back(e);
+  return static_cast<int>(m_events.size()) - 1;
+}
+
+void ForcingNet::place(int cell, int digit, Reason why, int house, const std::vector<int>& causes) {
+  int index = addEvent(Event{true, cell, digit, why, house, -1, 0, 0}, causes);
+  m_value[cell] = static_cast<std::uint8_t>(digit);
+  for (int h : kGeometry.cellHouses[cell]) m_placedIn[h] |= digitBit(digit);
+  for (int d = 1; d <= 9; ++d) remove(cell, d, index);
+  for (int p : kGeometry.peers[cell]) remove(p, digit, index);
+}
+
+void ForcingNet::remove(int cell, int digit, int by) {
+  std::uint16_t bit = digitBit(digit);
+  if (!(m_cand[cell] & bit)) return;
+  m_cand[cell] &= static_cast<std::uint16_t>(~bit);
+  m_removedBy[cell * 9 + digit - 1] = by;
+  if (m_value[cell] == 0) {
+    if (m_cand[cell] == 0 && !broken()) m_brokenCell = cell;
+    if (bitCount(m_cand[cell]) == 1) m_pending.push_back({cell, -1, 0});
+  }
+  for (int h : kGeometry.cellHouses[cell]) {
+    std::uint16_t& pos = m_pos[h][digit - 1];
+    pos &= static_cast<std::uint16_t>(~(1u << indexIn(h, cell)));
+    if (m_placedIn[h] & bit) continue;
+    if (pos == 0 && !broken()) {
+      m_brokenHouse = h;
+      m_brokenDigit = digit;
+    }
+    if (bitCount(pos) == 1) m_pending.push_back({-1, h, digit});
+  }
+}
+
+void ForcingNet::runSingles() {
+  std::vector<int> causes;
+  for (; m_next < m_pending.size() && !broken(); ++m_next) {
+    Pending p = m_pending[m_next];
+    causes.clear();
+    if (p.house < 0) {
+      if (m_value[p.cell] != 0 || bitCount(m_cand[p.cell]) != 1) continue;
+      int v = __builtin_ctz(m_cand[p.cell]) + 1;
+      for (int d = 1; d <= 9; ++d)
+        if (d != v) causes.push_back(causeOf(p.cell, d));
+      place(p.cell, v, Reason::Naked, -1, causes);
+    } else {
+      std::uint16_t pos = m_pos[p.house][p.digit - 1];
+      if ((m_placedIn[p.house] & digitBit(p.digit)) || bitCount(pos) != 1) continue;
+      int at = kGeometry.houses[p.house][__builtin_ctz(pos)];
+      for (int c : kGeometry.houses[p.house])
+        if (c != at) causes.push_back(causeOf(c, p.digit));
+      place(at, p.digit, Reason::Hidden, p.house, causes);
+    }
+  }
+}
+
+bool ForcingNet::lockedPass() {
+  bool any = false;
+  std::vector<int> causes;
+  for (int box = 18; box < kHouses && !broken(); ++box) {
+    for (int d = 1; d <= 9 && !broken(); ++d) {
+      if (m_placedIn[box] & digitBit(d)) continue;
+      for (int line = 0; line < 18; ++line) {
+        CellSet meet = kGeometry.houseSet[box] & kGeometry.houseSet[line];
+        if (!meet) continue;
+        // Pointing: the box's d all on this line; claiming: the line's d all in this box.
+        for (int kind = 0; kind < 2; ++kind) {
+          int from = kind == 0 ? box : line;
+          int to = kind == 0 ? line : box;
+          CellSet inFrom = 0;
+          for (int j = 0; j < 9; ++j)
+            if (m_pos[from][d - 1] & (1u << j)) inFrom |= cellBit(kGeometry.houses[from][j]);
+          if (!inFrom || (inFrom & ~meet)) continue;
+          CellSet victims = 0;
+          for (int j = 0; j < 9; ++j)
+            if (m_pos[to][d - 1] & (1u << j)) victims |= cellBit(kGeometry.houses[to][j]);
+          victims &= ~meet;
+          if (!victims) continue;
+          causes.clear();
+          for (int c : kGeometry.houses[from])
+            if (!(cellBit(c) & meet)) causes.push_back(causeOf(c, d));
+          for (; victims && !broken(); victims &= victims - 1) {
+            int v = lowestCell(victims);
+            int e = addEvent(Event{false, v, d, Reason::Locked, to, from, 0, 0}, causes);
+            remove(v, d, e);
+          }
+          any = true;
+          runSingles();
+          if (broken()) return true;
+        }
+      }
+    }
+  }
+  return any;
+}
+
+bool ForcingNet::nestedPass() {
+  bool any = false;
+  NetRules inner{m_rules.locked, m_rules.depth - 1};
+  for (int c = 0; c < kCells && !broken(); ++c) {
+    if (m_value[c]) continue;
+    for (int d = 1; d <= 9 && !broken(); ++d) {
+      if (!(m_cand[c] & digitBit(d))) continue;
+      ForcingNet n(*this, inner);
+      n.assume(c, d);
+      if (!n.broken()) continue;
+      // The inner net's contradiction rests on candidates this net had struck: those strikes
+      // are what the elimination rests on here.
+      std::vector<int> causes;
+      std::vector<int> steps = n.trace(n.contradictionCauses());
+      auto addFrom = [&](int from, int to) {
+        for (int k = from; k < to; ++k) {
+          int code = n.m_causes[k];
+          if (code < 0) causes.push_back(causeOf((-1 - code) / 9, (-1 - code) % 9 + 1));
+        }
+      };
+      for (int s : steps) addFrom(n.m_events[s].causeBegin, n.m_events[s].causeEnd);
+      for (int code : n.contradictionCauses())
+        if (code < 0) causes.push_back(causeOf((-1 - code) / 9, (-1 - code) % 9 + 1));
+      std::sort(causes.begin(), causes.end());
+      causes.erase(std::unique(causes.begin(), causes.end()), causes.end());
+      m_nestedWhy.emplace_back(n.contradictionEn(), n.contradictionZh());
+      int e = addEvent(Event{false, c, d, Reason::Nested, -1, static_cast<int>(m_nestedWhy.size()) - 1, 0, 0}, causes);
+      remove(c, d, e);
+      runSingles();
+      any = true;
+    }
+  }
+  return any;
+}
+
+void ForcingNet::propagate() {
+  while (true) {
+    runSingles();
+    if (broken()) return;
+    if (m_rules.locked && lockedPass()) continue;
+    if (broken()) return;
+    if (m_rules.depth > 0 && nestedPass()) continue;
+    return;
+  }
+}
+
+std::vector<int> ForcingNet::placementCauses(int cell) const {
+  for (std::size_t i = 0; i < m_events.size(); ++i)
+    if (m_events[i].place && m_events[i].cell == cell) return {static_cast<int>(i)};
+  return {};
+}
+
+std::vector<int> ForcingNet::removalCauses(int cell, int digit) const { return {causeOf(cell, digit)}; }
+
+std::vector<int> ForcingNet::contradictionCauses() const {
+  std::vector<int> out;
+  if (m_brokenCell >= 0) {
+    for (int d = 1; d <= 9; ++d) out.push_back(causeOf(m_brokenCell, d));
+  } else if (m_brokenHouse >= 0) {
+    for (int c : kGeometry.houses[m_brokenHouse]) out.push_back(causeOf(c, m_brokenDigit));
+  }
+  return out;
+}
+
+std::string ForcingNet::contradictionEn() const {
+  if (m_brokenCell >= 0) return cellName(m_brokenCell) + " has no candidate left";
+  return houseEn(m_brokenHouse) + " has no place left for the " + std::to_string(m_brokenDigit);
+}
+
+std::string ForcingNet::contradictionZh() const {
+  if (m_brokenCell >= 0) return cellName(m_brokenCell) + " 没有候选数了";
+  return houseZh(m_brokenHouse) + "已无处可放 " + std::to_string(m_brokenDigit);
+}
+
+std::vector<int> ForcingNet::trace(const std::vector<int>& causes) const {
+  std::vector<bool> needed(m_events.size(), false);
+  std::vector<int> stack;
+  for (int c : causes)
+    if (c >= 0) stack.push_back(c);
+  while (!stack.empty()) {
+    int i = stack.back();
+    stack.pop_back();
+    if (needed[i]) continue;
+    needed[i] = true;
+    for (int k = m_events[i].causeBegin; k < m_events[i].causeEnd; ++k)
+      if (m_causes[k] >= 0) stack.push_back(m_causes[k]);
+  }
+  std::vector<int> out;
+  for (std::size_t i = 1; i < m_events.size(); ++i)
+    if (needed[i]) out.push_back(static_cast<int>(i));
+  return out;
+}
+
+std::string ForcingNet::claimEn(int step) const {
+  const Event& e = m_events[step];
+  return logic::claimEn(e.cell, e.digit, e.place);
+}
+
+std::string ForcingNet::claimZh(int step) const {
+  const Event& e = m_events[step];
+  return logic::claimZh(e.cell, e.digit, e.place);
+}
+
+std::string ForcingNet::lineEn(int step) const {
+  const Event& e = m_events[step];
+  std::string d = std::to_string(e.digit);
+  switch (e.reason) {
+    case Reason::Assumed: return "assume " + claimEn(step);
+    case Reason::Naked: return claimEn(step) + " (its only candidate left)";
+    case Reason::Hidden: return claimEn(step) + " (the only place left for " + d + " in " + houseEn(e.house) + ")";
+    case Reason::Locked:
+      return claimEn(step) + " (the " + d + "s of " + houseEn(e.other) + " lie in " + houseEn(e.house) + ")";
+    case Reason::Nested: return claimEn(step) + " (if it were, " + m_nestedWhy[e.other].first + ")";
+  }
+  return claimEn(step);
+}
+
+std::string ForcingNet::lineZh(int step) const {
+  const Event& e = m_events[step];
+  std::string d = std::to_string(e.digit);
+  switch (e.reason) {
+    case Reason::Assumed: return "假设 " + claimZh(step);
+    case Reason::Naked: return claimZh(step) + "（仅剩的候选数）";
+    case Reason::Hidden: return claimZh(step) + "（" + houseZh(e.house) + "中 " + d + " 仅剩的位置）";
+    case Reason::Locked: return claimZh(step) + "（" + houseZh(e.other) + "的 " + d + " 都在" + houseZh(e.house) + "）";
+    case Reason::Nested: return claimZh(step) + "（否则 " + m_nestedWhy[e.other].second + "）";
+  }
+  return claimZh(step);
+}
+
+}  // namespace logic
