@@ -1,6 +1,8 @@
-// Time to a hint: the explained steps to the next placement from positions of the shipped puzzles,
-// per level, median and worst; beside the exhaustive solver on the same positions, the cost of a
+// Time to a hint: the explained steps to the next placement from every position along the solves of
+// the shipped puzzles, per level (level 5: the famous hard puzzles), median and worst, and the
+// worst position's 81 digits; beside the exhaustive solver on the same positions, the cost of a
 // hint that only fills in a cell.
+#include "FamousPuzzles.h"
 #include "logic/Explainer.h"
 #include "logic/GridSolver.h"
 #include "logic/HumanRater.h"
@@ -27,27 +29,37 @@ const puzzles::LevelTables& shippedPuzzles() {
   return levels;
 }
 
-// Every few placements along each puzzle's solve, as a player who fills cells in the rater's order
-// would ask for a hint there; the start position always.
-constexpr int kEveryPlacements = 8;
+// Every position along each puzzle's solve, as a player who fills cells in the rater's order would
+// ask for a hint there: the start, then the board after each step that placed a digit.
+std::vector<logic::Grid> positionsAlong(const logic::Grid& puzzle) {
+  std::vector<logic::Step> steps;
+  logic::HumanRater::rate(puzzle, &steps);
+  std::vector<logic::Grid> out{puzzle};
+  logic::Grid g = puzzle;
+  for (const logic::Step& s : steps) {
+    if (s.placements.empty()) continue;
+    for (const logic::Mark& m : s.placements) g[logic::cellIndex(m)] = static_cast<std::uint8_t>(m.digit);
+    if (std::count(g.begin(), g.end(), 0) > 0) out.push_back(g);
+  }
+  return out;
+}
 
 // Made once per level: finding them means rating every puzzle of the level.
 const std::vector<logic::Grid>& positions(int level) {
-  static std::vector<logic::Grid> cache[logic::kLevelCount];
+  static std::vector<logic::Grid> cache[logic::kLevelCount + 1];
   std::vector<logic::Grid>& out = cache[level];
   if (!out.empty()) return out;
-  for (const auto& row : shippedPuzzles()[level]) {
-    std::vector<logic::Step> steps;
-    logic::HumanRater::rate(row.puzzle, &steps);
-    logic::Grid g = row.puzzle;
-    out.push_back(g);
-    int placed = 0;
-    for (const logic::Step& s : steps) {
-      for (const logic::Mark& m : s.placements) g[logic::cellIndex(m)] = static_cast<std::uint8_t>(m.digit);
-      placed += static_cast<int>(s.placements.size());
-      if (!s.placements.empty() && placed % kEveryPlacements == 0 && placed < 60) out.push_back(g);
+  if (level == logic::kLevelCount) {
+    for (const logic::FamousPuzzle& p : logic::kFamousPuzzles) {
+      logic::Grid puzzle{};
+      for (int i = 0; i < logic::kCells; ++i)
+        puzzle[i] = static_cast<std::uint8_t>(p.grid[i] >= '1' && p.grid[i] <= '9' ? p.grid[i] - '0' : 0);
+      for (const logic::Grid& g : positionsAlong(puzzle)) out.push_back(g);
     }
+    return out;
   }
+  for (const auto& row : shippedPuzzles()[level])
+    for (const logic::Grid& g : positionsAlong(row.puzzle)) out.push_back(g);
   return out;
 }
 
@@ -55,13 +67,20 @@ template <typename Call>
 void timeEach(benchmark::State& state, Call call) {
   const std::vector<logic::Grid>& grids = positions(static_cast<int>(state.range(0)));
   std::vector<double> ms;
+  std::size_t worst = 0;
   for (auto _ : state) {
     ms.clear();
-    for (const logic::Grid& g : grids) {
+    for (std::size_t i = 0; i < grids.size(); ++i) {
       auto t0 = std::chrono::steady_clock::now();
-      call(g);
+      call(grids[i]);
       ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      if (ms.back() > ms[worst]) worst = i;
     }
+  }
+  if (!grids.empty()) {
+    std::string digits;
+    for (std::uint8_t d : grids[worst]) digits += static_cast<char>('0' + d);
+    state.SetLabel("worst at " + digits);
   }
   std::sort(ms.begin(), ms.end());
   state.counters["positions"] = static_cast<double>(ms.size());
@@ -85,7 +104,7 @@ void BM_SolverFillsACell(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TimeToHint)->DenseRange(0, 4)->ArgName("level")->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SolverFillsACell)->DenseRange(0, 4)->ArgName("level")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimeToHint)->DenseRange(0, 5)->ArgName("level")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolverFillsACell)->DenseRange(0, 5)->ArgName("level")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -60,6 +60,14 @@ void describe(const CandidateGrid& g, Als& a) {
   }
 }
 
+// "r5c7 holds {1,2}" / "r5c7 and r5c8 hold {1,2,3}", and the Chinese "r5c7 含 {1,2}".
+std::string holdsEn(const std::vector<int>& cells, std::uint16_t digits) {
+  return cellListEn(cells) + (cells.size() == 1 ? " holds " : " hold ") + digitSet(digits);
+}
+std::string holdsZh(const std::vector<int>& cells, std::uint16_t digits) {
+  return cellListZh(cells) + " 含 " + digitSet(digits);
+}
+
 }  // namespace
 
 bool findAlsXz(const CandidateGrid& g, Step& s) {
@@ -95,13 +103,13 @@ bool findAlsXz(const CandidateGrid& g, Step& s) {
         std::uint16_t zs = static_cast<std::uint16_t>(common & ~digitBit(x));
         std::vector<int> ca = cellsOf(a.cells);
         std::vector<int> cb = cellsOf(b.cells);
+        std::string zEn = bitCount(zs) == 1 ? "the " + digitListEn(zs) + " lies" : "each of " + digitListEn(zs) + " lies";
         finishWithEliminations(
             s,
-            cellListEn(ca) + " hold " + digitListEn(a.digits) + " and " + cellListEn(cb) + " hold " +
-                digitListEn(b.digits) + ", each one digit more than cells; they cannot both take the " + xd +
-                ", so the " + digitListEn(zs) + " lies in one of them",
-            cellListZh(ca) + " 含 " + digitListZh(a.digits) + "，" + cellListZh(cb) + " 含 " + digitListZh(b.digits) +
-                "，各比格数多一个数；二者不能都有 " + xd + "，所以 " + digitListZh(zs) + " 必在其中一组内");
+            holdsEn(ca, a.digits) + " and " + holdsEn(cb, b.digits) + ", each set one digit more than its cells; they cannot both take the " +
+                xd + ", so " + zEn + " in one of them",
+            holdsZh(ca, a.digits) + "，" + holdsZh(cb, b.digits) + "，每组的数都比格多一个；二者不能都有 " + xd + "，所以 " +
+                digitListZh(zs) + " 各自必在其中一组内");
         return true;
       }
     }

@@ -1,8 +1,12 @@
-// Chains of alternating strong and weak links: X-Chain (one digit), XY-Chain (pair cells) and the
-// general alternating inference chain over every candidate.
+// Chains of alternating strong and weak links, one search for every kind: X-Chains (one digit),
+// XY-Chains (pair cells), alternating inference chains over every candidate, and the grouped forms
+// whose nodes may be two or three cells where a box meets a line ("one of r1c1 and r1c2 is 5").
+// A plain chain is a grouped chain whose groups hold one cell; what the node filter lets in, and
+// which links join them, is all that tells the kinds apart.
 #include "logic/StepText.h"
 #include "logic/Techniques.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -10,175 +14,261 @@ namespace logic {
 
 namespace {
 
-enum class ChainKind { SingleDigit, PairCells, Any };
+// What a chain may use.
+enum LinkKind : unsigned {
+  kHouseLinks = 1,     // the only two places of a digit in a house (groups count as one place)
+  kCellLinks = 2,      // the only two digits of a cell, and any two digits of one cell as a weak link
+  kPairCellsOnly = 4,  // nodes only in cells with two candidates
+  kGroups = 8,         // nodes of two or three cells where a box meets a line
+};
 
-constexpr int kNodes = kCells * 9;
-constexpr int kMaxStrong = 4;  // one inside the cell, one per house
+struct Node {
+  int digit;
+  CellSet cells;
+  CellSet seenByAll;  // cells outside the node that see every cell of it
+  int cell;           // the cell of a one-cell node, -1 for a group
+};
 
-int nodeOf(int cell, int digit) { return cell * 9 + digit - 1; }
-int cellOfNode(int n) { return n / 9; }
-int digitOfNode(int n) { return n % 9 + 1; }
-
-// One search over the board as it stands: strong links are fixed per board, weak links are
-// walked on the fly from the pencil marks.
 class ChainSearch {
  public:
-  ChainSearch(const CandidateGrid& g, Step& s, ChainKind kind) : m_g(g), m_s(s), m_kind(kind) { buildStrongLinks(); }
+  ChainSearch(const CandidateGrid& g, Step& s, unsigned kinds) : m_g(g), m_s(s), m_kinds(kinds) {
+    buildNodes();
+    buildStrongLinks();
+  }
 
-  // Searches chains from every start candidate in board order and describes the first one that
-  // strikes or places something.
+  // Searches chains from every node in board order and describes the first one that strikes or
+  // places something.
   bool run() {
-    for (int start = 0; start < kNodes; ++start) {
-      if (m_strongCount[start] == 0) continue;
+    int count = static_cast<int>(m_nodes.size());
+    m_from.assign(count * 2, -2);
+    m_stamp.assign(count * 2, 0);
+    for (int start = 0; start < count; ++start) {
+      if (m_strong[start].empty()) continue;
       if (searchFrom(start)) return true;
     }
     return false;
   }
 
  private:
-  bool isNode(int cell, int digit) const {
-    if (!m_g.has(cell, digit)) return false;
-    return m_kind != ChainKind::PairCells || bitCount(m_g.candidates(cell)) == 2;
+  bool has(unsigned kind) const { return (m_kinds & kind) != 0; }
+
+  int addNode(int digit, CellSet cells) {
+    Node n{digit, cells, ~CellSet{0}, cellCount(cells) == 1 ? lowestCell(cells) : -1};
+    for (CellSet m = cells; m; m &= m - 1) n.seenByAll &= kGeometry.peerSet[lowestCell(m)];
+    n.seenByAll &= ~cells;
+    m_nodes.push_back(n);
+    return static_cast<int>(m_nodes.size()) - 1;
   }
 
-  void addStrong(int a, int b) {
-    if (m_strongCount[a] < kMaxStrong) m_strong[a][m_strongCount[a]++] = static_cast<std::int16_t>(b);
+  void buildNodes() {
+    for (int c = 0; c < kCells; ++c) {
+      m_cellNode[c].fill(-1);
+      if (has(kPairCellsOnly) && bitCount(m_g.candidates(c)) != 2) continue;
+      for (int d = 1; d <= 9; ++d)
+        if (m_g.has(c, d)) m_cellNode[c][d - 1] = addNode(d, cellBit(c));
+    }
+    if (!has(kGroups)) return;
+    for (int d = 1; d <= 9; ++d) {
+      CellSet all = m_g.cellsWith(d);
+      for (int box = 18; box < kHouses; ++box) {
+        for (int line = 0; line < 18; ++line) {
+          CellSet part = all & kGeometry.houseSet[box] & kGeometry.houseSet[line];
+          if (cellCount(part) >= 2) m_groups[d - 1].push_back(addNode(d, part));
+        }
+      }
+    }
+  }
+
+  void linkStrong(int a, int b) {
+    for (int k : m_strong[a])
+      if (k == b) return;  // two cells can share a line and a box; one link is enough
+    m_strong[a].push_back(b);
+    m_strong[b].push_back(a);
   }
 
   void buildStrongLinks() {
-    for (int n = 0; n < kNodes; ++n) m_strongCount[n] = 0;
-    if (m_kind != ChainKind::SingleDigit) {
+    m_strong.assign(m_nodes.size(), {});
+    if (has(kCellLinks)) {
       for (int c = 0; c < kCells; ++c) {
         std::uint16_t m = m_g.candidates(c);
         if (bitCount(m) != 2) continue;
-        int d1 = __builtin_ctz(m) + 1;
-        int d2 = __builtin_ctz(m & (m - 1)) + 1;
-        addStrong(nodeOf(c, d1), nodeOf(c, d2));
-        addStrong(nodeOf(c, d2), nodeOf(c, d1));
+        linkStrong(m_cellNode[c][__builtin_ctz(m)], m_cellNode[c][__builtin_ctz(m & (m - 1))]);
       }
     }
-    if (m_kind != ChainKind::PairCells) {
-      for (int h = 0; h < kHouses; ++h) {
-        for (int d = 1; d <= 9; ++d) {
-          std::uint16_t pos = m_g.positionsIn(h, d);
-          if (bitCount(pos) != 2) continue;
-          int a = kGeometry.houses[h][__builtin_ctz(pos)];
-          int b = kGeometry.houses[h][__builtin_ctz(pos & (pos - 1))];
-          // Two cells can share a line and a box; one link between them is enough.
-          bool known = false;
-          for (int i = 0; i < m_strongCount[nodeOf(a, d)]; ++i)
-            known |= m_strong[nodeOf(a, d)][i] == nodeOf(b, d);
-          if (known) continue;
-          addStrong(nodeOf(a, d), nodeOf(b, d));
-          addStrong(nodeOf(b, d), nodeOf(a, d));
+    if (!has(kHouseLinks)) return;
+    for (int h = 0; h < kHouses; ++h) {
+      for (int d = 1; d <= 9; ++d) {
+        CellSet all = m_g.cellsWith(d) & kGeometry.houseSet[h];
+        if (cellCount(all) < 2) continue;
+        // Two nodes of the house that split its cells for d between them are strongly linked.
+        std::vector<int> inHouse;
+        for (CellSet m = all; m; m &= m - 1)
+          if (m_cellNode[lowestCell(m)][d - 1] >= 0) inHouse.push_back(m_cellNode[lowestCell(m)][d - 1]);
+        for (int gi : m_groups[d - 1])
+          if ((m_nodes[gi].cells & ~all) == 0) inHouse.push_back(gi);
+        for (std::size_t i = 0; i < inHouse.size(); ++i) {
+          for (std::size_t j = i + 1; j < inHouse.size(); ++j) {
+            const Node& a = m_nodes[inHouse[i]];
+            const Node& b = m_nodes[inHouse[j]];
+            if ((a.cells & b.cells) || (a.cells | b.cells) != all) continue;
+            linkStrong(inHouse[i], inHouse[j]);
+          }
         }
       }
     }
   }
 
+  // The nodes a true node rules out: the same digit in every node it sees whole, and, for a cell,
+  // its other digits.
+  template <typename Visit>
+  void forEachWeak(int node, Visit&& visit) const {
+    const Node& n = m_nodes[node];
+    if (has(kCellLinks) && !has(kPairCellsOnly) && n.cell >= 0) {
+      for (int d = 1; d <= 9; ++d)
+        if (d != n.digit && m_cellNode[n.cell][d - 1] >= 0) visit(m_cellNode[n.cell][d - 1]);
+    }
+    for (CellSet m = n.seenByAll & m_g.cellsWith(n.digit); m; m &= m - 1) {
+      int other = m_cellNode[lowestCell(m)][n.digit - 1];
+      if (other >= 0) visit(other);
+    }
+    for (int gi : m_groups[n.digit - 1])
+      if (gi != node && (m_nodes[gi].cells & ~n.seenByAll) == 0) visit(gi);
+  }
+
+  // Whether the claim "node is truth" contradicts a claim earlier on the path ending in state
+  // `from`; returns that earlier state, or -1.
+  int clashOnPath(int node, bool truth, int from) const {
+    const Node& n = m_nodes[node];
+    for (int st = from; st >= 0; st = m_from[st]) {
+      int other = st / 2;
+      bool otherTrue = st % 2 == 1;
+      if (other == node && otherTrue != truth) return st;
+      if (!truth || !otherTrue || n.cell < 0 || m_nodes[other].cell < 0) continue;
+      const Node& o = m_nodes[other];
+      if (o.cell == n.cell || (o.digit == n.digit && sees(o.cell, n.cell))) return st;
+    }
+    return -1;
+  }
+
   // Breadth-first from "start is false": a strong link makes its far end true, a weak link makes its
-  // far end false. Every candidate reached as true closes a chain start = ... = end. States are
-  // node * 2 + (1 when the node is true); each remembers the state it was reached from.
+  // far end false. States are node * 2 + (1 when the node is true); each remembers the state it was
+  // reached from. A node reached as true closes a chain start ... end: one of them is true. A claim
+  // that contradicts an earlier one on its path proves the start true.
   bool searchFrom(int start) {
-    ++m_stamp;
-    int head = 0;
-    int tail = 0;
-    m_queue[tail++] = start * 2;
-    m_seenFalse[start] = m_stamp;
-    m_from[start * 2] = -1;
-    while (head < tail) {
-      int state = m_queue[head++];
+    ++m_round;
+    std::vector<int> queue{start * 2};
+    reach(start * 2, -1);
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+      int state = queue[head];
       int node = state / 2;
-      if (state % 2 == 0) {
-        for (int i = 0; i < m_strongCount[node]; ++i) {
-          int next = m_strong[node][i];
-          if (m_seenTrue[next] == m_stamp) continue;
-          m_seenTrue[next] = m_stamp;
-          m_from[next * 2 + 1] = state;
-          if (conclude(start, next)) return true;
-          m_queue[tail++] = next * 2 + 1;
+      bool isTrue = state % 2 == 1;
+      bool done = false;
+      auto step = [&](int next) {
+        int nextState = next * 2 + (isTrue ? 0 : 1);
+        if (done || m_stamp[nextState] == m_round) return;
+        reach(nextState, state);
+        // Coming back to the start as true is the loop conclude() places; not a clash.
+        int clash = next == start ? -1 : clashOnPath(next, !isTrue, state);
+        if (clash >= 0 && m_nodes[start].cell >= 0) {
+          m_s.placements.push_back(markAt(m_nodes[start].cell, m_nodes[start].digit));
+          explain(nextState, clash);
+          done = true;
+          return;
         }
+        if (clash >= 0) return;
+        if (!isTrue && conclude(start, next)) {
+          explain(nextState, -1);
+          done = true;
+          return;
+        }
+        queue.push_back(nextState);
+      };
+      if (isTrue) {
+        forEachWeak(node, step);
       } else {
-        int cell = cellOfNode(node);
-        int digit = digitOfNode(node);
-        if (m_kind == ChainKind::Any) {
-          for (int d = 1; d <= 9; ++d) {
-            if (d == digit || !m_g.has(cell, d)) continue;
-            reachFalse(nodeOf(cell, d), state, tail);
-          }
-        }
-        for (int p : kGeometry.peers[cell]) {
-          if (isNode(p, digit)) reachFalse(nodeOf(p, digit), state, tail);
-        }
+        for (int next : m_strong[node]) step(next);
       }
+      if (done) return true;
     }
     return false;
   }
 
-  void reachFalse(int next, int from, int& tail) {
-    if (m_seenFalse[next] == m_stamp) return;
-    m_seenFalse[next] = m_stamp;
-    m_from[next * 2] = from;
-    m_queue[tail++] = next * 2;
+  void reach(int state, int from) {
+    m_stamp[state] = m_round;
+    m_from[state] = from;
   }
 
-  // One of a and b is true: strike every candidate that conflicts with both, or place a when its
+  // One of the nodes a and b is true: strike what conflicts with both, or place a when its
   // falsehood implied itself.
-  bool conclude(int a, int b) {
-    int ca = cellOfNode(a);
-    int da = digitOfNode(a);
-    int cb = cellOfNode(b);
-    int db = digitOfNode(b);
-    if (a == b) {
-      m_s.placements.push_back(markAt(ca, da));
-    } else if (ca == cb) {
-      for (int d = 1; d <= 9; ++d)
-        if (d != da && d != db) strike(m_g, m_s, ca, d);
-    } else if (da == db) {
-      strikeAll(m_g, m_s, kGeometry.peerSet[ca] & kGeometry.peerSet[cb] & m_g.cellsWith(da), da);
-    } else if (sees(ca, cb)) {
-      strike(m_g, m_s, ca, db);
-      strike(m_g, m_s, cb, da);
+  bool conclude(int ia, int ib) {
+    const Node& a = m_nodes[ia];
+    const Node& b = m_nodes[ib];
+    if (ia == ib) {
+      if (a.cell < 0) return false;
+      m_s.placements.push_back(markAt(a.cell, a.digit));
+      return true;
     }
-    if (m_s.placements.empty() && m_s.eliminations.empty()) return false;
-    explain(b * 2 + 1);
-    return true;
+    if (a.digit == b.digit) return strikeAll(m_g, m_s, a.seenByAll & b.seenByAll & m_g.cellsWith(a.digit), a.digit);
+    if (a.cell >= 0 && a.cell == b.cell) {
+      for (int d = 1; d <= 9; ++d)
+        if (d != a.digit && d != b.digit) strike(m_g, m_s, a.cell, d);
+      return !m_s.eliminations.empty();
+    }
+    // A cell of one node that sees the whole other node cannot hold the other node's digit.
+    if (a.cell >= 0 && (b.seenByAll & cellBit(a.cell))) strike(m_g, m_s, a.cell, b.digit);
+    if (b.cell >= 0 && (a.seenByAll & cellBit(b.cell))) strike(m_g, m_s, b.cell, a.digit);
+    return !m_s.eliminations.empty();
   }
 
-  // Writes the chain that ends in state `end`, from its start, and what it proves.
-  void explain(int end) {
+  Claim claim(int node, bool holds) const {
+    const Node& n = m_nodes[node];
+    if (n.cell >= 0) return {claimEn(n.cell, n.digit, holds), claimZh(n.cell, n.digit, holds)};
+    std::vector<int> cells = cellsOf(n.cells);
+    std::string d = std::to_string(n.digit);
+    if (holds) return {"one of " + cellListEn(cells) + " is " + d, cellListZh(cells) + " 中有一个是 " + d};
+    return {"none of " + cellListEn(cells) + " is " + d, cellListZh(cells) + " 都不是 " + d};
+  }
+
+  // Writes the chain that ends in state `end`, from its start, and what it proves; clash is the
+  // earlier state the end contradicts, or -1.
+  void explain(int end, int clash) {
     std::vector<int> states;
     for (int st = end; st >= 0; st = m_from[st]) states.push_back(st);
     std::vector<Claim> chain;
-    for (size_t i = states.size(); i-- > 0;) {
+    for (std::size_t i = states.size(); i-- > 0;) {
       int node = states[i] / 2;
-      bool holds = states[i] % 2 == 1;
-      addPattern(m_g, m_s, cellBit(cellOfNode(node)), digitBit(digitOfNode(node)));
-      chain.push_back(claim(node, holds));
+      addPattern(m_g, m_s, m_nodes[node].cells, digitBit(m_nodes[node].digit));
+      chain.push_back(claim(node, states[i] % 2 == 1));
     }
-    explainChain(m_s, chain, claim(states.back() / 2, true), claim(end / 2, true));
-  }
-
-  static Claim claim(int node, bool holds) {
-    return {claimEn(cellOfNode(node), digitOfNode(node), holds), claimZh(cellOfNode(node), digitOfNode(node), holds)};
+    Claim start = claim(states.back() / 2, true);
+    if (clash >= 0) {
+      Claim earlier = claim(clash / 2, clash % 2 == 1);
+      explainChain(m_s, chain, start, chain.back(), &earlier);
+    } else {
+      explainChain(m_s, chain, start, claim(end / 2, true));
+    }
   }
 
   const CandidateGrid& m_g;
   Step& m_s;
-  ChainKind m_kind;
-  std::int16_t m_strong[kNodes][kMaxStrong];
-  std::uint8_t m_strongCount[kNodes];
-  int m_seenTrue[kNodes] = {};
-  int m_seenFalse[kNodes] = {};
-  int m_stamp = 0;
-  int m_queue[kNodes * 2];
-  int m_from[kNodes * 2];
+  unsigned m_kinds;
+  std::vector<Node> m_nodes;
+  std::array<int, 9> m_cellNode[kCells];
+  std::vector<int> m_groups[9];
+  std::vector<std::vector<int>> m_strong;
+  std::vector<int> m_from;
+  std::vector<int> m_stamp;
+  int m_round = 0;
 };
 
 }  // namespace
 
-bool findXChain(const CandidateGrid& g, Step& s) { return ChainSearch(g, s, ChainKind::SingleDigit).run(); }
-bool findXYChain(const CandidateGrid& g, Step& s) { return ChainSearch(g, s, ChainKind::PairCells).run(); }
-bool findAlternatingChain(const CandidateGrid& g, Step& s) { return ChainSearch(g, s, ChainKind::Any).run(); }
+bool findXChain(const CandidateGrid& g, Step& s) { return ChainSearch(g, s, kHouseLinks).run(); }
+bool findXYChain(const CandidateGrid& g, Step& s) { return ChainSearch(g, s, kCellLinks | kPairCellsOnly).run(); }
+bool findAlternatingChain(const CandidateGrid& g, Step& s) { return ChainSearch(g, s, kHouseLinks | kCellLinks).run(); }
+bool findGroupedXChain(const CandidateGrid& g, Step& s) { return ChainSearch(g, s, kHouseLinks | kGroups).run(); }
+bool findGroupedAlternatingChain(const CandidateGrid& g, Step& s) {
+  return ChainSearch(g, s, kHouseLinks | kCellLinks | kGroups).run();
+}
 
 }  // namespace logic

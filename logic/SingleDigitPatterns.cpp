@@ -10,28 +10,11 @@ namespace logic {
 
 namespace {
 
-struct Link {
-  int a;
-  int b;
-  int house;
-};
-
-// Conjugate pairs of digit in houses first..last: houses where it has exactly two cells.
-std::vector<Link> conjugates(const CandidateGrid& g, int digit, int first, int last) {
-  std::vector<Link> links;
-  for (int h = first; h <= last; ++h) {
-    std::uint16_t pos = g.positionsIn(h, digit);
-    if (bitCount(pos) != 2) continue;
-    int j1 = __builtin_ctz(pos);
-    int j2 = __builtin_ctz(pos & (pos - 1));
-    links.push_back({kGeometry.houses[h][j1], kGeometry.houses[h][j2], h});
-  }
-  return links;
-}
+using Link = ConjugatePair;
 
 // Strikes digit from every cell that sees both x and y; true when anything was struck.
 bool strikeSeenByBoth(const CandidateGrid& g, Step& s, int digit, int x, int y) {
-  return strikeAll(g, s, kGeometry.peerSet[x] & kGeometry.peerSet[y] & g.cellsWith(digit), digit);
+  return strikeSeenByAll(g, s, digit, cellBit(x) | cellBit(y));
 }
 
 // The sentence of the two patterns whose ends endI and endJ cannot both be without the digit.
@@ -50,7 +33,7 @@ void explainEnds(const CandidateGrid& g, Step& s, int digit, const Link& i, cons
 }
 
 bool skyscraperOn(const CandidateGrid& g, Step& s, int digit, int first, bool byRows) {
-  std::vector<Link> links = conjugates(g, digit, first, first + 8);
+  std::vector<Link> links = conjugatePairs(g, digit, first, first + 8);
   auto lineOf = [byRows](int c) { return byRows ? colOf(c) : rowOf(c); };
   for (std::size_t i = 0; i < links.size(); ++i) {
     for (std::size_t j = i + 1; j < links.size(); ++j) {
@@ -84,8 +67,8 @@ bool findSkyscraper(const CandidateGrid& g, Step& s) {
 
 bool findTwoStringKite(const CandidateGrid& g, Step& s) {
   for (int d = 1; d <= 9; ++d) {
-    std::vector<Link> rows = conjugates(g, d, 0, 8);
-    std::vector<Link> cols = conjugates(g, d, 9, 17);
+    std::vector<Link> rows = conjugatePairs(g, d, 0, 8);
+    std::vector<Link> cols = conjugatePairs(g, d, 9, 17);
     for (const Link& r : rows) {
       for (const Link& c : cols) {
         for (int flipR = 0; flipR < 2; ++flipR) {
@@ -112,7 +95,7 @@ bool findTwoStringKite(const CandidateGrid& g, Step& s) {
 bool findEmptyRectangle(const CandidateGrid& g, Step& s) {
   for (int d = 1; d <= 9; ++d) {
     CellSet all = g.cellsWith(d);
-    std::vector<Link> links = conjugates(g, d, 0, 17);
+    std::vector<Link> links = conjugatePairs(g, d, 0, 17);
     for (int box = 0; box < 9; ++box) {
       CellSet inBox = all & kGeometry.houseSet[18 + box];
       if (cellCount(inBox) < 2) continue;
@@ -156,7 +139,7 @@ bool findEmptyRectangle(const CandidateGrid& g, Step& s) {
 
 bool findSimpleColouring(const CandidateGrid& g, Step& s) {
   for (int d = 1; d <= 9; ++d) {
-    std::vector<Link> links = conjugates(g, d, 0, kHouses - 1);
+    std::vector<Link> links = conjugatePairs(g, d, 0, kHouses - 1);
     if (links.empty()) continue;
     int colour[kCells];
     for (int& c : colour) c = -1;

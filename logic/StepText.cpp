@@ -23,6 +23,22 @@ bool strikeAll(const CandidateGrid& g, Step& s, CellSet cells, int digit) {
   return any;
 }
 
+bool strikeSeenByAll(const CandidateGrid& g, Step& s, int digit, CellSet must) {
+  CellSet victims = g.cellsWith(digit) & ~must;
+  for (CellSet m = must; m; m &= m - 1) victims &= kGeometry.peerSet[lowestCell(m)];
+  return strikeAll(g, s, victims, digit);
+}
+
+std::vector<ConjugatePair> conjugatePairs(const CandidateGrid& g, int digit, int first, int last) {
+  std::vector<ConjugatePair> out;
+  for (int h = first; h <= last; ++h) {
+    std::uint16_t pos = g.positionsIn(h, digit);
+    if (bitCount(pos) != 2) continue;
+    out.push_back({kGeometry.houses[h][__builtin_ctz(pos)], kGeometry.houses[h][__builtin_ctz(pos & (pos - 1))], h});
+  }
+  return out;
+}
+
 void addPattern(const CandidateGrid& g, Step& s, CellSet cells, std::uint16_t digits) {
   for (; cells; cells &= cells - 1) {
     int c = lowestCell(cells);
@@ -87,6 +103,16 @@ std::string digitListZh(std::uint16_t digits) {
     out += static_cast<char>('0' + d);
   }
   return out;
+}
+
+std::string digitSet(std::uint16_t digits) {
+  std::string out = "{";
+  for (int d = 1; d <= 9; ++d) {
+    if (!(digits & digitBit(d))) continue;
+    if (out.size() > 1) out += ',';
+    out += static_cast<char>('0' + d);
+  }
+  return out + "}";
 }
 
 std::string houseEn(int house) {
@@ -156,16 +182,27 @@ std::string claimZh(int cell, int digit, bool holds) {
   return cellName(cell) + (holds ? " 是 " : " 不是 ") + std::to_string(digit);
 }
 
-void explainChain(Step& s, const std::vector<Claim>& chain, const Claim& start, const Claim& end) {
-  std::string en = "If ";
-  std::string zh = "若 ";
-  for (size_t i = 0; i < chain.size(); ++i) {
-    if (i > 0) {
-      en += i == 1 ? ", then " : ", so ";
-      zh += i == 1 ? "，则 " : "，于是 ";
+void explainChain(Step& s, const std::vector<Claim>& chain, const Claim& start, const Claim& end, const Claim* clash) {
+  std::string en = "If " + chain.front().en;
+  std::string zh = "若 " + chain.front().zh;
+  if (chain.size() <= kChainLinksInText) {
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+      en += (i == 1 ? ", then " : ", so ") + chain[i].en;
+      zh += (i == 1 ? "，则 " : "，于是 ") + chain[i].zh;
     }
-    en += chain[i].en;
-    zh += chain[i].zh;
+  } else {
+    std::string n = std::to_string(chain.size());
+    en += ", then " + chain[1].en + ", and so on through " + n + " links (listed), so " + chain.back().en;
+    zh += "，则 " + chain[1].zh + "，如此共 " + n + " 环（见列表），于是 " + chain.back().zh;
+    for (const Claim& c : chain) {
+      s.linksEn.push_back(c.en);
+      s.linksZh.push_back(c.zh);
+    }
+  }
+  if (!s.placements.empty() && clash) {
+    s.textEn = en + "; but " + clash->en + " was found before, and both cannot hold, so " + start.en + ".";
+    s.textZh = zh + "；但前面已得 " + clash->zh + "，两者不能同时成立，所以 " + start.zh + "。";
+    return;
   }
   if (!s.placements.empty()) {
     s.textEn = en + "; the chain comes back to itself, so " + start.en + ".";

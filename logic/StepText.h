@@ -23,6 +23,19 @@ inline int cellIndex(const Mark& m) { return m.row * 9 + m.col; }
 bool strike(const CandidateGrid& g, Step& s, int cell, int digit);
 // Records digit leaving every cell of cells that still has it; returns whether any was recorded.
 bool strikeAll(const CandidateGrid& g, Step& s, CellSet cells, int digit);
+// Records digit leaving every cell that sees all cells of must and still has it; returns whether any
+// was recorded.
+bool strikeSeenByAll(const CandidateGrid& g, Step& s, int digit, CellSet must);
+
+// The two cells of a house that are the only places left for a digit.
+struct ConjugatePair {
+  int a;
+  int b;
+  int house;
+};
+// The conjugate pairs of digit in houses first..last, in house order, the lower cell first.
+std::vector<ConjugatePair> conjugatePairs(const CandidateGrid& g, int digit, int first, int last);
+
 // Adds cells to the step's pattern cells and their candidates among digits to its pattern marks.
 void addPattern(const CandidateGrid& g, Step& s, CellSet cells, std::uint16_t digits);
 
@@ -36,6 +49,8 @@ std::vector<int> cellsOf(CellSet set);
 // "3, 7 and 8" / "3、7、8" for a digit mask.
 std::string digitListEn(std::uint16_t digits);
 std::string digitListZh(std::uint16_t digits);
+// A set of candidates as written on the board: "{2,8}".
+std::string digitSet(std::uint16_t digits);
 // "row 3", "column 5", "box 2" / "第3行", "第5列", "第2宫" for a house number 0..26.
 std::string houseEn(int house);
 std::string houseZh(int house);
@@ -52,9 +67,14 @@ struct Claim {
   std::string zh;
 };
 // Writes a chain's sentences, "If <first>, then <second>, so <third> ...", ending with what it proves:
-// the step's placement ("the chain comes back to itself, so <start>") when it has one, otherwise
-// "so <start> or <end>" and the eliminations.
-void explainChain(Step& s, const std::vector<Claim>& chain, const Claim& start, const Claim& end);
+// with a placement, that the chain comes back to its start ("so <start>"), or, when clash is given,
+// that the last claim and the earlier clash cannot both hold, so the start does; without one,
+// "so <start> or <end>" and the eliminations. A chain of more than kChainLinksInText links is told by
+// its ends and its length, and its links go one a line into the step's lists.
+void explainChain(Step& s, const std::vector<Claim>& chain, const Claim& start, const Claim& end,
+                  const Claim* clash = nullptr);
+// The longest chain whose links are all told in the sentence.
+constexpr std::size_t kChainLinksInText = 8;
 // Ends both sentences with the eliminations: "<en>, so <eliminations>." and "<zh>，所以<...>。".
 void finishWithEliminations(Step& s, const std::string& en, const std::string& zh);
 

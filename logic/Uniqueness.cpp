@@ -73,7 +73,7 @@ bool type2or4(const CandidateGrid& g, Step& s, const Rectangle& r, int type) {
     std::uint16_t extra1 = g.candidates(roof[1]) & ~r.pair();
     if (extra0 != extra1 || bitCount(extra0) != 1) return false;
     int z = __builtin_ctz(extra0) + 1;
-    if (!strikeAll(g, s, kGeometry.peerSet[roof[0]] & kGeometry.peerSet[roof[1]] & g.cellsWith(z), z)) return false;
+    if (!strikeSeenByAll(g, s, z, cellBit(roof[0]) | cellBit(roof[1]))) return false;
     addPattern(g, s, rect, static_cast<std::uint16_t>(r.pair() | extra0));
     std::string zt = std::to_string(z);
     finishWithEliminations(s,

@@ -2,29 +2,15 @@
 #include "logic/StepText.h"
 #include "logic/Techniques.h"
 
-#include <initializer_list>
-
 namespace logic {
 
 namespace {
 
-// Strikes digit from every cell seeing all cells of must; true when anything was struck.
-bool strikeSeenByAll(const CandidateGrid& g, Step& s, int digit, std::initializer_list<int> must) {
-  CellSet victims = g.cellsWith(digit);
-  for (int c : must) victims &= kGeometry.peerSet[c];
-  return strikeAll(g, s, victims, digit);
-}
-
 // The smallest digit of a candidate mask (the only one, for a mask of one digit).
 int lowestDigit(std::uint16_t mask) { return __builtin_ctz(mask) + 1; }
 
-// "r5c5 (12)": a cell with its candidates.
-std::string withMarks(const CandidateGrid& g, int cell) {
-  std::string out = cellName(cell) + " (";
-  for (int d = 1; d <= 9; ++d)
-    if (g.has(cell, d)) out += static_cast<char>('0' + d);
-  return out + ")";
-}
+// "r5c5 {1,2}": a cell with its candidates.
+std::string withMarks(const CandidateGrid& g, int cell) { return cellName(cell) + " " + digitSet(g.candidates(cell)); }
 
 }  // namespace
 
@@ -39,7 +25,7 @@ bool findXYWing(const CandidateGrid& g, Step& s) {
       std::uint16_t want = static_cast<std::uint16_t>((pm & ~am) | z);
       for (int b : kGeometry.peers[pivot]) {
         if (b == a || g.candidates(b) != want) continue;
-        if (!strikeSeenByAll(g, s, lowestDigit(z), {a, b})) continue;
+        if (!strikeSeenByAll(g, s, lowestDigit(z), cellBit(a) | cellBit(b))) continue;
         std::string zd = std::to_string(lowestDigit(z));
         addPattern(g, s, cellBit(pivot) | cellBit(a) | cellBit(b), 0x1ff);
         finishWithEliminations(s,
@@ -65,7 +51,7 @@ bool findXYZWing(const CandidateGrid& g, Step& s) {
         std::uint16_t bm = g.candidates(b);
         if (b <= a || bitCount(bm) != 2 || (bm & pm) != bm || bm == am) continue;
         std::uint16_t z = am & bm;
-        if (!strikeSeenByAll(g, s, lowestDigit(z), {pivot, a, b})) continue;
+        if (!strikeSeenByAll(g, s, lowestDigit(z), cellBit(pivot) | cellBit(a) | cellBit(b))) continue;
         std::string zd = std::to_string(lowestDigit(z));
         addPattern(g, s, cellBit(pivot) | cellBit(a) | cellBit(b), 0x1ff);
         finishWithEliminations(s,
@@ -89,14 +75,13 @@ bool findWWing(const CandidateGrid& g, Step& s) {
       for (int bridge = 0; bridge < 2; ++bridge) {
         int x = bridge == 0 ? lowestDigit(pm) : lowestDigit(pm & (pm - 1));
         int y = lowestDigit(static_cast<std::uint16_t>(pm & ~digitBit(x)));
-        for (int h = 0; h < kHouses; ++h) {
-          std::uint16_t pos = g.positionsIn(h, x);
-          if (bitCount(pos) != 2) continue;
-          int e1 = kGeometry.houses[h][__builtin_ctz(pos)];
-          int e2 = kGeometry.houses[h][__builtin_ctz(pos & (pos - 1))];
+        for (const ConjugatePair& link : conjugatePairs(g, x, 0, kHouses - 1)) {
+          int h = link.house;
+          int e1 = link.a;
+          int e2 = link.b;
           if (e1 == p || e1 == q || e2 == p || e2 == q) continue;
           bool joined = (sees(e1, p) && sees(e2, q)) || (sees(e1, q) && sees(e2, p));
-          if (!joined || !strikeSeenByAll(g, s, y, {p, q})) continue;
+          if (!joined || !strikeSeenByAll(g, s, y, cellBit(p) | cellBit(q))) continue;
           addPattern(g, s, cellBit(p) | cellBit(q), pm);
           addPattern(g, s, cellBit(e1) | cellBit(e2), digitBit(x));
           std::string xd = std::to_string(x);
