@@ -12,14 +12,19 @@ namespace {
 // Sets larger than this are rarely spotted by people and make the pair search slow.
 constexpr int kMaxAlsCells = 5;
 
-struct Als {
+// What the pair search looks at first, kept small so that the quadratic walk stays in the cache.
+struct AlsKey {
   CellSet cells;
   std::uint16_t digits;
+  std::uint16_t reaching;  // digits some cell outside the set holds while seeing all of them
+};
+
+struct Als {
   CellSet digitCells[9];  // cells of the set holding each digit
   CellSet seesAll[9];     // cells outside the set that see every cell of digitCells
 };
 
-void collectInHouse(const CandidateGrid& g, int house, std::vector<Als>& out) {
+void collectInHouse(const CandidateGrid& g, int house, std::vector<AlsKey>& out) {
   int empty[9];
   int count = 0;
   for (int c : kGeometry.houses[house])
@@ -37,26 +42,24 @@ void collectInHouse(const CandidateGrid& g, int house, std::vector<Als>& out) {
       }
     }
     if (bitCount(digits) != size + 1) continue;
-    Als a{};
-    a.cells = cells;
-    a.digits = digits;
-    out.push_back(a);
+    out.push_back(AlsKey{cells, digits, 0});
   }
 }
 
-void describe(const CandidateGrid& g, Als& a) {
+void describe(const CandidateGrid& g, AlsKey& key, Als& a) {
   for (int d = 1; d <= 9; ++d) {
     a.digitCells[d - 1] = 0;
     a.seesAll[d - 1] = 0;
-    if (!(a.digits & digitBit(d))) continue;
+    if (!(key.digits & digitBit(d))) continue;
     CellSet seen = ~CellSet{0};
-    for (CellSet m = a.cells; m; m &= m - 1) {
+    for (CellSet m = key.cells; m; m &= m - 1) {
       int c = lowestCell(m);
       if (!g.has(c, d)) continue;
       a.digitCells[d - 1] |= cellBit(c);
       seen &= kGeometry.peerSet[c];
     }
-    a.seesAll[d - 1] = seen & ~a.cells;
+    a.seesAll[d - 1] = seen & ~key.cells;
+    if (a.seesAll[d - 1] & g.cellsWith(d)) key.reaching |= digitBit(d);
   }
 }
 
@@ -71,24 +74,27 @@ std::string holdsZh(const std::vector<int>& cells, std::uint16_t digits) {
 }  // namespace
 
 bool findAlsXz(const CandidateGrid& g, Step& s) {
-  std::vector<Als> sets;
-  for (int h = 0; h < kHouses; ++h) collectInHouse(g, h, sets);
+  std::vector<AlsKey> keys;
+  for (int h = 0; h < kHouses; ++h) collectInHouse(g, h, keys);
   // The same cells can form a set in a line and in a box; keep one.
-  std::sort(sets.begin(), sets.end(), [](const Als& a, const Als& b) { return a.cells < b.cells; });
-  sets.erase(std::unique(sets.begin(), sets.end(),
-                         [](const Als& a, const Als& b) { return a.cells == b.cells; }),
-             sets.end());
-  for (Als& a : sets) describe(g, a);
+  std::sort(keys.begin(), keys.end(), [](const AlsKey& a, const AlsKey& b) { return a.cells < b.cells; });
+  keys.erase(std::unique(keys.begin(), keys.end(), [](const AlsKey& a, const AlsKey& b) { return a.cells == b.cells; }),
+             keys.end());
+  std::vector<Als> sets(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) describe(g, keys[i], sets[i]);
   CellSet digitCells[9];
   for (int d = 1; d <= 9; ++d) digitCells[d - 1] = g.cellsWith(d);
 
-  for (std::size_t i = 0; i < sets.size(); ++i) {
-    const Als& a = sets[i];
-    for (std::size_t j = i + 1; j < sets.size(); ++j) {
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const AlsKey& ka = keys[i];
+    for (std::size_t j = i + 1; j < keys.size(); ++j) {
+      const AlsKey& kb = keys[j];
+      if (ka.cells & kb.cells) continue;
+      std::uint16_t common = ka.digits & kb.digits;
+      // A z to strike must reach out of both sets, and another common digit must join them.
+      if (bitCount(common) < 2 || !(common & ka.reaching & kb.reaching)) continue;
+      const Als& a = sets[i];
       const Als& b = sets[j];
-      if (a.cells & b.cells) continue;
-      std::uint16_t common = a.digits & b.digits;
-      if (bitCount(common) < 2) continue;
       for (int x = 1; x <= 9; ++x) {
         if (!(common & digitBit(x))) continue;
         // x is restricted when every x of one set sees every x of the other: at most one set gets it.
@@ -98,17 +104,17 @@ bool findAlsXz(const CandidateGrid& g, Step& s) {
           strikeAll(g, s, a.seesAll[z - 1] & b.seesAll[z - 1] & digitCells[z - 1], z);
         }
         if (s.eliminations.empty()) continue;
-        addPattern(g, s, a.cells | b.cells, 0x1ff);
+        addPattern(g, s, ka.cells | kb.cells, 0x1ff);
         std::string xd = std::to_string(x);
         std::uint16_t zs = static_cast<std::uint16_t>(common & ~digitBit(x));
-        std::vector<int> ca = cellsOf(a.cells);
-        std::vector<int> cb = cellsOf(b.cells);
+        std::vector<int> ca = cellsOf(ka.cells);
+        std::vector<int> cb = cellsOf(kb.cells);
         std::string zEn = bitCount(zs) == 1 ? "the " + digitListEn(zs) + " lies" : "each of " + digitListEn(zs) + " lies";
         finishWithEliminations(
             s,
-            holdsEn(ca, a.digits) + " and " + holdsEn(cb, b.digits) + ", each set one digit more than its cells; they cannot both take the " +
+            holdsEn(ca, ka.digits) + " and " + holdsEn(cb, kb.digits) + ", each set one digit more than its cells; they cannot both take the " +
                 xd + ", so " + zEn + " in one of them",
-            holdsZh(ca, a.digits) + "，" + holdsZh(cb, b.digits) + "，每组的数都比格多一个；二者不能都有 " + xd + "，所以 " +
+            holdsZh(ca, ka.digits) + "，" + holdsZh(cb, kb.digits) + "，每组的数都比格多一个；二者不能都有 " + xd + "，所以 " +
                 digitListZh(zs) + " 各自必在其中一组内");
         return true;
       }

@@ -8,6 +8,20 @@ CandidateGrid::CandidateGrid() {
     m_cand[c] = 0x1ff;
     m_value[c] = 0;
   }
+  CellSet all = 0;
+  for (int c = 0; c < kCells; ++c) all |= cellBit(c);
+  for (CellSet& s : m_cells) s = all;
+}
+
+void CandidateGrid::setCandidates(int cell, std::uint16_t mask) {
+  m_cand[cell] = mask;
+  for (int d = 1; d <= 9; ++d) {
+    if (mask & digitBit(d)) {
+      m_cells[d - 1] |= cellBit(cell);
+    } else {
+      m_cells[d - 1] &= ~cellBit(cell);
+    }
+  }
 }
 
 bool CandidateGrid::load(const Grid& givens) {
@@ -18,7 +32,7 @@ bool CandidateGrid::load(const Grid& givens) {
     if (d == 0) continue;
     if (d > 9 || !place(c, d)) {
       // Leave the clash visible: the cell stays empty without marks, so broken() reports it.
-      m_cand[c] = 0;
+      setCandidates(c, 0);
       ok = false;
     }
   }
@@ -28,24 +42,18 @@ bool CandidateGrid::load(const Grid& givens) {
 bool CandidateGrid::place(int cell, int digit) {
   if (m_value[cell] != 0 || !has(cell, digit)) return false;
   m_value[cell] = static_cast<std::uint8_t>(digit);
-  m_cand[cell] = 0;
+  setCandidates(cell, 0);
   const std::uint16_t keep = static_cast<std::uint16_t>(~digitBit(digit));
   for (int p : kGeometry.peers[cell]) m_cand[p] &= keep;
+  m_cells[digit - 1] &= ~kGeometry.peerSet[cell];
   return true;
 }
 
 bool CandidateGrid::eliminate(int cell, int digit) {
   if (!has(cell, digit)) return false;
   m_cand[cell] &= static_cast<std::uint16_t>(~digitBit(digit));
+  m_cells[digit - 1] &= ~cellBit(cell);
   return true;
-}
-
-CellSet CandidateGrid::cellsWith(int digit) const {
-  CellSet s = 0;
-  const std::uint16_t bit = digitBit(digit);
-  for (int c = 0; c < kCells; ++c)
-    if (m_cand[c] & bit) s |= cellBit(c);
-  return s;
 }
 
 std::uint16_t CandidateGrid::positionsIn(int house, int digit) const {

@@ -29,10 +29,10 @@ class CandidateGrid {
   // Strikes one pencil mark; returns true when it was there.
   bool eliminate(int cell, int digit);
   // Replaces the pencil marks of an empty cell (used to set up positions by hand).
-  void setCandidates(int cell, std::uint16_t mask) { m_cand[cell] = mask; }
+  void setCandidates(int cell, std::uint16_t mask);
 
   // Cells of the board whose pencil marks include digit.
-  CellSet cellsWith(int digit) const;
+  CellSet cellsWith(int digit) const { return m_cells[digit - 1]; }
   // Positions (0..8 within the house) of digit's pencil marks in a house.
   std::uint16_t positionsIn(int house, int digit) const;
 
@@ -46,6 +46,7 @@ class CandidateGrid {
  private:
   std::uint16_t m_cand[kCells];
   std::uint8_t m_value[kCells];
+  CellSet m_cells[9];  // the cells holding each digit as a pencil mark, kept with m_cand
 };
 
 }  // namespace logic

@@ -6,6 +6,7 @@
 #include "logic/StepText.h"
 #include "logic/Techniques.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -42,6 +43,8 @@ class ChainSearch {
     int count = static_cast<int>(m_nodes.size());
     m_from.assign(count * 2, -2);
     m_stamp.assign(count * 2, 0);
+    m_weak.assign(count, {});
+    m_weakKnown.assign(count, false);
     for (int start = 0; start < count; ++start) {
       if (m_strong[start].empty()) continue;
       if (searchFrom(start)) return true;
@@ -135,62 +138,77 @@ class ChainSearch {
       if (gi != node && (m_nodes[gi].cells & ~n.seenByAll) == 0) visit(gi);
   }
 
-  // Whether the claim "node is truth" contradicts a claim earlier on the path ending in state
-  // `from`; returns that earlier state, or -1.
-  int clashOnPath(int node, bool truth, int from) const {
-    const Node& n = m_nodes[node];
-    for (int st = from; st >= 0; st = m_from[st]) {
-      int other = st / 2;
-      bool otherTrue = st % 2 == 1;
-      if (other == node && otherTrue != truth) return st;
-      if (!truth || !otherTrue || n.cell < 0 || m_nodes[other].cell < 0) continue;
-      const Node& o = m_nodes[other];
-      if (o.cell == n.cell || (o.digit == n.digit && sees(o.cell, n.cell))) return st;
-    }
-    return -1;
+  // Whether the claims of states a and b (a's earlier) cannot both hold.
+  bool clash(int a, int b) const {
+    int na = a / 2;
+    int nb = b / 2;
+    bool ta = a % 2 == 1;
+    bool tb = b % 2 == 1;
+    if (na == nb) return ta != tb;
+    const Node& x = m_nodes[na];
+    const Node& y = m_nodes[nb];
+    if (!ta || !tb || x.cell < 0 || y.cell < 0) return false;
+    return x.cell == y.cell || (x.digit == y.digit && sees(x.cell, y.cell));
   }
 
   // Breadth-first from "start is false": a strong link makes its far end true, a weak link makes its
   // far end false. States are node * 2 + (1 when the node is true); each remembers the state it was
-  // reached from. A node reached as true closes a chain start ... end: one of them is true. A claim
-  // that contradicts an earlier one on its path proves the start true.
+  // reached from. A node reached as true closes a chain start ... end: one of them is true.
   bool searchFrom(int start) {
     ++m_round;
-    std::vector<int> queue{start * 2};
+    m_queue.clear();
+    m_queue.push_back(start * 2);
     reach(start * 2, -1);
-    for (std::size_t head = 0; head < queue.size(); ++head) {
-      int state = queue[head];
+    for (std::size_t head = 0; head < m_queue.size(); ++head) {
+      int state = m_queue[head];
       int node = state / 2;
-      bool isTrue = state % 2 == 1;
-      bool done = false;
-      auto step = [&](int next) {
-        int nextState = next * 2 + (isTrue ? 0 : 1);
-        if (done || m_stamp[nextState] == m_round) return;
-        reach(nextState, state);
-        // Coming back to the start as true is the loop conclude() places; not a clash.
-        int clash = next == start ? -1 : clashOnPath(next, !isTrue, state);
-        if (clash >= 0 && m_nodes[start].cell >= 0) {
-          m_s.placements.push_back(markAt(m_nodes[start].cell, m_nodes[start].digit));
-          explain(nextState, clash);
-          done = true;
-          return;
+      if (state % 2 == 1) {
+        for (int next : weakOf(node)) {
+          if (m_stamp[next * 2] == m_round) continue;
+          reach(next * 2, state);
+          m_queue.push_back(next * 2);
         }
-        if (clash >= 0) return;
-        if (!isTrue && conclude(start, next)) {
-          explain(nextState, -1);
-          done = true;
-          return;
-        }
-        queue.push_back(nextState);
-      };
-      if (isTrue) {
-        forEachWeak(node, step);
-      } else {
-        for (int next : m_strong[node]) step(next);
+        continue;
       }
-      if (done) return true;
+      for (int next : m_strong[node]) {
+        if (m_stamp[next * 2 + 1] == m_round) continue;
+        reach(next * 2 + 1, state);
+        if (finish(start, next * 2 + 1)) return true;
+        m_queue.push_back(next * 2 + 1);
+      }
     }
     return false;
+  }
+
+  // The weak links of a node, found once per search.
+  const std::vector<int>& weakOf(int node) {
+    if (!m_weakKnown[node]) {
+      m_weakKnown[node] = true;
+      forEachWeak(node, [&](int other) { m_weak[node].push_back(other); });
+    }
+    return m_weak[node];
+  }
+
+  // The chain from start to end: what it proves, described when it proves anything. A path may
+  // come to contradict itself (a cell reached as two digits); then its start holds, told up to the
+  // first claim that clashes.
+  bool finish(int start, int end) {
+    std::vector<int> states;
+    for (int st = end; st >= 0; st = m_from[st]) states.push_back(st);
+    std::reverse(states.begin(), states.end());
+    for (std::size_t j = 1; j < states.size(); ++j) {
+      for (std::size_t i = 0; i < j; ++i) {
+        if (!clash(states[i], states[j]) || (i == 0 && states[j] == start * 2 + 1)) continue;
+        if (m_nodes[start].cell < 0) return false;
+        m_s.placements.push_back(markAt(m_nodes[start].cell, m_nodes[start].digit));
+        states.resize(j + 1);
+        explain(states, static_cast<int>(i));
+        return true;
+      }
+    }
+    if (!conclude(start, end / 2)) return false;
+    explain(states, -1);
+    return true;
   }
 
   void reach(int state, int from) {
@@ -229,23 +247,20 @@ class ChainSearch {
     return {"none of " + cellListEn(cells) + " is " + d, cellListZh(cells) + " 都不是 " + d};
   }
 
-  // Writes the chain that ends in state `end`, from its start, and what it proves; clash is the
-  // earlier state the end contradicts, or -1.
-  void explain(int end, int clash) {
-    std::vector<int> states;
-    for (int st = end; st >= 0; st = m_from[st]) states.push_back(st);
+  // Writes the chain of states, from its start, and what it proves; clash is the index of the
+  // earlier state the last one contradicts, or -1.
+  void explain(const std::vector<int>& states, int clash) {
     std::vector<Claim> chain;
-    for (std::size_t i = states.size(); i-- > 0;) {
-      int node = states[i] / 2;
+    for (int st : states) {
+      int node = st / 2;
       addPattern(m_g, m_s, m_nodes[node].cells, digitBit(m_nodes[node].digit));
-      chain.push_back(claim(node, states[i] % 2 == 1));
+      chain.push_back(claim(node, st % 2 == 1));
     }
-    Claim start = claim(states.back() / 2, true);
+    Claim start = claim(states.front() / 2, true);
     if (clash >= 0) {
-      Claim earlier = claim(clash / 2, clash % 2 == 1);
-      explainChain(m_s, chain, start, chain.back(), &earlier);
+      explainChain(m_s, chain, start, chain.back(), &chain[clash]);
     } else {
-      explainChain(m_s, chain, start, claim(end / 2, true));
+      explainChain(m_s, chain, start, claim(states.back() / 2, true));
     }
   }
 
@@ -256,6 +271,9 @@ class ChainSearch {
   std::array<int, 9> m_cellNode[kCells];
   std::vector<int> m_groups[9];
   std::vector<std::vector<int>> m_strong;
+  std::vector<std::vector<int>> m_weak;
+  std::vector<bool> m_weakKnown;
+  std::vector<int> m_queue;
   std::vector<int> m_from;
   std::vector<int> m_stamp;
   int m_round = 0;

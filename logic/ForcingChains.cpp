@@ -18,6 +18,8 @@ constexpr std::size_t kToldLinks = 6;
 constexpr std::size_t kListedAbove = 8;
 // Nets nested deeper than this are not tried: each level costs a net per candidate per step.
 constexpr int kMaxDepth = 1;
+constexpr NetRules kSingles{false, 0};
+constexpr NetRules kLocked{true, 0};
 
 // ", then r1c5 is 7, r2c6 is 4" for the first links of a path, with the rest counted.
 std::string thenEn(const ForcingNet& n, const std::vector<int>& steps) {
@@ -47,7 +49,7 @@ void listPath(Step& s, const ForcingNet& n, const std::vector<int>& steps) {
   }
 }
 
-// Nets from the board, one per candidate, made when first asked for.
+// Nets from one board, one per candidate, made when first asked for.
 class NetBank {
  public:
   NetBank(const CandidateGrid& g, NetRules rules) : m_g(g), m_rules(rules) {}
@@ -59,12 +61,27 @@ class NetBank {
     }
     return *n;
   }
+  // Whether the nets are those of this board.
+  bool serves(const CandidateGrid& g) const {
+    for (int c = 0; c < kCells; ++c)
+      if (g.candidates(c) != m_g.candidates(c) || g.value(c) != m_g.value(c)) return false;
+    return true;
+  }
 
  private:
-  const CandidateGrid& m_g;
+  CandidateGrid m_g;
   NetRules m_rules;
   std::unique_ptr<ForcingNet> m_nets[kCells * 9];
 };
+
+// The bank of the board last asked about with these rules: the cell, region and contradiction
+// finders run one after another on the same board and share their nets.
+NetBank& bankFor(const CandidateGrid& g, NetRules rules) {
+  thread_local std::unique_ptr<NetBank> banks[2][kMaxDepth + 1];
+  std::unique_ptr<NetBank>& bank = banks[rules.locked ? 1 : 0][rules.depth];
+  if (!bank || !bank->serves(g)) bank = std::make_unique<NetBank>(g, rules);
+  return *bank;
+}
 
 bool contradiction(const CandidateGrid& g, Step& s, NetBank& bank) {
   for (int c = 0; c < kCells; ++c) {
@@ -191,44 +208,41 @@ bool regionForcing(const CandidateGrid& g, Step& s, NetBank& bank) {
   return false;
 }
 
-constexpr NetRules kSingles{false, 0};
-constexpr NetRules kLocked{true, 0};
-
 }  // namespace
 
 bool findContradictionForcing(const CandidateGrid& g, Step& s) {
-  NetBank bank(g, kSingles);
+  NetBank& bank = bankFor(g, kSingles);
   return contradiction(g, s, bank);
 }
 
 bool findCellForcing(const CandidateGrid& g, Step& s) {
-  NetBank bank(g, kSingles);
+  NetBank& bank = bankFor(g, kSingles);
   return cellForcing(g, s, bank);
 }
 
 bool findRegionForcing(const CandidateGrid& g, Step& s) {
-  NetBank bank(g, kSingles);
+  NetBank& bank = bankFor(g, kSingles);
   return regionForcing(g, s, bank);
 }
 
 bool findContradictionNet(const CandidateGrid& g, Step& s) {
-  NetBank bank(g, kLocked);
+  NetBank& bank = bankFor(g, kLocked);
   return contradiction(g, s, bank);
 }
 
 bool findCellForcingNet(const CandidateGrid& g, Step& s) {
-  NetBank bank(g, kLocked);
+  NetBank& bank = bankFor(g, kLocked);
   return cellForcing(g, s, bank);
 }
 
 bool findRegionForcingNet(const CandidateGrid& g, Step& s) {
-  NetBank bank(g, kLocked);
+  NetBank& bank = bankFor(g, kLocked);
   return regionForcing(g, s, bank);
 }
 
 bool findNestedForcingNet(const CandidateGrid& g, Step& s) {
   for (int depth = 1; depth <= kMaxDepth; ++depth) {
-    NetBank bank(g, NetRules{true, depth});
+    NetBank& bank = bankFor(g, NetRules{true, depth});
     if (contradiction(g, s, bank) || cellForcing(g, s, bank) || regionForcing(g, s, bank)) return true;
   }
   return false;

@@ -74,11 +74,20 @@ constexpr Geometry makeGeometry() {
 // The one copy of the tables.
 inline constexpr Geometry kGeometry = makeGeometry();
 
-// Number of set bits in a candidate mask; cellCount does the same for a cell set.
-constexpr int bitCount(std::uint32_t v) { return __builtin_popcount(v); }
+// Number of set bits in a candidate mask; cellCount does the same for a cell set. Counted by hand:
+// the compiler's builtin becomes a library call on processors without a population count.
+constexpr int bitCount(std::uint32_t v) {
+  v = v - ((v >> 1) & 0x55555555u);
+  v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
+  return static_cast<int>((((v + (v >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}
+constexpr int bitCount64(std::uint64_t v) {
+  v = v - ((v >> 1) & 0x5555555555555555ull);
+  v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+  return static_cast<int>((((v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full) * 0x0101010101010101ull) >> 56);
+}
 constexpr int cellCount(CellSet s) {
-  return __builtin_popcountll(static_cast<std::uint64_t>(s)) +
-         __builtin_popcountll(static_cast<std::uint64_t>(s >> 64));
+  return bitCount64(static_cast<std::uint64_t>(s)) + bitCount64(static_cast<std::uint64_t>(s >> 64));
 }
 // Index of the lowest set bit; the set must not be empty.
 constexpr int lowestCell(CellSet s) {
