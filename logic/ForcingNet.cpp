@@ -32,8 +32,8 @@ ForcingNet::ForcingNet(const CandidateGrid& g, NetRules rules) : m_rules(rules) 
   m_removedBy.fill(-1);
 }
 
-ForcingNet::ForcingNet(const ForcingNet& outer, NetRules rules)
-    : m_rules(rules), m_startCand(outer.m_cand), m_cand(outer.m_cand), m_value(outer.m_value),
+ForcingNet::ForcingNet(const ForcingNet& outer, NetRules rules, bool tracked)
+    : m_rules(rules), m_tracked(tracked), m_startCand(outer.m_cand), m_cand(outer.m_cand), m_value(outer.m_value),
       m_placedIn(outer.m_placedIn) {
   std::copy(&outer.m_pos[0][0], &outer.m_pos[0][0] + kHouses * 9, &m_pos[0][0]);
   m_removedBy.fill(-1);
@@ -52,7 +52,7 @@ int ForcingNet::causeOf(int cell, int digit) const {
 
 int ForcingNet::addEvent(Event e, const std::vector<int>& causes) {
   e.causeBegin = static_cast<int>(m_causes.size());
-  m_causes.insert(m_causes.end(), causes.begin(), causes.end());
+  if (m_tracked) m_causes.insert(m_causes.end(), causes.begin(), causes.end());
   e.causeEnd = static_cast<int>(m_causes.size());
   m_events.push_back(e);
   return static_cast<int>(m_events.size()) - 1;
@@ -95,7 +95,7 @@ void ForcingNet::runSingles() {
     if (p.house < 0) {
       if (m_value[p.cell] != 0 || bitCount(m_cand[p.cell]) != 1) continue;
       int v = __builtin_ctz(m_cand[p.cell]) + 1;
-      for (int d = 1; d <= 9; ++d)
+      for (int d = 1; d <= 9 && m_tracked; ++d)
         if (d != v) causes.push_back(causeOf(p.cell, d));
       place(p.cell, v, Reason::Naked, -1, causes);
     } else {
@@ -103,7 +103,7 @@ void ForcingNet::runSingles() {
       if ((m_placedIn[p.house] & digitBit(p.digit)) || bitCount(pos) != 1) continue;
       int at = kGeometry.houses[p.house][__builtin_ctz(pos)];
       for (int c : kGeometry.houses[p.house])
-        if (c != at) causes.push_back(causeOf(c, p.digit));
+        if (c != at && m_tracked) causes.push_back(causeOf(c, p.digit));
       place(at, p.digit, Reason::Hidden, p.house, causes);
     }
   }
@@ -112,30 +112,32 @@ void ForcingNet::runSingles() {
 bool ForcingNet::lockedPass() {
   bool any = false;
   std::vector<int> causes;
-  for (int box = 18; box < kHouses && !broken(); ++box) {
+  for (int b = 0; b < 9 && !broken(); ++b) {
+    const int box = 18 + b;
     for (int d = 1; d <= 9 && !broken(); ++d) {
       if (m_placedIn[box] & digitBit(d)) continue;
-      for (int line = 0; line < 18; ++line) {
-        CellSet meet = kGeometry.houseSet[box] & kGeometry.houseSet[line];
-        if (!meet) continue;
-        // Pointing: the box's d all on this line; claiming: the line's d all in this box.
+      for (int k = 0; k < 6 && !broken(); ++k) {
+        // The three cells where the box meets one of its rows (k < 3) or columns, as positions
+        // within the box and within the line.
+        const int line = k < 3 ? (b / 3) * 3 + k : 9 + (b % 3) * 3 + k - 3;
+        const std::uint16_t inBox = static_cast<std::uint16_t>(k < 3 ? 7u << (3 * k) : 0x49u << (k - 3));
+        const std::uint16_t inLine = static_cast<std::uint16_t>(7u << (3 * (k < 3 ? b % 3 : b / 3)));
+        // Pointing: the box's d all where it meets the line; claiming: the line's d all in the box.
         for (int kind = 0; kind < 2; ++kind) {
-          int from = kind == 0 ? box : line;
-          int to = kind == 0 ? line : box;
-          CellSet inFrom = 0;
-          for (int j = 0; j < 9; ++j)
-            if (m_pos[from][d - 1] & (1u << j)) inFrom |= cellBit(kGeometry.houses[from][j]);
-          if (!inFrom || (inFrom & ~meet)) continue;
-          CellSet victims = 0;
-          for (int j = 0; j < 9; ++j)
-            if (m_pos[to][d - 1] & (1u << j)) victims |= cellBit(kGeometry.houses[to][j]);
-          victims &= ~meet;
-          if (!victims) continue;
+          const int from = kind == 0 ? box : line;
+          const int to = kind == 0 ? line : box;
+          const std::uint16_t fromMeet = kind == 0 ? inBox : inLine;
+          const std::uint16_t toMeet = kind == 0 ? inLine : inBox;
+          const std::uint16_t have = m_pos[from][d - 1];
+          std::uint16_t victims = static_cast<std::uint16_t>(m_pos[to][d - 1] & ~toMeet);
+          if (!have || (have & ~fromMeet) || !victims) continue;
           causes.clear();
-          for (int c : kGeometry.houses[from])
-            if (!(cellBit(c) & meet)) causes.push_back(causeOf(c, d));
-          for (; victims && !broken(); victims &= victims - 1) {
-            int v = lowestCell(victims);
+          if (m_tracked) {
+            for (int j = 0; j < 9; ++j)
+              if (!(fromMeet & (1u << j))) causes.push_back(causeOf(kGeometry.houses[from][j], d));
+          }
+          for (; victims && !broken(); victims &= static_cast<std::uint16_t>(victims - 1)) {
+            int v = kGeometry.houses[to][__builtin_ctz(victims)];
             int e = addEvent(Event{false, v, d, Reason::Locked, to, from, 0, 0}, causes);
             remove(v, d, e);
           }
@@ -156,9 +158,12 @@ bool ForcingNet::nestedPass() {
     if (m_value[c]) continue;
     for (int d = 1; d <= 9 && !broken(); ++d) {
       if (!(m_cand[c] & digitBit(d))) continue;
-      ForcingNet n(*this, inner);
+      ForcingNet quick(*this, inner, false);
+      quick.assume(c, d);
+      if (!quick.broken()) continue;
+      // Broken: follow it again, this time keeping what each step rests on.
+      ForcingNet n(*this, inner, true);
       n.assume(c, d);
-      if (!n.broken()) continue;
       // The inner net's contradiction rests on candidates this net had struck: those strikes
       // are what the elimination rests on here.
       std::vector<int> causes;

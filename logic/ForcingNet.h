@@ -70,8 +70,9 @@ class ForcingNet {
     int digit;
   };
 
-  // The state another net has reached, as the start of a net nested in it.
-  ForcingNet(const ForcingNet& outer, NetRules rules);
+  // The state another net has reached, as the start of a net nested in it; an untracked net only
+  // tells whether it breaks, quicker.
+  ForcingNet(const ForcingNet& outer, NetRules rules, bool tracked);
 
   // A cause code: an event index, or -1 - candidate index for a candidate missing at the start.
   int causeOf(int cell, int digit) const;
@@ -85,6 +86,7 @@ class ForcingNet {
   bool nestedPass();
 
   NetRules m_rules;
+  bool m_tracked = true;
   std::array<std::uint16_t, kCells> m_startCand;
   std::array<std::uint16_t, kCells> m_cand;
   std::array<std::uint8_t, kCells> m_value;
