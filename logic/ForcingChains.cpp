@@ -131,17 +131,17 @@ bool commonResult(const CandidateGrid& g, Step& s, NetBank& bank, const std::vec
         en += (i ? "; if " : ": if ") + claimEn(branches[i].first, branches[i].second, true) + thenEn(*nets[i], paths[i]);
         zh += (i ? "；若 " : "：若 ") + claimZh(branches[i].first, branches[i].second, true) + thenZh(*nets[i], paths[i]);
         if (s.placements.empty()) {
-          en += (paths[i].empty() ? ", " : ", so ") + resultEn;
-          zh += (paths[i].empty() ? "，" : "，于是 ") + resultZh;
+          en += (paths[i].empty() ? ", then " : ", so ") + resultEn;
+          zh += (paths[i].empty() ? "，则 " : "，于是 ") + resultZh;
         }
       }
     } else {
       std::string counts;
       for (std::size_t i = 0; i < paths.size(); ++i)
         counts += (i == 0 ? "" : i + 1 == paths.size() ? " and " : ", ") + std::to_string(paths[i].size());
-      en += ", and each of its " + std::to_string(nets.size()) + " branches leads to " + resultEn + " (in " + counts +
+      en += ", and each of its " + std::to_string(nets.size()) + " branches shows that " + resultEn + " (in " + counts +
             " links, listed)";
-      zh += "，它的 " + std::to_string(nets.size()) + " 个分支都导致 " + resultZh + "（见列表）";
+      zh += "，它的 " + std::to_string(nets.size()) + " 个分支都得出 " + resultZh + "（见列表）";
       for (std::size_t i = 0; i < nets.size(); ++i) {
         listPath(s, *nets[i], paths[i]);
         s.linksEn.push_back("so " + resultEn);
@@ -210,35 +210,12 @@ bool regionForcing(const CandidateGrid& g, Step& s, NetBank& bank) {
 
 }  // namespace
 
-bool findContradictionForcing(const CandidateGrid& g, Step& s) {
-  NetBank& bank = bankFor(g, kSingles);
-  return contradiction(g, s, bank);
-}
-
-bool findCellForcing(const CandidateGrid& g, Step& s) {
-  NetBank& bank = bankFor(g, kSingles);
-  return cellForcing(g, s, bank);
-}
-
-bool findRegionForcing(const CandidateGrid& g, Step& s) {
-  NetBank& bank = bankFor(g, kSingles);
-  return regionForcing(g, s, bank);
-}
-
-bool findContradictionNet(const CandidateGrid& g, Step& s) {
-  NetBank& bank = bankFor(g, kLocked);
-  return contradiction(g, s, bank);
-}
-
-bool findCellForcingNet(const CandidateGrid& g, Step& s) {
-  NetBank& bank = bankFor(g, kLocked);
-  return cellForcing(g, s, bank);
-}
-
-bool findRegionForcingNet(const CandidateGrid& g, Step& s) {
-  NetBank& bank = bankFor(g, kLocked);
-  return regionForcing(g, s, bank);
-}
+bool findContradictionForcing(const CandidateGrid& g, Step& s) { return contradiction(g, s, bankFor(g, kSingles)); }
+bool findCellForcing(const CandidateGrid& g, Step& s) { return cellForcing(g, s, bankFor(g, kSingles)); }
+bool findRegionForcing(const CandidateGrid& g, Step& s) { return regionForcing(g, s, bankFor(g, kSingles)); }
+bool findContradictionNet(const CandidateGrid& g, Step& s) { return contradiction(g, s, bankFor(g, kLocked)); }
+bool findCellForcingNet(const CandidateGrid& g, Step& s) { return cellForcing(g, s, bankFor(g, kLocked)); }
+bool findRegionForcingNet(const CandidateGrid& g, Step& s) { return regionForcing(g, s, bankFor(g, kLocked)); }
 
 bool findNestedForcingNet(const CandidateGrid& g, Step& s) {
   for (int depth = 1; depth <= kMaxDepth; ++depth) {

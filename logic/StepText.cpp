@@ -200,8 +200,8 @@ void explainChain(Step& s, const std::vector<Claim>& chain, const Claim& start, 
     }
   }
   if (!s.placements.empty() && clash) {
-    s.textEn = en + "; but " + clash->en + " was found before, and both cannot hold, so " + start.en + ".";
-    s.textZh = zh + "；但前面已得 " + clash->zh + "，两者不能同时成立，所以 " + start.zh + "。";
+    s.textEn = en + "; but that clashes with " + clash->en + ", found before, so " + start.en + ".";
+    s.textZh = zh + "；但这与前面的 " + clash->zh + " 矛盾，所以 " + start.zh + "。";
     return;
   }
   if (!s.placements.empty()) {

@@ -68,7 +68,7 @@ struct Claim {
 };
 // Writes a chain's sentences, "If <first>, then <second>, so <third> ...", ending with what it proves:
 // with a placement, that the chain comes back to its start ("so <start>"), or, when clash is given,
-// that the last claim and the earlier clash cannot both hold, so the start does; without one,
+// that the last claim clashes with the earlier one, clash, so the start holds; without one,
 // "so <start> or <end>" and the eliminations. A chain of more than kChainLinksInText links is told by
 // its ends and its length, and its links go one a line into the step's lists.
 void explainChain(Step& s, const std::vector<Claim>& chain, const Claim& start, const Claim& end,

@@ -262,6 +262,68 @@ TEST(Techniques, NothingIsFoundOnAnOpenBoard) {
   }
 }
 
+// Chains whose loop proves a placement: the step places the digit, and its text ends by saying so
+// and never gives a cell two digits on the way without calling it a contradiction.
+struct ChainPlacementCase {
+  const char* name;
+  Finder find;
+  const char* position;
+  const char* placed;  // as r1c2=5, counted from 0 as the positions are
+  const char* en;
+};
+
+class ChainPlacement : public testing::TestWithParam<ChainPlacementCase> {};
+
+TEST_P(ChainPlacement, PlacesWhatItsLoopProvesAndSaysSo) {
+  const ChainPlacementCase& tc = GetParam();
+  CandidateGrid before = position(tc.position);
+  Step s;
+  ASSERT_TRUE(tc.find(before, s));
+  EXPECT_TRUE(s.eliminations.empty());
+  ASSERT_EQ(s.placements.size(), 1u);
+  const Mark& m = s.placements[0];
+  EXPECT_EQ(step(m.row * 9 + m.col, '=', m.digit), tc.placed);
+  EXPECT_EQ(s.textEn, tc.en);
+  EXPECT_FALSE(s.textZh.empty());
+}
+
+// Row 1's 5 lies in box 2 (r2c4 or r2c5), so r1c5 cannot hold it and r1c1 must.
+const char* const kRowPairInABox = "r0:5@04 r1:5@34";
+const char* const kRowPairInABoxText =
+    "If r1c1 is not 5, then r1c5 is 5, so r2c4 is not 5, so r2c5 is 5; but that clashes with r1c5 is 5, found before, so r1c1 is 5.";
+// r1c5 and r1c9 hold {2,3} between them, so r1c1 cannot be 2 and is 1.
+const char* const kPairBesideABivalueCell = "r0c0=12 r0c4=23 r0c8=23";
+const char* const kPairBesideABivalueCellText =
+    "If r1c1 is not 1, then r1c1 is 2, so r1c5 is not 2, so r1c5 is 3, so r1c9 is not 3, so r1c9 is 2; but that clashes with r1c1 is 2, found before, so r1c1 is 1.";
+
+const ChainPlacementCase kChainPlacements[] = {
+    {"XChain", findXChain, kRowPairInABox, "r0c0=5", kRowPairInABoxText},
+    {"GroupedXChain", findGroupedXChain, kRowPairInABox, "r0c0=5", kRowPairInABoxText},
+    {"XYChain", findXYChain, kPairBesideABivalueCell, "r0c0=1", kPairBesideABivalueCellText},
+    {"AlternatingChain", findAlternatingChain, kPairBesideABivalueCell, "r0c0=1", kPairBesideABivalueCellText},
+    {"GroupedAlternatingChain", findGroupedAlternatingChain, kRowPairInABox, "r0c0=5", kRowPairInABoxText},
+};
+
+INSTANTIATE_TEST_SUITE_P(Chains, ChainPlacement, testing::ValuesIn(kChainPlacements),
+                         [](const testing::TestParamInfo<ChainPlacementCase>& info) { return std::string(info.param.name); });
+
+TEST(Chains, ALongChainIsSummedUpAndListsItsLinksOneALine) {
+  // Nine pair cells from r1c1 {1,2} round the board to r6c2 {1,9}: one of the ends is 1.
+  CandidateGrid g = position("r0c0=12 r0c3=23 r3c3=34 r3c6=45 r6c6=56 r6c8=67 r8c8=78 r8c1=89 r5c1=19");
+  Step s;
+  ASSERT_TRUE(findXYChain(g, s));
+  std::vector<std::string> struck;
+  for (const Mark& m : s.eliminations) struck.push_back(step(m.row * 9 + m.col, '-', m.digit));
+  EXPECT_EQ(joinSorted(struck), "r0c1-1 r1c1-1 r2c1-1 r3c0-1 r4c0-1 r5c0-1");
+  ASSERT_EQ(s.linksEn.size(), 18u);
+  EXPECT_EQ(s.linksZh.size(), 18u);
+  EXPECT_EQ(s.linksEn.front(), "r1c1 is not 1");
+  EXPECT_EQ(s.linksEn.back(), "r6c2 is 1");
+  EXPECT_EQ(s.textEn,
+            "If r1c1 is not 1, then r1c1 is 2, and so on through 18 links (listed), so r6c2 is 1; so r1c1 is 1 or "
+            "r6c2 is 1, so 1 leaves r1c2, r2c2, r3c2, r4c1, r5c1 and r6c1.");
+}
+
 struct ExplanationCase {
   const char* name;
   std::function<bool(const CandidateGrid&, Step&)> find;

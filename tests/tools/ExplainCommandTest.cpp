@@ -113,7 +113,7 @@ TEST(ExplainCommand, JsonStepsCountRowsAndColumnsFromOne) {
   const nlohmann::ordered_json& j = lines[0];
   std::vector<std::string> keys;
   for (const auto& item : j.items()) keys.push_back(item.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"index", "puzzle", "level", "solution", "steps"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"index", "puzzle", "level", "solution", "solved", "steps"}));
   EXPECT_EQ(j["level"], "Easy");
   EXPECT_EQ(j["solution"], kEasySolution);
   ASSERT_EQ(j["steps"].size(), 51u);
@@ -130,6 +130,29 @@ TEST(ExplainCommand, JsonStepsCountRowsAndColumnsFromOne) {
     EXPECT_EQ(p[2].get<int>(), kEasySolution[(row - 1) * 9 + col - 1] - '0');
     EXPECT_EQ(step["cells"][0], nlohmann::json({row, col}));
   }
+}
+
+TEST(ExplainCommand, AHardestKnownPuzzleIsExplainedBeyondCrazyWithoutAGuess) {
+  const std::string escargot = "1....7.9..3..2...8..96..5....53..9...1..8...26....4...3......1..4......7..7...3..";
+  Result text = run({escargot});
+  EXPECT_EQ(text.status, 0);
+  EXPECT_EQ(text.out.find("Trial"), std::string::npos);
+  EXPECT_EQ(text.out.find("stuck"), std::string::npos);
+  EXPECT_NE(text.out.find("\nlevel: beyond Crazy\n"), std::string::npos);
+  const std::vector<nlohmann::ordered_json> lines = jsonLines(run({"--json", escargot}).out);
+  ASSERT_EQ(lines.size(), 1u);
+  const nlohmann::ordered_json& j = lines[0];
+  EXPECT_EQ(j["level"], "beyond Crazy");
+  EXPECT_EQ(j["solved"], true);
+  int listed = 0;
+  for (const auto& step : j["steps"]) {
+    if (!step.contains("links")) continue;
+    ++listed;
+    // A listed chain is summed up in its sentence; its links are one a line.
+    EXPECT_NE(step["text"].get<std::string>().find("listed)"), std::string::npos) << step["text"];
+    for (const auto& link : step["links"]) EXPECT_EQ(link.get<std::string>().find('\n'), std::string::npos);
+  }
+  EXPECT_GT(listed, 0);
 }
 
 TEST(ExplainCommand, JsonOfARefusedPuzzleCarriesTheErrorAndFails) {

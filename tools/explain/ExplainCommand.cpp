@@ -31,12 +31,13 @@ using namespace logic;
 using Json = nlohmann::ordered_json;
 
 constexpr const char* kUsage =
-    "usage: sudoku-explain [--json] [--language zh|en] [PUZZLE|FILE|-]...\n"
+    "usage: sudoku-explain [--json] [--language zh|en] [--trial] [PUZZLE|FILE|-]...\n"
     "       sudoku-explain --version | --help\n"
     "  PUZZLE: 81 cells on one line, or nine lines of nine; 1-9 a given, 0 . _ x * a blank;\n"
     "  FILE: puzzles apart by blank lines or one to a line; - or nothing reads stdin.\n"
     "  -j, --json            one JSON object per puzzle, one per line\n"
     "  -l, --language zh|en  language of the explanations (default from the locale)\n"
+    "  -t, --trial           where no technique applies, finish by trial (a guess)\n"
     "  -V, --version         the version\n"
     "  -h, --help            this text\n";
 
@@ -67,6 +68,7 @@ void collect(const std::string& text, const std::string& origin, std::vector<Sou
 
 struct Options {
   bool json = false;
+  bool trial = false;
   std::string language;
   bool version = false;
   bool help = false;
@@ -84,6 +86,7 @@ std::string parseOptions(const std::vector<std::string>& args, Options& o) {
   argv.push_back(nullptr);
   static const option kLong[] = {{"json", no_argument, nullptr, 'j'},
                                  {"language", required_argument, nullptr, 'l'},
+                                 {"trial", no_argument, nullptr, 't'},
                                  {"version", no_argument, nullptr, 'V'},
                                  {"help", no_argument, nullptr, 'h'},
                                  {nullptr, 0, nullptr, 0}};
@@ -92,13 +95,14 @@ std::string parseOptions(const std::vector<std::string>& args, Options& o) {
   opterr = 0;
   const int argc = static_cast<int>(copies.size());
   for (;;) {
-    const int c = getopt_long(argc, argv.data(), ":jl:Vh", kLong, nullptr);
+    const int c = getopt_long(argc, argv.data(), ":jl:tVh", kLong, nullptr);
     if (c == -1) break;
     // getopt_long reorders argv, not copies: the argument it stopped at is in argv.
     const std::string arg = optind - 1 < argc ? argv[static_cast<size_t>(optind - 1)] : "";
     switch (c) {
       case 'j': o.json = true; break;
       case 'l': o.language = optarg; break;
+      case 't': o.trial = true; break;
       case 'V': o.version = true; break;
       case 'h': o.help = true; break;
       case ':': return "option " + arg + " needs an argument";
@@ -227,19 +231,22 @@ int ExplainCommand::run(const std::vector<std::string>& args, std::istream& in, 
       continue;
     }
     std::vector<Step> steps;
-    Rating r = HumanRater::rate(s.read.grid, &steps);
+    Rating r = HumanRater::rate(s.read.grid, &steps, o.trial);
     if (o.json) {
       object["level"] = levelName(r.level);
       object["solution"] = digits(r.solution);
+      object["solved"] = r.solved;
       Json list = Json::array();
       for (const Step& step : steps) {
         Json cells = Json::array();
         for (const Cell& c : step.cells) cells.push_back({c.row + 1, c.col + 1});
-        list.push_back({{"technique", techniqueName(step.technique)},
-                        {"text", zh ? step.textZh : step.textEn},
-                        {"cells", cells},
-                        {"placements", marks(step.placements)},
-                        {"eliminations", marks(step.eliminations)}});
+        Json item = {{"technique", techniqueName(step.technique)},
+                     {"text", zh ? step.textZh : step.textEn},
+                     {"cells", cells},
+                     {"placements", marks(step.placements)},
+                     {"eliminations", marks(step.eliminations)}};
+        if (!step.linksEn.empty()) item["links"] = zh ? step.linksZh : step.linksEn;
+        list.push_back(item);
       }
       object["steps"] = list;
       out << dumped(object) << "\n";
@@ -250,7 +257,9 @@ int ExplainCommand::run(const std::vector<std::string>& args, std::istream& in, 
     for (const Step& step : steps) {
       out << (zh ? techniqueNameZh(step.technique) : techniqueName(step.technique)) << (zh ? "：" : ": ")
           << (zh ? step.textZh : step.textEn) << "\n";
+      for (const std::string& link : zh ? step.linksZh : step.linksEn) out << "  " << link << "\n";
     }
+    if (!r.solved) out << (zh ? "卡住：已无技巧可用\n" : "stuck: no technique applies any more\n");
     out << (zh ? "答案：" : "solution: ") << digits(r.solution) << "\n";
     out << (zh ? "级别：" : "level: ") << (zh ? levelNameZh(r.level) : levelName(r.level)) << "\n";
   }

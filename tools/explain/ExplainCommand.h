@@ -21,8 +21,9 @@ class ExplainCommand {
  public:
   // Runs the command with its arguments (program name excluded). Each argument is a file to read
   // puzzles from when one of that name exists, stdin when it is "-", else puzzle text; with none,
-  // stdin is read. Every text goes through the puzzle reader. Writes explanations to out, refusals
-  // ("puzzle N: reason") and usage errors to err. Returns 0 when every puzzle was explained, 1 when
+  // stdin is read. Every text goes through the puzzle reader. Writes explanations to out (a long
+  // chain's links one a line below its step; "stuck: ..." where no technique applies, unless
+  // --trial finishes by a guess), refusals ("puzzle N: reason") and usage errors to err. Returns 0 when every puzzle was explained, 1 when
   // any was refused or a file could not be read, 2 for a usage error.
   static int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
                  const LocaleEnv& locale = {});
