@@ -1,6 +1,6 @@
 // Time to a hint: the explained steps to the next placement from every position along the solves of
-// the shipped puzzles, per level (level 5: the famous hard puzzles), median and worst, and the
-// worst position's 81 digits; beside the exhaustive solver on the same positions, the cost of a
+// the shipped puzzles, per level (level 5: the famous hard puzzles), median and worst processor
+// time, and the worst position's 81 digits; beside the exhaustive solver on the same positions, the cost of a
 // hint that only fills in a cell.
 #include "FamousPuzzles.h"
 #include "logic/Explainer.h"
@@ -12,7 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -63,6 +63,14 @@ const std::vector<logic::Grid>& positions(int level) {
   return out;
 }
 
+// Milliseconds of processor time this thread has used: the other programs of a shared machine do
+// not count, as they would on a wall clock.
+double threadMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
+}
+
 template <typename Call>
 void timeEach(benchmark::State& state, Call call) {
   const std::vector<logic::Grid>& grids = positions(static_cast<int>(state.range(0)));
@@ -71,9 +79,9 @@ void timeEach(benchmark::State& state, Call call) {
   for (auto _ : state) {
     ms.clear();
     for (std::size_t i = 0; i < grids.size(); ++i) {
-      auto t0 = std::chrono::steady_clock::now();
+      double t0 = threadMilliseconds();
       call(grids[i]);
-      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      ms.push_back(threadMilliseconds() - t0);
       if (ms.back() > ms[worst]) worst = i;
     }
   }

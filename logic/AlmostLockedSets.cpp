@@ -29,18 +29,21 @@ void collectInHouse(const CandidateGrid& g, int house, std::vector<AlsKey>& out)
   int count = 0;
   for (int c : kGeometry.houses[house])
     if (g.value(c) == 0) empty[count++] = c;
+  // Each choice's digits and cells are those of the choice without its lowest cell, plus that cell.
+  std::uint16_t digitsOf[1u << 9];
+  CellSet cellsOf[1u << 9];
+  digitsOf[0] = 0;
+  cellsOf[0] = 0;
   // A set of every empty cell has as many digits as cells, so it never qualifies.
   for (unsigned pick = 1; pick < (1u << count); ++pick) {
+    int lowest = __builtin_ctz(pick);
+    unsigned rest = pick & (pick - 1);
+    digitsOf[pick] = digitsOf[rest] | g.candidates(empty[lowest]);
+    cellsOf[pick] = cellsOf[rest] | cellBit(empty[lowest]);
     int size = bitCount(pick);
     if (size > kMaxAlsCells || size >= count) continue;
-    std::uint16_t digits = 0;
-    CellSet cells = 0;
-    for (int i = 0; i < count; ++i) {
-      if (pick & (1u << i)) {
-        digits |= g.candidates(empty[i]);
-        cells |= cellBit(empty[i]);
-      }
-    }
+    std::uint16_t digits = digitsOf[pick];
+    CellSet cells = cellsOf[pick];
     if (bitCount(digits) != size + 1) continue;
     out.push_back(AlsKey{cells, digits, 0});
   }
@@ -85,23 +88,33 @@ bool findAlsXz(const CandidateGrid& g, Step& s) {
   CellSet digitCells[9];
   for (int d = 1; d <= 9; ++d) digitCells[d - 1] = g.cellsWith(d);
 
+  // Only sets with two digits reaching out can take part (see below).
+  std::vector<std::size_t> open;
+  std::vector<AlsKey> openKeys;
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    const AlsKey& ka = keys[i];
-    for (std::size_t j = i + 1; j < keys.size(); ++j) {
-      const AlsKey& kb = keys[j];
+    if (bitCount(keys[i].reaching) < 2) continue;
+    open.push_back(i);
+    openKeys.push_back(keys[i]);
+  }
+  for (std::size_t oi = 0; oi < open.size(); ++oi) {
+    const AlsKey& ka = openKeys[oi];
+    for (std::size_t oj = oi + 1; oj < open.size(); ++oj) {
+      const AlsKey& kb = openKeys[oj];
       if (ka.cells & kb.cells) continue;
       std::uint16_t common = ka.digits & kb.digits;
-      // A z to strike must reach out of both sets, and another common digit must join them.
-      if (bitCount(common) < 2 || !(common & ka.reaching & kb.reaching)) continue;
-      const Als& a = sets[i];
-      const Als& b = sets[j];
-      for (int x = 1; x <= 9; ++x) {
-        if (!(common & digitBit(x))) continue;
+      // A z to strike must reach out of both sets, and so must the x that joins them: its cells in
+      // one set see all of its cells in the other.
+      const std::uint16_t reaching = common & ka.reaching & kb.reaching;
+      if (bitCount(reaching) < 2) continue;
+      const Als& a = sets[open[oi]];
+      const Als& b = sets[open[oj]];
+      for (std::uint16_t xs = reaching; xs; xs &= static_cast<std::uint16_t>(xs - 1)) {
+        const int x = __builtin_ctz(xs) + 1;
         // x is restricted when every x of one set sees every x of the other: at most one set gets it.
         if ((b.digitCells[x - 1] & a.seesAll[x - 1]) != b.digitCells[x - 1]) continue;
-        for (int z = 1; z <= 9; ++z) {
-          if (z == x || !(common & digitBit(z))) continue;
-          strikeAll(g, s, a.seesAll[z - 1] & b.seesAll[z - 1] & digitCells[z - 1], z);
+        for (std::uint16_t zs = reaching; zs; zs &= static_cast<std::uint16_t>(zs - 1)) {
+          const int z = __builtin_ctz(zs) + 1;
+          if (z != x) strikeAll(g, s, a.seesAll[z - 1] & b.seesAll[z - 1] & digitCells[z - 1], z);
         }
         if (s.eliminations.empty()) continue;
         addPattern(g, s, ka.cells | kb.cells, 0x1ff);

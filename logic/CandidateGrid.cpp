@@ -57,6 +57,8 @@ bool CandidateGrid::eliminate(int cell, int digit) {
 }
 
 std::uint16_t CandidateGrid::positionsIn(int house, int digit) const {
+  // A row's cells are nine consecutive bits of the digit's cell set.
+  if (house < 9) return static_cast<std::uint16_t>(static_cast<std::uint64_t>(m_cells[digit - 1] >> (9 * house)) & 0x1ff);
   std::uint16_t pos = 0;
   const std::uint16_t bit = digitBit(digit);
   for (int j = 0; j < 9; ++j)

@@ -43,10 +43,11 @@ class ChainSearch {
     int count = static_cast<int>(m_nodes.size());
     m_from.assign(count * 2, -2);
     m_stamp.assign(count * 2, 0);
-    m_weak.assign(count, {});
-    m_weakKnown.assign(count, false);
+    m_weak.clear();
+    m_weakBegin.assign(count, -1);
+    m_weakEnd.assign(count, -1);
     for (int start = 0; start < count; ++start) {
-      if (m_strong[start].empty()) continue;
+      if (m_strong[start].count == 0) continue;
       if (searchFrom(start)) return true;
     }
     return false;
@@ -83,14 +84,16 @@ class ChainSearch {
   }
 
   void linkStrong(int a, int b) {
-    for (int k : m_strong[a])
-      if (k == b) return;  // two cells can share a line and a box; one link is enough
-    m_strong[a].push_back(b);
-    m_strong[b].push_back(a);
+    Links& la = m_strong[a];
+    for (int i = 0; i < la.count; ++i)
+      if (la.to[i] == b) return;  // two cells can share a line and a box; one link is enough
+    Links& lb = m_strong[b];
+    la.to[la.count++] = b;
+    lb.to[lb.count++] = a;
   }
 
   void buildStrongLinks() {
-    m_strong.assign(m_nodes.size(), {});
+    m_strong.assign(m_nodes.size(), Links{});
     if (has(kCellLinks)) {
       for (int c = 0; c < kCells; ++c) {
         std::uint16_t m = m_g.candidates(c);
@@ -104,13 +107,15 @@ class ChainSearch {
         CellSet all = m_g.cellsWith(d) & kGeometry.houseSet[h];
         if (cellCount(all) < 2) continue;
         // Two nodes of the house that split its cells for d between them are strongly linked.
-        std::vector<int> inHouse;
+        // At most nine cells and six groups (a box's three rows and three columns).
+        std::array<int, 15> inHouse;
+        std::size_t n = 0;
         for (CellSet m = all; m; m &= m - 1)
-          if (m_cellNode[lowestCell(m)][d - 1] >= 0) inHouse.push_back(m_cellNode[lowestCell(m)][d - 1]);
+          if (m_cellNode[lowestCell(m)][d - 1] >= 0) inHouse[n++] = m_cellNode[lowestCell(m)][d - 1];
         for (int gi : m_groups[d - 1])
-          if ((m_nodes[gi].cells & ~all) == 0) inHouse.push_back(gi);
-        for (std::size_t i = 0; i < inHouse.size(); ++i) {
-          for (std::size_t j = i + 1; j < inHouse.size(); ++j) {
+          if ((m_nodes[gi].cells & ~all) == 0) inHouse[n++] = gi;
+        for (std::size_t i = 0; i < n; ++i) {
+          for (std::size_t j = i + 1; j < n; ++j) {
             const Node& a = m_nodes[inHouse[i]];
             const Node& b = m_nodes[inHouse[j]];
             if ((a.cells & b.cells) || (a.cells | b.cells) != all) continue;
@@ -163,14 +168,17 @@ class ChainSearch {
       int state = m_queue[head];
       int node = state / 2;
       if (state % 2 == 1) {
-        for (int next : weakOf(node)) {
+          weakOf(node);
+        for (int i = m_weakBegin[node]; i < m_weakEnd[node]; ++i) {
+          int next = m_weak[i];
           if (m_stamp[next * 2] == m_round) continue;
           reach(next * 2, state);
           m_queue.push_back(next * 2);
         }
         continue;
       }
-      for (int next : m_strong[node]) {
+      for (int i = 0; i < m_strong[node].count; ++i) {
+        int next = m_strong[node].to[i];
         if (m_stamp[next * 2 + 1] == m_round) continue;
         reach(next * 2 + 1, state);
         if (finish(start, next * 2 + 1)) return true;
@@ -180,33 +188,34 @@ class ChainSearch {
     return false;
   }
 
-  // The weak links of a node, found once per search.
-  const std::vector<int>& weakOf(int node) {
-    if (!m_weakKnown[node]) {
-      m_weakKnown[node] = true;
-      forEachWeak(node, [&](int other) { m_weak[node].push_back(other); });
-    }
-    return m_weak[node];
+  // Finds the weak links of a node, once per search, into m_weak[m_weakBegin[node], m_weakEnd[node]).
+  void weakOf(int node) {
+    if (m_weakBegin[node] >= 0) return;
+    m_weakBegin[node] = static_cast<int>(m_weak.size());
+    forEachWeak(node, [&](int other) { m_weak.push_back(other); });
+    m_weakEnd[node] = static_cast<int>(m_weak.size());
   }
 
   // The chain from start to end: what it proves, described when it proves anything. A path may
-  // come to contradict itself (a cell reached as two digits); then its start holds, told up to the
-  // first claim that clashes.
+  // contradict itself (a cell reached as two digits) on the way; then its start holds, told up to
+  // the first claim that clashes, in place of what the end would give.
   bool finish(int start, int end) {
+    if (!conclude(start, end / 2)) return false;
     std::vector<int> states;
     for (int st = end; st >= 0; st = m_from[st]) states.push_back(st);
     std::reverse(states.begin(), states.end());
-    for (std::size_t j = 1; j < states.size(); ++j) {
-      for (std::size_t i = 0; i < j; ++i) {
-        if (!clash(states[i], states[j]) || (i == 0 && states[j] == start * 2 + 1)) continue;
-        if (m_nodes[start].cell < 0) return false;
-        m_s.placements.push_back(markAt(m_nodes[start].cell, m_nodes[start].digit));
-        states.resize(j + 1);
-        explain(states, static_cast<int>(i));
-        return true;
+    if (m_nodes[start].cell >= 0) {
+      for (std::size_t j = 1; j < states.size(); ++j) {
+        for (std::size_t i = 0; i < j; ++i) {
+          if (!clash(states[i], states[j]) || (i == 0 && states[j] == start * 2 + 1)) continue;
+          m_s.eliminations.clear();
+          m_s.placements.assign(1, markAt(m_nodes[start].cell, m_nodes[start].digit));
+          states.resize(j + 1);
+          explain(states, static_cast<int>(i));
+          return true;
+        }
       }
     }
-    if (!conclude(start, end / 2)) return false;
     explain(states, -1);
     return true;
   }
@@ -270,9 +279,15 @@ class ChainSearch {
   std::vector<Node> m_nodes;
   std::array<int, 9> m_cellNode[kCells];
   std::vector<int> m_groups[9];
-  std::vector<std::vector<int>> m_strong;
-  std::vector<std::vector<int>> m_weak;
-  std::vector<bool> m_weakKnown;
+  // At most one strong link per house a node lies in, and one inside its cell.
+  struct Links {
+    int to[4];
+    int count = 0;
+  };
+  std::vector<Links> m_strong;
+  std::vector<int> m_weak;
+  std::vector<int> m_weakBegin;
+  std::vector<int> m_weakEnd;
   std::vector<int> m_queue;
   std::vector<int> m_from;
   std::vector<int> m_stamp;

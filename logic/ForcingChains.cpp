@@ -16,6 +16,8 @@ namespace {
 // A sentence tells this many links of a net at most; a longer net is summed up and listed.
 constexpr std::size_t kToldLinks = 6;
 constexpr std::size_t kListedAbove = 8;
+// A forcing of more branches than this is summed up too.
+constexpr std::size_t kToldBranches = 4;
 // Nets nested deeper than this are not tried: each level costs a net per candidate per step.
 constexpr int kMaxDepth = 1;
 constexpr NetRules kSingles{false, 0};
@@ -49,18 +51,13 @@ void listPath(Step& s, const ForcingNet& n, const std::vector<int>& steps) {
   }
 }
 
-// Nets from one board, one per candidate, made when first asked for.
+// Nets from one board, one per candidate, made when first asked for: quick ones to look for a
+// result, tracked ones to tell it.
 class NetBank {
  public:
-  NetBank(const CandidateGrid& g, NetRules rules) : m_g(g), m_rules(rules) {}
-  const ForcingNet& net(int cell, int digit) {
-    std::unique_ptr<ForcingNet>& n = m_nets[cell * 9 + digit - 1];
-    if (!n) {
-      n = std::make_unique<ForcingNet>(m_g, m_rules);
-      n->assume(cell, digit);
-    }
-    return *n;
-  }
+  NetBank(const CandidateGrid& g, NetRules rules) : m_g(g), m_rules(rules), m_base(g, rules) {}
+  const ForcingNet& quick(int cell, int digit) { return made(m_quick, cell, digit, false); }
+  const ForcingNet& told(int cell, int digit) { return made(m_told, cell, digit, true); }
   // Whether the nets are those of this board.
   bool serves(const CandidateGrid& g) const {
     for (int c = 0; c < kCells; ++c)
@@ -69,9 +66,21 @@ class NetBank {
   }
 
  private:
+  using Nets = std::unique_ptr<ForcingNet>[kCells * 9];
+  const ForcingNet& made(Nets& nets, int cell, int digit, bool tracked) {
+    std::unique_ptr<ForcingNet>& n = nets[cell * 9 + digit - 1];
+    if (!n) {
+      n = std::make_unique<ForcingNet>(m_base, m_rules, tracked);
+      n->assume(cell, digit);
+    }
+    return *n;
+  }
+
   CandidateGrid m_g;
   NetRules m_rules;
-  std::unique_ptr<ForcingNet> m_nets[kCells * 9];
+  ForcingNet m_base;
+  Nets m_quick;
+  Nets m_told;
 };
 
 // The bank of the board last asked about with these rules: the cell, region and contradiction
@@ -87,8 +96,8 @@ bool contradiction(const CandidateGrid& g, Step& s, NetBank& bank) {
   for (int c = 0; c < kCells; ++c) {
     for (int d = 1; d <= 9; ++d) {
       if (!g.has(c, d)) continue;
-      const ForcingNet& n = bank.net(c, d);
-      if (!n.broken()) continue;
+      if (!bank.quick(c, d).broken()) continue;
+      const ForcingNet& n = bank.told(c, d);
       strike(g, s, c, d);
       addPattern(g, s, cellBit(c), digitBit(d));
       std::vector<int> steps = n.trace(n.contradictionCauses());
@@ -111,12 +120,13 @@ bool commonResult(const CandidateGrid& g, Step& s, NetBank& bank, const std::vec
                   const std::string& introEn, const std::string& introZh) {
   std::vector<const ForcingNet*> nets;
   for (const auto& b : branches) {
-    nets.push_back(&bank.net(b.first, b.second));
+    nets.push_back(&bank.quick(b.first, b.second));
     // A branch that breaks is for the contradiction forcing, tried before this one.
     if (nets.back()->broken()) return false;
   }
   // Each branch's path to the result; short ones are told in full, long ones counted and listed.
   auto explain = [&](const std::string& resultEn, const std::string& resultZh, auto causesOf) {
+    for (std::size_t i = 0; i < nets.size(); ++i) nets[i] = &bank.told(branches[i].first, branches[i].second);
     std::vector<std::vector<int>> paths;
     std::size_t total = 0;
     for (const ForcingNet* n : nets) {
@@ -126,7 +136,7 @@ bool commonResult(const CandidateGrid& g, Step& s, NetBank& bank, const std::vec
     for (const auto& b : branches) addPattern(g, s, cellBit(b.first), digitBit(b.second));
     std::string en = introEn;
     std::string zh = introZh;
-    if (total <= kListedAbove) {
+    if (total <= kListedAbove && nets.size() <= kToldBranches) {
       for (std::size_t i = 0; i < nets.size(); ++i) {
         en += (i ? "; if " : ": if ") + claimEn(branches[i].first, branches[i].second, true) + thenEn(*nets[i], paths[i]);
         zh += (i ? "；若 " : "：若 ") + claimZh(branches[i].first, branches[i].second, true) + thenZh(*nets[i], paths[i]);

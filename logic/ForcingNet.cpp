@@ -9,11 +9,20 @@ namespace logic {
 
 namespace {
 
-int indexIn(int house, int cell) {
-  if (house < 9) return colOf(cell);
-  if (house < 18) return rowOf(cell);
-  return (rowOf(cell) % 3) * 3 + colOf(cell) % 3;
+// A cell's position within its row, column and box, in the order of kGeometry.cellHouses.
+struct HousePositions {
+  std::uint8_t at[kCells][3];
+};
+constexpr HousePositions makeHousePositions() {
+  HousePositions p{};
+  for (int c = 0; c < kCells; ++c) {
+    p.at[c][0] = static_cast<std::uint8_t>(colOf(c));
+    p.at[c][1] = static_cast<std::uint8_t>(rowOf(c));
+    p.at[c][2] = static_cast<std::uint8_t>((rowOf(c) % 3) * 3 + colOf(c) % 3);
+  }
+  return p;
 }
+constexpr HousePositions kHousePositions = makeHousePositions();
 
 }  // namespace
 
@@ -37,6 +46,9 @@ ForcingNet::ForcingNet(const ForcingNet& outer, NetRules rules, bool tracked)
       m_placedIn(outer.m_placedIn) {
   std::copy(&outer.m_pos[0][0], &outer.m_pos[0][0] + kHouses * 9, &m_pos[0][0]);
   m_removedBy.fill(-1);
+  // Room for a typical net at once rather than growing step by step.
+  m_pending.reserve(256);
+  m_events.reserve(64);
 }
 
 void ForcingNet::assume(int cell, int digit) {
@@ -75,9 +87,10 @@ void ForcingNet::remove(int cell, int digit, int by) {
     if (m_cand[cell] == 0 && !broken()) m_brokenCell = cell;
     if (bitCount(m_cand[cell]) == 1) m_pending.push_back({cell, -1, 0});
   }
-  for (int h : kGeometry.cellHouses[cell]) {
+  for (int k = 0; k < 3; ++k) {
+    const int h = kGeometry.cellHouses[cell][k];
     std::uint16_t& pos = m_pos[h][digit - 1];
-    pos &= static_cast<std::uint16_t>(~(1u << indexIn(h, cell)));
+    pos &= static_cast<std::uint16_t>(~(1u << kHousePositions.at[cell][k]));
     if (m_placedIn[h] & bit) continue;
     if (pos == 0 && !broken()) {
       m_brokenHouse = h;

@@ -21,6 +21,10 @@ class ForcingNet {
  public:
   // The board as the net starts from it; nothing is assumed yet.
   ForcingNet(const CandidateGrid& g, NetRules rules);
+  // The state another net has reached (the board itself when it assumed nothing yet) as the start
+  // of a net of its own with these rules; an untracked net only tells where it leads, quicker, and
+  // cannot be told.
+  ForcingNet(const ForcingNet& outer, NetRules rules, bool tracked);
 
   // Places digit in cell (a candidate of it) and follows what it forces until nothing more follows
   // or the board breaks; only once per net.
@@ -69,10 +73,6 @@ class ForcingNet {
     int house;  // -1 for a naked single of cell
     int digit;
   };
-
-  // The state another net has reached, as the start of a net nested in it; an untracked net only
-  // tells whether it breaks, quicker.
-  ForcingNet(const ForcingNet& outer, NetRules rules, bool tracked);
 
   // A cause code: an event index, or -1 - candidate index for a candidate missing at the start.
   int causeOf(int cell, int digit) const;
