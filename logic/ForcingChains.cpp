@@ -6,6 +6,8 @@
 #include "logic/StepText.h"
 #include "logic/Techniques.h"
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -115,74 +117,79 @@ bool contradiction(const CandidateGrid& g, Step& s, NetBank& bank) {
   return false;
 }
 
+using Branches = std::vector<std::pair<int, int>>;  // (cell, digit) assumed by each branch
+
+// The branches' paths to a result they agree on, told after the intro: in full when short, else
+// counted in the sentence and listed link by link. Returns the two sentences, result not repeated.
+std::pair<std::string, std::string> tellBranches(const CandidateGrid& g, Step& s, NetBank& bank, const Branches& branches,
+                                                 const Claim& intro, const Claim& result,
+                                                 const std::function<std::vector<int>(const ForcingNet&)>& causesOf) {
+  std::vector<const ForcingNet*> nets;
+  std::vector<std::vector<int>> paths;
+  std::size_t total = 0;
+  for (const auto& b : branches) {
+    nets.push_back(&bank.told(b.first, b.second));
+    paths.push_back(nets.back()->trace(causesOf(*nets.back())));
+    total += paths.back().size();
+    addPattern(g, s, cellBit(b.first), digitBit(b.second));
+  }
+  std::string en = intro.en;
+  std::string zh = intro.zh;
+  if (total <= kListedAbove && nets.size() <= kToldBranches) {
+    for (std::size_t i = 0; i < nets.size(); ++i) {
+      en += (i ? "; if " : ": if ") + claimEn(branches[i].first, branches[i].second, true) + thenEn(*nets[i], paths[i]);
+      zh += (i ? "；若 " : "：若 ") + claimZh(branches[i].first, branches[i].second, true) + thenZh(*nets[i], paths[i]);
+      // A placement ends its own path; an elimination follows it.
+      if (s.placements.empty()) {
+        en += (paths[i].empty() ? ", then " : ", so ") + result.en;
+        zh += (paths[i].empty() ? "，则 " : "，于是 ") + result.zh;
+      }
+    }
+    return {en, zh};
+  }
+  std::string counts;
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    counts += (i == 0 ? "" : i + 1 == paths.size() ? " and " : ", ") + std::to_string(paths[i].size());
+  en += ", and each of its " + std::to_string(nets.size()) + " branches shows that " + result.en + " (in " + counts +
+        " links, listed)";
+  zh += "，它的 " + std::to_string(nets.size()) + " 个分支都得出 " + result.zh + "（见列表）";
+  for (std::size_t i = 0; i < nets.size(); ++i) {
+    listPath(s, *nets[i], paths[i]);
+    s.linksEn.push_back("so " + result.en);
+    s.linksZh.push_back("于是 " + result.zh);
+  }
+  return {en, zh};
+}
+
 // The branches of a cell or region forcing, one assumption each; what all of them lead to is true.
-bool commonResult(const CandidateGrid& g, Step& s, NetBank& bank, const std::vector<std::pair<int, int>>& branches,
-                  const std::string& introEn, const std::string& introZh) {
+bool commonResult(const CandidateGrid& g, Step& s, NetBank& bank, const Branches& branches, const Claim& intro) {
   std::vector<const ForcingNet*> nets;
   for (const auto& b : branches) {
     nets.push_back(&bank.quick(b.first, b.second));
     // A branch that breaks is for the contradiction forcing, tried before this one.
     if (nets.back()->broken()) return false;
   }
-  // Each branch's path to the result; short ones are told in full, long ones counted and listed.
-  auto explain = [&](const std::string& resultEn, const std::string& resultZh, auto causesOf) {
-    for (std::size_t i = 0; i < nets.size(); ++i) nets[i] = &bank.told(branches[i].first, branches[i].second);
-    std::vector<std::vector<int>> paths;
-    std::size_t total = 0;
-    for (const ForcingNet* n : nets) {
-      paths.push_back(n->trace(causesOf(*n)));
-      total += paths.back().size();
-    }
-    for (const auto& b : branches) addPattern(g, s, cellBit(b.first), digitBit(b.second));
-    std::string en = introEn;
-    std::string zh = introZh;
-    if (total <= kListedAbove && nets.size() <= kToldBranches) {
-      for (std::size_t i = 0; i < nets.size(); ++i) {
-        en += (i ? "; if " : ": if ") + claimEn(branches[i].first, branches[i].second, true) + thenEn(*nets[i], paths[i]);
-        zh += (i ? "；若 " : "：若 ") + claimZh(branches[i].first, branches[i].second, true) + thenZh(*nets[i], paths[i]);
-        if (s.placements.empty()) {
-          en += (paths[i].empty() ? ", then " : ", so ") + resultEn;
-          zh += (paths[i].empty() ? "，则 " : "，于是 ") + resultZh;
-        }
-      }
-    } else {
-      std::string counts;
-      for (std::size_t i = 0; i < paths.size(); ++i)
-        counts += (i == 0 ? "" : i + 1 == paths.size() ? " and " : ", ") + std::to_string(paths[i].size());
-      en += ", and each of its " + std::to_string(nets.size()) + " branches shows that " + resultEn + " (in " + counts +
-            " links, listed)";
-      zh += "，它的 " + std::to_string(nets.size()) + " 个分支都得出 " + resultZh + "（见列表）";
-      for (std::size_t i = 0; i < nets.size(); ++i) {
-        listPath(s, *nets[i], paths[i]);
-        s.linksEn.push_back("so " + resultEn);
-        s.linksZh.push_back("于是 " + resultZh);
-      }
-    }
-    return std::make_pair(en, zh);
-  };
   for (int c = 0; c < kCells; ++c) {
-    if (g.value(c)) continue;
-    int v = nets[0]->value(c);
-    if (v == 0) continue;
-    bool all = true;
-    for (const ForcingNet* n : nets) all &= n->value(c) == v;
-    if (!all) continue;
+    int v = g.value(c) ? 0 : nets[0]->value(c);
+    if (v == 0 || !std::all_of(nets.begin(), nets.end(), [&](const ForcingNet* n) { return n->value(c) == v; }))
+      continue;
     s.placements.push_back(markAt(c, v));
-    auto [en, zh] = explain(claimEn(c, v, true), claimZh(c, v, true),
-                            [c](const ForcingNet& n) { return n.placementCauses(c); });
-    s.textEn = en + "; either way " + claimEn(c, v, true) + ".";
-    s.textZh = zh + "；无论哪种情况，" + claimZh(c, v, true) + "。";
+    Claim result{claimEn(c, v, true), claimZh(c, v, true)};
+    auto [en, zh] = tellBranches(g, s, bank, branches, intro, result,
+                                 [c](const ForcingNet& n) { return n.placementCauses(c); });
+    s.textEn = en + "; either way " + result.en + ".";
+    s.textZh = zh + "；无论哪种情况，" + result.zh + "。";
     return true;
   }
   for (int c = 0; c < kCells; ++c) {
     for (int d = 1; d <= 9; ++d) {
-      bool all = g.has(c, d);
-      for (const ForcingNet* n : nets) all = all && n->struck(c, d);
-      if (!all) continue;
+      if (!g.has(c, d) || !std::all_of(nets.begin(), nets.end(), [&](const ForcingNet* n) { return n->struck(c, d); }))
+        continue;
       strike(g, s, c, d);
-      auto [en, zh] = explain(claimEn(c, d, false), claimZh(c, d, false),
-                              [c, d](const ForcingNet& n) { return n.removalCauses(c, d); });
-      finishWithEliminations(s, en + "; either way " + claimEn(c, d, false), zh + "；无论哪种情况，" + claimZh(c, d, false));
+      Claim result{claimEn(c, d, false), claimZh(c, d, false)};
+      auto [en, zh] = tellBranches(g, s, bank, branches, intro, result,
+                                   [c, d](const ForcingNet& n) { return n.removalCauses(c, d); });
+      finishWithEliminations(s, en + "; either way " + result.en, zh + "；无论哪种情况，" + result.zh);
       return true;
     }
   }
@@ -192,10 +199,10 @@ bool commonResult(const CandidateGrid& g, Step& s, NetBank& bank, const std::vec
 bool cellForcing(const CandidateGrid& g, Step& s, NetBank& bank) {
   for (int c = 0; c < kCells; ++c) {
     if (g.value(c) || bitCount(g.candidates(c)) < 2) continue;
-    std::vector<std::pair<int, int>> branches;
+    Branches branches;
     for (int d = 1; d <= 9; ++d)
       if (g.has(c, d)) branches.push_back({c, d});
-    if (commonResult(g, s, bank, branches, cellName(c) + " holds one of its candidates", cellName(c) + " 必是其候选数之一"))
+    if (commonResult(g, s, bank, branches, {cellName(c) + " holds one of its candidates", cellName(c) + " 必是其候选数之一"}))
       return true;
   }
   return false;
@@ -206,12 +213,11 @@ bool regionForcing(const CandidateGrid& g, Step& s, NetBank& bank) {
     for (int d = 1; d <= 9; ++d) {
       std::uint16_t pos = g.positionsIn(h, d);
       if (bitCount(pos) < 2) continue;
-      std::vector<std::pair<int, int>> branches;
+      Branches branches;
       for (int j = 0; j < 9; ++j)
         if (pos & (1u << j)) branches.push_back({kGeometry.houses[h][j], d});
       std::string dt = std::to_string(d);
-      if (commonResult(g, s, bank, branches, "The " + dt + " of " + houseEn(h) + " goes somewhere",
-                       houseZh(h) + "的 " + dt + " 必在某处"))
+      if (commonResult(g, s, bank, branches, {"The " + dt + " of " + houseEn(h) + " goes somewhere", houseZh(h) + "的 " + dt + " 必在某处"}))
         return true;
     }
   }

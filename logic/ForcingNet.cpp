@@ -124,42 +124,42 @@ void ForcingNet::runSingles() {
 
 bool ForcingNet::lockedPass() {
   bool any = false;
-  std::vector<int> causes;
   for (int b = 0; b < 9 && !broken(); ++b) {
-    const int box = 18 + b;
     for (int d = 1; d <= 9 && !broken(); ++d) {
-      if (m_placedIn[box] & digitBit(d)) continue;
-      for (int k = 0; k < 6 && !broken(); ++k) {
-        // The three cells where the box meets one of its rows (k < 3) or columns, as positions
-        // within the box and within the line.
-        const int line = k < 3 ? (b / 3) * 3 + k : 9 + (b % 3) * 3 + k - 3;
-        const std::uint16_t inBox = static_cast<std::uint16_t>(k < 3 ? 7u << (3 * k) : 0x49u << (k - 3));
-        const std::uint16_t inLine = static_cast<std::uint16_t>(7u << (3 * (k < 3 ? b % 3 : b / 3)));
-        // Pointing: the box's d all where it meets the line; claiming: the line's d all in the box.
-        for (int kind = 0; kind < 2; ++kind) {
-          const int from = kind == 0 ? box : line;
-          const int to = kind == 0 ? line : box;
-          const std::uint16_t fromMeet = kind == 0 ? inBox : inLine;
-          const std::uint16_t toMeet = kind == 0 ? inLine : inBox;
-          const std::uint16_t have = m_pos[from][d - 1];
-          std::uint16_t victims = static_cast<std::uint16_t>(m_pos[to][d - 1] & ~toMeet);
-          if (!have || (have & ~fromMeet) || !victims) continue;
-          causes.clear();
-          if (m_tracked) {
-            for (int j = 0; j < 9; ++j)
-              if (!(fromMeet & (1u << j))) causes.push_back(causeOf(kGeometry.houses[from][j], d));
-          }
-          for (; victims && !broken(); victims &= static_cast<std::uint16_t>(victims - 1)) {
-            int v = kGeometry.houses[to][__builtin_ctz(victims)];
-            int e = addEvent(Event{false, v, d, Reason::Locked, to, from, 0, 0}, causes);
-            remove(v, d, e);
-          }
-          any = true;
-          runSingles();
-          if (broken()) return true;
-        }
-      }
+      if (m_placedIn[18 + b] & digitBit(d)) continue;
+      for (int k = 0; k < 6 && !broken(); ++k) any |= lockAt(b, d, k);
     }
+  }
+  return any;
+}
+
+bool ForcingNet::lockAt(int b, int d, int k) {
+  // The three cells where box b meets one of its rows (k < 3) or columns, as positions within the
+  // box and within the line.
+  const int box = 18 + b;
+  const int line = k < 3 ? (b / 3) * 3 + k : 9 + (b % 3) * 3 + k - 3;
+  const std::uint16_t inBox = static_cast<std::uint16_t>(k < 3 ? 7u << (3 * k) : 0x49u << (k - 3));
+  const std::uint16_t inLine = static_cast<std::uint16_t>(7u << (3 * (k < 3 ? b % 3 : b / 3)));
+  bool any = false;
+  // Pointing: the box's d all where it meets the line; claiming: the line's d all in the box.
+  for (int kind = 0; kind < 2 && !broken(); ++kind) {
+    const int from = kind == 0 ? box : line;
+    const int to = kind == 0 ? line : box;
+    const std::uint16_t fromMeet = kind == 0 ? inBox : inLine;
+    const std::uint16_t have = m_pos[from][d - 1];
+    std::uint16_t victims = static_cast<std::uint16_t>(m_pos[to][d - 1] & ~(kind == 0 ? inLine : inBox));
+    if (!have || (have & ~fromMeet) || !victims) continue;
+    std::vector<int> causes;
+    if (m_tracked) {
+      for (int j = 0; j < 9; ++j)
+        if (!(fromMeet & (1u << j))) causes.push_back(causeOf(kGeometry.houses[from][j], d));
+    }
+    for (; victims && !broken(); victims &= static_cast<std::uint16_t>(victims - 1)) {
+      int v = kGeometry.houses[to][__builtin_ctz(victims)];
+      remove(v, d, addEvent(Event{false, v, d, Reason::Locked, to, from, 0, 0}, causes));
+    }
+    any = true;
+    runSingles();
   }
   return any;
 }

@@ -83,6 +83,8 @@ class ForcingNet {
   void propagate();
   void runSingles();
   bool lockedPass();
+  // Pointing and claiming of digit d where box b meets its k-th line (rows 0..2, columns 3..5).
+  bool lockAt(int b, int d, int k);
   bool nestedPass();
 
   NetRules m_rules;
