@@ -96,9 +96,41 @@ bool findAlsXz(const CandidateGrid& g, Step& s) {
     open.push_back(i);
     openKeys.push_back(keys[i]);
   }
+  // A set b joined to a by x has its x cells among those that see all of a's: index the sets by
+  // each digit's first cell, so that a finds the sets it may pair with without trying them all.
+  std::vector<int> start(kCells * 9 + 1, 0);
+  for (std::size_t o = 0; o < open.size(); ++o)
+    for (std::uint16_t xs = openKeys[o].reaching; xs; xs &= static_cast<std::uint16_t>(xs - 1)) {
+      int x = __builtin_ctz(xs);
+      ++start[x * kCells + lowestCell(sets[open[o]].digitCells[x]) + 1];
+    }
+  for (int k = 0; k < kCells * 9; ++k) start[k + 1] += start[k];
+  std::vector<int> byFirstCell(start.back());
+  std::vector<int> fill(start.begin(), start.end() - 1);
+  for (std::size_t o = 0; o < open.size(); ++o)
+    for (std::uint16_t xs = openKeys[o].reaching; xs; xs &= static_cast<std::uint16_t>(xs - 1)) {
+      int x = __builtin_ctz(xs);
+      byFirstCell[fill[x * kCells + lowestCell(sets[open[o]].digitCells[x])]++] = static_cast<int>(o);
+    }
+  std::vector<std::size_t> stamp(open.size(), open.size());
+  std::vector<std::size_t> partners;
   for (std::size_t oi = 0; oi < open.size(); ++oi) {
     const AlsKey& ka = openKeys[oi];
-    for (std::size_t oj = oi + 1; oj < open.size(); ++oj) {
+    partners.clear();
+    for (std::uint16_t xs = ka.reaching; xs; xs &= static_cast<std::uint16_t>(xs - 1)) {
+      int x = __builtin_ctz(xs);
+      for (CellSet m = sets[open[oi]].seesAll[x] & digitCells[x]; m; m &= m - 1) {
+        int k = x * kCells + lowestCell(m);
+        for (int e = start[k]; e < start[k + 1]; ++e) {
+          std::size_t oj = static_cast<std::size_t>(byFirstCell[e]);
+          if (oj <= oi || stamp[oj] == oi) continue;
+          stamp[oj] = oi;
+          partners.push_back(oj);
+        }
+      }
+    }
+    std::sort(partners.begin(), partners.end());
+    for (std::size_t oj : partners) {
       const AlsKey& kb = openKeys[oj];
       if (ka.cells & kb.cells) continue;
       std::uint16_t common = ka.digits & kb.digits;

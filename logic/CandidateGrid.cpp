@@ -3,6 +3,25 @@
 
 namespace logic {
 
+namespace {
+
+// A cell's position within its row, column and box, in the order of kGeometry.cellHouses.
+struct HousePositions {
+  std::uint8_t at[kCells][3];
+};
+constexpr HousePositions makeHousePositions() {
+  HousePositions p{};
+  for (int c = 0; c < kCells; ++c) {
+    p.at[c][0] = static_cast<std::uint8_t>(colOf(c));
+    p.at[c][1] = static_cast<std::uint8_t>(rowOf(c));
+    p.at[c][2] = static_cast<std::uint8_t>((rowOf(c) % 3) * 3 + colOf(c) % 3);
+  }
+  return p;
+}
+constexpr HousePositions kHousePositions = makeHousePositions();
+
+}  // namespace
+
 CandidateGrid::CandidateGrid() {
   for (int c = 0; c < kCells; ++c) {
     m_cand[c] = 0x1ff;
@@ -11,16 +30,30 @@ CandidateGrid::CandidateGrid() {
   CellSet all = 0;
   for (int c = 0; c < kCells; ++c) all |= cellBit(c);
   for (CellSet& s : m_cells) s = all;
+  for (auto& house : m_pos)
+    for (std::uint16_t& p : house) p = 0x1ff;
+}
+
+void CandidateGrid::strikeMarks(int cell, std::uint16_t mask) {
+  mask &= m_cand[cell];
+  m_cand[cell] &= static_cast<std::uint16_t>(~mask);
+  for (; mask; mask &= static_cast<std::uint16_t>(mask - 1)) {
+    int d = __builtin_ctz(mask);
+    m_cells[d] &= ~cellBit(cell);
+    for (int k = 0; k < 3; ++k)
+      m_pos[kGeometry.cellHouses[cell][k]][d] &= static_cast<std::uint16_t>(~(1u << kHousePositions.at[cell][k]));
+  }
 }
 
 void CandidateGrid::setCandidates(int cell, std::uint16_t mask) {
+  strikeMarks(cell, static_cast<std::uint16_t>(~mask));
+  std::uint16_t added = mask & static_cast<std::uint16_t>(~m_cand[cell]);
   m_cand[cell] = mask;
-  for (int d = 1; d <= 9; ++d) {
-    if (mask & digitBit(d)) {
-      m_cells[d - 1] |= cellBit(cell);
-    } else {
-      m_cells[d - 1] &= ~cellBit(cell);
-    }
+  for (; added; added &= static_cast<std::uint16_t>(added - 1)) {
+    int d = __builtin_ctz(added);
+    m_cells[d] |= cellBit(cell);
+    for (int k = 0; k < 3; ++k)
+      m_pos[kGeometry.cellHouses[cell][k]][d] |= static_cast<std::uint16_t>(1u << kHousePositions.at[cell][k]);
   }
 }
 
@@ -42,28 +75,16 @@ bool CandidateGrid::load(const Grid& givens) {
 bool CandidateGrid::place(int cell, int digit) {
   if (m_value[cell] != 0 || !has(cell, digit)) return false;
   m_value[cell] = static_cast<std::uint8_t>(digit);
-  setCandidates(cell, 0);
-  const std::uint16_t keep = static_cast<std::uint16_t>(~digitBit(digit));
-  for (int p : kGeometry.peers[cell]) m_cand[p] &= keep;
-  m_cells[digit - 1] &= ~kGeometry.peerSet[cell];
+  strikeMarks(cell, 0x1ff);
+  for (int p : kGeometry.peers[cell])
+    if (has(p, digit)) strikeMarks(p, digitBit(digit));
   return true;
 }
 
 bool CandidateGrid::eliminate(int cell, int digit) {
   if (!has(cell, digit)) return false;
-  m_cand[cell] &= static_cast<std::uint16_t>(~digitBit(digit));
-  m_cells[digit - 1] &= ~cellBit(cell);
+  strikeMarks(cell, digitBit(digit));
   return true;
-}
-
-std::uint16_t CandidateGrid::positionsIn(int house, int digit) const {
-  // A row's cells are nine consecutive bits of the digit's cell set.
-  if (house < 9) return static_cast<std::uint16_t>(static_cast<std::uint64_t>(m_cells[digit - 1] >> (9 * house)) & 0x1ff);
-  std::uint16_t pos = 0;
-  const std::uint16_t bit = digitBit(digit);
-  for (int j = 0; j < 9; ++j)
-    if (m_cand[kGeometry.houses[house][j]] & bit) pos |= static_cast<std::uint16_t>(1u << j);
-  return pos;
 }
 
 int CandidateGrid::emptyCount() const {

@@ -34,7 +34,7 @@ class CandidateGrid {
   // Cells of the board whose pencil marks include digit.
   CellSet cellsWith(int digit) const { return m_cells[digit - 1]; }
   // Positions (0..8 within the house) of digit's pencil marks in a house.
-  std::uint16_t positionsIn(int house, int digit) const;
+  std::uint16_t positionsIn(int house, int digit) const { return m_pos[house][digit - 1]; }
 
   // Number of empty cells.
   int emptyCount() const;
@@ -46,7 +46,11 @@ class CandidateGrid {
  private:
   std::uint16_t m_cand[kCells];
   std::uint8_t m_value[kCells];
-  CellSet m_cells[9];  // the cells holding each digit as a pencil mark, kept with m_cand
+  // Strikes the marks of mask from cell, keeping the tables below in step with m_cand.
+  void strikeMarks(int cell, std::uint16_t mask);
+
+  CellSet m_cells[9];           // the cells holding each digit as a pencil mark, kept with m_cand
+  std::uint16_t m_pos[kHouses][9];  // positionsIn for each house and digit, kept with m_cand
 };
 
 }  // namespace logic

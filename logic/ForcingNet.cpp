@@ -74,8 +74,10 @@ void ForcingNet::place(int cell, int digit, Reason why, int house, const std::ve
   int index = addEvent(Event{true, cell, digit, why, house, -1, 0, 0}, causes);
   m_value[cell] = static_cast<std::uint8_t>(digit);
   for (int h : kGeometry.cellHouses[cell]) m_placedIn[h] |= digitBit(digit);
-  for (int d = 1; d <= 9; ++d) remove(cell, d, index);
-  for (int p : kGeometry.peers[cell]) remove(p, digit, index);
+  for (std::uint16_t own = m_cand[cell]; own; own &= static_cast<std::uint16_t>(own - 1))
+    remove(cell, __builtin_ctz(own) + 1, index);
+  for (int p : kGeometry.peers[cell])
+    if (m_cand[p] & digitBit(digit)) remove(p, digit, index);
 }
 
 void ForcingNet::remove(int cell, int digit, int by) {
