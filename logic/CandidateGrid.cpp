@@ -3,25 +3,6 @@
 
 namespace logic {
 
-namespace {
-
-// A cell's position within its row, column and box, in the order of kGeometry.cellHouses.
-struct HousePositions {
-  std::uint8_t at[kCells][3];
-};
-constexpr HousePositions makeHousePositions() {
-  HousePositions p{};
-  for (int c = 0; c < kCells; ++c) {
-    p.at[c][0] = static_cast<std::uint8_t>(colOf(c));
-    p.at[c][1] = static_cast<std::uint8_t>(rowOf(c));
-    p.at[c][2] = static_cast<std::uint8_t>((rowOf(c) % 3) * 3 + colOf(c) % 3);
-  }
-  return p;
-}
-constexpr HousePositions kHousePositions = makeHousePositions();
-
-}  // namespace
-
 CandidateGrid::CandidateGrid() {
   for (int c = 0; c < kCells; ++c) {
     m_cand[c] = 0x1ff;
@@ -41,7 +22,7 @@ void CandidateGrid::strikeMarks(int cell, std::uint16_t mask) {
     int d = __builtin_ctz(mask);
     m_cells[d] &= ~cellBit(cell);
     for (int k = 0; k < 3; ++k)
-      m_pos[kGeometry.cellHouses[cell][k]][d] &= static_cast<std::uint16_t>(~(1u << kHousePositions.at[cell][k]));
+      m_pos[kGeometry.cellHouses[cell][k]][d] &= static_cast<std::uint16_t>(~(1u << kGeometry.indexInHouse[cell][k]));
   }
 }
 
@@ -53,7 +34,7 @@ void CandidateGrid::setCandidates(int cell, std::uint16_t mask) {
     int d = __builtin_ctz(added);
     m_cells[d] |= cellBit(cell);
     for (int k = 0; k < 3; ++k)
-      m_pos[kGeometry.cellHouses[cell][k]][d] |= static_cast<std::uint16_t>(1u << kHousePositions.at[cell][k]);
+      m_pos[kGeometry.cellHouses[cell][k]][d] |= static_cast<std::uint16_t>(1u << kGeometry.indexInHouse[cell][k]);
   }
 }
 

@@ -7,25 +7,6 @@
 
 namespace logic {
 
-namespace {
-
-// A cell's position within its row, column and box, in the order of kGeometry.cellHouses.
-struct HousePositions {
-  std::uint8_t at[kCells][3];
-};
-constexpr HousePositions makeHousePositions() {
-  HousePositions p{};
-  for (int c = 0; c < kCells; ++c) {
-    p.at[c][0] = static_cast<std::uint8_t>(colOf(c));
-    p.at[c][1] = static_cast<std::uint8_t>(rowOf(c));
-    p.at[c][2] = static_cast<std::uint8_t>((rowOf(c) % 3) * 3 + colOf(c) % 3);
-  }
-  return p;
-}
-constexpr HousePositions kHousePositions = makeHousePositions();
-
-}  // namespace
-
 ForcingNet::ForcingNet(const CandidateGrid& g, NetRules rules) : m_rules(rules) {
   for (int c = 0; c < kCells; ++c) {
     m_cand[c] = g.candidates(c);
@@ -92,7 +73,7 @@ void ForcingNet::remove(int cell, int digit, int by) {
   for (int k = 0; k < 3; ++k) {
     const int h = kGeometry.cellHouses[cell][k];
     std::uint16_t& pos = m_pos[h][digit - 1];
-    pos &= static_cast<std::uint16_t>(~(1u << kHousePositions.at[cell][k]));
+    pos &= static_cast<std::uint16_t>(~(1u << kGeometry.indexInHouse[cell][k]));
     if (m_placedIn[h] & bit) continue;
     if (pos == 0 && !broken()) {
       m_brokenHouse = h;

@@ -36,6 +36,7 @@ constexpr std::uint16_t digitBit(int digit) { return static_cast<std::uint16_t>(
 struct Geometry {
   int houses[kHouses][9];    // cells of each house in reading order
   int cellHouses[kCells][3]; // row, column and box house of each cell
+  int indexInHouse[kCells][3]; // the cell's position 0..8 within each of those houses
   int peers[kCells][20];     // the 20 cells that share a house with a cell
   CellSet peerSet[kCells];
   CellSet houseSet[kHouses];
@@ -59,6 +60,9 @@ constexpr Geometry makeGeometry() {
     g.cellHouses[c][0] = rowOf(c);
     g.cellHouses[c][1] = 9 + colOf(c);
     g.cellHouses[c][2] = 18 + boxOf(c);
+    g.indexInHouse[c][0] = colOf(c);
+    g.indexInHouse[c][1] = rowOf(c);
+    g.indexInHouse[c][2] = (rowOf(c) % 3) * 3 + colOf(c) % 3;
     int n = 0;
     g.peerSet[c] = 0;
     for (int o = 0; o < kCells; ++o) {
