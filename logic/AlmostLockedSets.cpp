@@ -74,96 +74,119 @@ std::string holdsZh(const std::vector<int>& cells, std::uint16_t digits) {
   return cellListZh(cells) + " 含 " + digitSet(digits);
 }
 
+// The sets, one per group of cells, each with its digits' cells; only sets with two digits reaching
+// out can take part in a pair (see tryPair), so only those are kept.
+void collectSets(const CandidateGrid& g, std::vector<AlsKey>& keys, std::vector<Als>& sets) {
+  std::vector<AlsKey> all;
+  for (int h = 0; h < kHouses; ++h) collectInHouse(g, h, all);
+  // The same cells can form a set in a line and in a box; keep one.
+  std::sort(all.begin(), all.end(), [](const AlsKey& a, const AlsKey& b) { return a.cells < b.cells; });
+  all.erase(std::unique(all.begin(), all.end(), [](const AlsKey& a, const AlsKey& b) { return a.cells == b.cells; }),
+            all.end());
+  for (AlsKey& key : all) {
+    Als a{};
+    describe(g, key, a);
+    if (bitCount(key.reaching) < 2) continue;
+    keys.push_back(key);
+    sets.push_back(a);
+  }
+}
+
+// The sets by each reaching digit's first cell: a set b joined to a by x has its x cells among
+// those that see all of a's, so a finds the sets it may pair with without trying them all.
+class PartnerIndex {
+ public:
+  PartnerIndex(const std::vector<AlsKey>& keys, const std::vector<Als>& sets) : m_start(kCells * 9 + 1, 0) {
+    forEachEntry(keys, sets, [&](int slot, std::size_t) { ++m_start[slot + 1]; });
+    for (int k = 0; k < kCells * 9; ++k) m_start[k + 1] += m_start[k];
+    m_sets.resize(m_start.back());
+    std::vector<int> fill(m_start.begin(), m_start.end() - 1);
+    forEachEntry(keys, sets, [&](int slot, std::size_t i) { m_sets[fill[slot]++] = i; });
+    m_stamp.assign(keys.size(), keys.size());
+  }
+
+  // The sets after i, in order, that a restricted digit could join to set i.
+  const std::vector<std::size_t>& after(std::size_t i, const AlsKey& key, const Als& a, const CellSet* digitCells) {
+    m_partners.clear();
+    for (std::uint16_t xs = key.reaching; xs; xs &= static_cast<std::uint16_t>(xs - 1)) {
+      int x = __builtin_ctz(xs);
+      for (CellSet m = a.seesAll[x] & digitCells[x]; m; m &= m - 1) {
+        int slot = x * kCells + lowestCell(m);
+        for (int e = m_start[slot]; e < m_start[slot + 1]; ++e) {
+          std::size_t j = m_sets[e];
+          if (j <= i || m_stamp[j] == i) continue;
+          m_stamp[j] = i;
+          m_partners.push_back(j);
+        }
+      }
+    }
+    std::sort(m_partners.begin(), m_partners.end());
+    return m_partners;
+  }
+
+ private:
+  template <typename Visit>
+  static void forEachEntry(const std::vector<AlsKey>& keys, const std::vector<Als>& sets, Visit&& visit) {
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      for (std::uint16_t xs = keys[i].reaching; xs; xs &= static_cast<std::uint16_t>(xs - 1)) {
+        int x = __builtin_ctz(xs);
+        visit(x * kCells + lowestCell(sets[i].digitCells[x]), i);
+      }
+  }
+
+  std::vector<int> m_start;
+  std::vector<std::size_t> m_sets;
+  std::vector<std::size_t> m_stamp;
+  std::vector<std::size_t> m_partners;
+};
+
+// The two sets a and b as an ALS-XZ, described in s when it strikes anything.
+bool tryPair(const CandidateGrid& g, Step& s, const AlsKey& ka, const Als& a, const AlsKey& kb, const Als& b,
+             const CellSet* digitCells) {
+  if (ka.cells & kb.cells) return false;
+  std::uint16_t common = ka.digits & kb.digits;
+  // A z to strike must reach out of both sets, and so must the x that joins them: its cells in
+  // one set see all of its cells in the other.
+  const std::uint16_t reaching = common & ka.reaching & kb.reaching;
+  if (bitCount(reaching) < 2) return false;
+  for (std::uint16_t xs = reaching; xs; xs &= static_cast<std::uint16_t>(xs - 1)) {
+    const int x = __builtin_ctz(xs) + 1;
+    // x is restricted when every x of one set sees every x of the other: at most one set gets it.
+    if ((b.digitCells[x - 1] & a.seesAll[x - 1]) != b.digitCells[x - 1]) continue;
+    for (std::uint16_t zs = reaching; zs; zs &= static_cast<std::uint16_t>(zs - 1)) {
+      const int z = __builtin_ctz(zs) + 1;
+      if (z != x) strikeAll(g, s, a.seesAll[z - 1] & b.seesAll[z - 1] & digitCells[z - 1], z);
+    }
+    if (s.eliminations.empty()) continue;
+    addPattern(g, s, ka.cells | kb.cells, 0x1ff);
+    std::string xd = std::to_string(x);
+    std::uint16_t zs = static_cast<std::uint16_t>(common & ~digitBit(x));
+    std::vector<int> ca = cellsOf(ka.cells);
+    std::vector<int> cb = cellsOf(kb.cells);
+    std::string zEn = bitCount(zs) == 1 ? "the " + digitListEn(zs) + " lies" : "each of " + digitListEn(zs) + " lies";
+    finishWithEliminations(s,
+                           holdsEn(ca, ka.digits) + " and " + holdsEn(cb, kb.digits) +
+                               ", each set one digit more than its cells; they cannot both take the " + xd + ", so " +
+                               zEn + " in one of them",
+                           holdsZh(ca, ka.digits) + "，" + holdsZh(cb, kb.digits) + "，每组的数都比格多一个；二者不能都有 " +
+                               xd + "，所以 " + digitListZh(zs) + " 各自必在其中一组内");
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool findAlsXz(const CandidateGrid& g, Step& s) {
   std::vector<AlsKey> keys;
-  for (int h = 0; h < kHouses; ++h) collectInHouse(g, h, keys);
-  // The same cells can form a set in a line and in a box; keep one.
-  std::sort(keys.begin(), keys.end(), [](const AlsKey& a, const AlsKey& b) { return a.cells < b.cells; });
-  keys.erase(std::unique(keys.begin(), keys.end(), [](const AlsKey& a, const AlsKey& b) { return a.cells == b.cells; }),
-             keys.end());
-  std::vector<Als> sets(keys.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) describe(g, keys[i], sets[i]);
+  std::vector<Als> sets;
+  collectSets(g, keys, sets);
   CellSet digitCells[9];
   for (int d = 1; d <= 9; ++d) digitCells[d - 1] = g.cellsWith(d);
-
-  // Only sets with two digits reaching out can take part (see below).
-  std::vector<std::size_t> open;
-  std::vector<AlsKey> openKeys;
+  PartnerIndex index(keys, sets);
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    if (bitCount(keys[i].reaching) < 2) continue;
-    open.push_back(i);
-    openKeys.push_back(keys[i]);
-  }
-  // A set b joined to a by x has its x cells among those that see all of a's: index the sets by
-  // each digit's first cell, so that a finds the sets it may pair with without trying them all.
-  std::vector<int> start(kCells * 9 + 1, 0);
-  for (std::size_t o = 0; o < open.size(); ++o)
-    for (std::uint16_t xs = openKeys[o].reaching; xs; xs &= static_cast<std::uint16_t>(xs - 1)) {
-      int x = __builtin_ctz(xs);
-      ++start[x * kCells + lowestCell(sets[open[o]].digitCells[x]) + 1];
-    }
-  for (int k = 0; k < kCells * 9; ++k) start[k + 1] += start[k];
-  std::vector<int> byFirstCell(start.back());
-  std::vector<int> fill(start.begin(), start.end() - 1);
-  for (std::size_t o = 0; o < open.size(); ++o)
-    for (std::uint16_t xs = openKeys[o].reaching; xs; xs &= static_cast<std::uint16_t>(xs - 1)) {
-      int x = __builtin_ctz(xs);
-      byFirstCell[fill[x * kCells + lowestCell(sets[open[o]].digitCells[x])]++] = static_cast<int>(o);
-    }
-  std::vector<std::size_t> stamp(open.size(), open.size());
-  std::vector<std::size_t> partners;
-  for (std::size_t oi = 0; oi < open.size(); ++oi) {
-    const AlsKey& ka = openKeys[oi];
-    partners.clear();
-    for (std::uint16_t xs = ka.reaching; xs; xs &= static_cast<std::uint16_t>(xs - 1)) {
-      int x = __builtin_ctz(xs);
-      for (CellSet m = sets[open[oi]].seesAll[x] & digitCells[x]; m; m &= m - 1) {
-        int k = x * kCells + lowestCell(m);
-        for (int e = start[k]; e < start[k + 1]; ++e) {
-          std::size_t oj = static_cast<std::size_t>(byFirstCell[e]);
-          if (oj <= oi || stamp[oj] == oi) continue;
-          stamp[oj] = oi;
-          partners.push_back(oj);
-        }
-      }
-    }
-    std::sort(partners.begin(), partners.end());
-    for (std::size_t oj : partners) {
-      const AlsKey& kb = openKeys[oj];
-      if (ka.cells & kb.cells) continue;
-      std::uint16_t common = ka.digits & kb.digits;
-      // A z to strike must reach out of both sets, and so must the x that joins them: its cells in
-      // one set see all of its cells in the other.
-      const std::uint16_t reaching = common & ka.reaching & kb.reaching;
-      if (bitCount(reaching) < 2) continue;
-      const Als& a = sets[open[oi]];
-      const Als& b = sets[open[oj]];
-      for (std::uint16_t xs = reaching; xs; xs &= static_cast<std::uint16_t>(xs - 1)) {
-        const int x = __builtin_ctz(xs) + 1;
-        // x is restricted when every x of one set sees every x of the other: at most one set gets it.
-        if ((b.digitCells[x - 1] & a.seesAll[x - 1]) != b.digitCells[x - 1]) continue;
-        for (std::uint16_t zs = reaching; zs; zs &= static_cast<std::uint16_t>(zs - 1)) {
-          const int z = __builtin_ctz(zs) + 1;
-          if (z != x) strikeAll(g, s, a.seesAll[z - 1] & b.seesAll[z - 1] & digitCells[z - 1], z);
-        }
-        if (s.eliminations.empty()) continue;
-        addPattern(g, s, ka.cells | kb.cells, 0x1ff);
-        std::string xd = std::to_string(x);
-        std::uint16_t zs = static_cast<std::uint16_t>(common & ~digitBit(x));
-        std::vector<int> ca = cellsOf(ka.cells);
-        std::vector<int> cb = cellsOf(kb.cells);
-        std::string zEn = bitCount(zs) == 1 ? "the " + digitListEn(zs) + " lies" : "each of " + digitListEn(zs) + " lies";
-        finishWithEliminations(
-            s,
-            holdsEn(ca, ka.digits) + " and " + holdsEn(cb, kb.digits) + ", each set one digit more than its cells; they cannot both take the " +
-                xd + ", so " + zEn + " in one of them",
-            holdsZh(ca, ka.digits) + "，" + holdsZh(cb, kb.digits) + "，每组的数都比格多一个；二者不能都有 " + xd + "，所以 " +
-                digitListZh(zs) + " 各自必在其中一组内");
-        return true;
-      }
-    }
+    for (std::size_t j : index.after(i, keys[i], sets[i], digitCells))
+      if (tryPair(g, s, keys[i], sets[i], keys[j], sets[j], digitCells)) return true;
   }
   return false;
 }
