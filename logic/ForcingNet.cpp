@@ -26,7 +26,7 @@ ForcingNet::ForcingNet(const ForcingNet& outer, NetRules rules, bool tracked)
     : m_rules(rules), m_tracked(tracked), m_startCand(outer.m_cand), m_cand(outer.m_cand), m_value(outer.m_value),
       m_placedIn(outer.m_placedIn) {
   std::copy(&outer.m_pos[0][0], &outer.m_pos[0][0] + kHouses * 9, &m_pos[0][0]);
-  m_removedBy.fill(-1);
+  if (m_tracked) m_removedBy.fill(-1);
   // Room for a typical net at once rather than growing step by step.
   m_pending.reserve(256);
   m_events.reserve(64);
@@ -65,7 +65,7 @@ void ForcingNet::remove(int cell, int digit, int by) {
   std::uint16_t bit = digitBit(digit);
   if (!(m_cand[cell] & bit)) return;
   m_cand[cell] &= static_cast<std::uint16_t>(~bit);
-  m_removedBy[cell * 9 + digit - 1] = by;
+  if (m_tracked) m_removedBy[cell * 9 + digit - 1] = by;
   if (m_value[cell] == 0) {
     if (m_cand[cell] == 0 && !broken()) m_brokenCell = cell;
     if (bitCount(m_cand[cell]) == 1) m_pending.push_back({cell, -1, 0});
@@ -157,32 +157,33 @@ bool ForcingNet::nestedPass() {
       ForcingNet quick(*this, inner, false);
       quick.assume(c, d);
       if (!quick.broken()) continue;
-      // Broken: follow it again, this time keeping what each step rests on.
-      ForcingNet n(*this, inner, true);
-      n.assume(c, d);
-      // The inner net's contradiction rests on candidates this net had struck: those strikes
-      // are what the elimination rests on here.
       std::vector<int> causes;
-      std::vector<int> steps = n.trace(n.contradictionCauses());
-      auto addFrom = [&](int from, int to) {
-        for (int k = from; k < to; ++k) {
-          int code = n.m_causes[k];
-          if (code < 0) causes.push_back(causeOf((-1 - code) / 9, (-1 - code) % 9 + 1));
-        }
-      };
-      for (int s : steps) addFrom(n.m_events[s].causeBegin, n.m_events[s].causeEnd);
-      for (int code : n.contradictionCauses())
-        if (code < 0) causes.push_back(causeOf((-1 - code) / 9, (-1 - code) % 9 + 1));
-      std::sort(causes.begin(), causes.end());
-      causes.erase(std::unique(causes.begin(), causes.end()), causes.end());
-      m_nestedWhy.emplace_back(n.contradictionEn(), n.contradictionZh());
-      int e = addEvent(Event{false, c, d, Reason::Nested, -1, static_cast<int>(m_nestedWhy.size()) - 1, 0, 0}, causes);
-      remove(c, d, e);
+      int why = -1;
+      if (m_tracked) why = explainRefutation(c, d, inner, causes);
+      remove(c, d, addEvent(Event{false, c, d, Reason::Nested, -1, why, 0, 0}, causes));
       runSingles();
       any = true;
     }
   }
   return any;
+}
+
+int ForcingNet::explainRefutation(int cell, int digit, NetRules inner, std::vector<int>& causes) {
+  // Follow the broken net again, this time keeping what each step rests on.
+  ForcingNet n(*this, inner, true);
+  n.assume(cell, digit);
+  // Its contradiction rests on candidates this net had struck: those strikes are what the
+  // elimination rests on here.
+  auto addCode = [&](int code) {
+    if (code < 0) causes.push_back(causeOf((-1 - code) / 9, (-1 - code) % 9 + 1));
+  };
+  for (int s : n.trace(n.contradictionCauses()))
+    for (int k = n.m_events[s].causeBegin; k < n.m_events[s].causeEnd; ++k) addCode(n.m_causes[k]);
+  for (int code : n.contradictionCauses()) addCode(code);
+  std::sort(causes.begin(), causes.end());
+  causes.erase(std::unique(causes.begin(), causes.end()), causes.end());
+  m_nestedWhy.emplace_back(n.contradictionEn(), n.contradictionZh());
+  return static_cast<int>(m_nestedWhy.size()) - 1;
 }
 
 void ForcingNet::propagate() {

@@ -36,7 +36,7 @@ class ForcingNet {
   int value(int cell) const { return m_value[cell]; }
   // Whether the net struck digit from cell, which held it at the start (or filled it with another).
   bool struck(int cell, int digit) const {
-    return (m_startCand[cell] & digitBit(digit)) && m_removedBy[cell * 9 + digit - 1] >= 0 && m_value[cell] != digit;
+    return (m_startCand[cell] & digitBit(digit)) && !(m_cand[cell] & digitBit(digit)) && m_value[cell] != digit;
   }
   // What a placement, an elimination and the contradiction rest on, as causes for trace().
   std::vector<int> placementCauses(int cell) const;
@@ -86,6 +86,9 @@ class ForcingNet {
   // Pointing and claiming of digit d where box b meets its k-th line (rows 0..2, columns 3..5).
   bool lockAt(int b, int d, int k);
   bool nestedPass();
+  // Tells why assuming digit in cell breaks a net with the inner rules: fills causes with what
+  // this net's elimination of it rests on and returns the index of its sentence in m_nestedWhy.
+  int explainRefutation(int cell, int digit, NetRules inner, std::vector<int>& causes);
 
   NetRules m_rules;
   bool m_tracked = true;
@@ -94,7 +97,8 @@ class ForcingNet {
   std::array<std::uint8_t, kCells> m_value;
   std::array<std::uint16_t, kHouses> m_placedIn;
   std::uint16_t m_pos[kHouses][9];
-  std::array<int, kCells * 9> m_removedBy;  // event that struck each candidate, -1 while it stands
+  // The event that struck each candidate, -1 while it stands; kept by tracked nets only.
+  std::array<int, kCells * 9> m_removedBy;
   std::vector<Event> m_events;
   std::vector<int> m_causes;
   std::vector<Pending> m_pending;
