@@ -165,7 +165,8 @@ std::string GameScene::playOwnPuzzle(const logic::Grid& givens) {
   if (n == 0) return "no solution";
   if (n > 1) return "more than one solution";
   const logic::Rating rating = logic::HumanRater::rate(givens);
-  startOwnPuzzle(givens, solution, rating.level < 0 ? logic::kCrazy : rating.level);
+  // The board keeps one of the dealt levels; a puzzle beyond Crazy plays as Crazy.
+  startOwnPuzzle(givens, solution, rating.level < 0 || rating.level > logic::kCrazy ? logic::kCrazy : rating.level);
   return "";
 }
 
