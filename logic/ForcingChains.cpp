@@ -60,8 +60,9 @@ class NetBank {
   NetBank(const CandidateGrid& g, NetRules rules) : m_g(g), m_rules(rules), m_base(g, rules) {}
   const ForcingNet& quick(int cell, int digit) { return made(m_quick, cell, digit, false); }
   const ForcingNet& told(int cell, int digit) { return made(m_told, cell, digit, true); }
-  // Whether the nets are those of this board.
-  bool serves(const CandidateGrid& g) const {
+  // Whether the nets are those of this board, made with these rules.
+  bool serves(const CandidateGrid& g, NetRules rules) const {
+    if (rules.locked != m_rules.locked || rules.depth != m_rules.depth) return false;
     for (int c = 0; c < kCells; ++c)
       if (g.candidates(c) != m_g.candidates(c) || g.value(c) != m_g.value(c)) return false;
     return true;
@@ -85,12 +86,15 @@ class NetBank {
   Nets m_told;
 };
 
-// The bank of the board last asked about with these rules: the cell, region and contradiction
-// finders run one after another on the same board and share their nets.
+// The bank of the board last asked about: the cell, region and contradiction finders of one kind
+// run one after another on the same board and share their nets. One bank is kept, and its quick
+// nets hold only the board they reached, so what stays between hints is small.
 NetBank& bankFor(const CandidateGrid& g, NetRules rules) {
-  thread_local std::unique_ptr<NetBank> banks[2][kMaxDepth + 1];
-  std::unique_ptr<NetBank>& bank = banks[rules.locked ? 1 : 0][rules.depth];
-  if (!bank || !bank->serves(g)) bank = std::make_unique<NetBank>(g, rules);
+  thread_local std::unique_ptr<NetBank> bank;
+  if (!bank || !bank->serves(g, rules)) {
+    bank.reset();
+    bank = std::make_unique<NetBank>(g, rules);
+  }
   return *bank;
 }
 

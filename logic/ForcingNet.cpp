@@ -19,23 +19,24 @@ ForcingNet::ForcingNet(const CandidateGrid& g, NetRules rules) : m_rules(rules) 
       if (g.value(c)) m_placedIn[h] |= digitBit(g.value(c));
     for (int d = 1; d <= 9; ++d) m_pos[h][d - 1] = g.positionsIn(h, d);
   }
-  m_removedBy.fill(-1);
+  m_removedBy.assign(kCells * 9, -1);
 }
 
 ForcingNet::ForcingNet(const ForcingNet& outer, NetRules rules, bool tracked)
     : m_rules(rules), m_tracked(tracked), m_startCand(outer.m_cand), m_cand(outer.m_cand), m_value(outer.m_value),
       m_placedIn(outer.m_placedIn) {
   std::copy(&outer.m_pos[0][0], &outer.m_pos[0][0] + kHouses * 9, &m_pos[0][0]);
-  if (m_tracked) m_removedBy.fill(-1);
-  // Room for a typical net at once rather than growing step by step.
-  m_pending.reserve(256);
-  m_events.reserve(64);
+  if (m_tracked) m_removedBy.assign(kCells * 9, -1);
 }
 
 void ForcingNet::assume(int cell, int digit) {
-  if (!m_events.empty() || !(m_cand[cell] & digitBit(digit))) return;
+  if (m_assumed || !(m_cand[cell] & digitBit(digit))) return;
+  m_assumed = true;
   place(cell, digit, Reason::Assumed, -1, {});
   propagate();
+  // What is left to look at is the board the net reached; a net that is never told keeps no more.
+  std::vector<Pending>().swap(m_pending);
+  if (!m_tracked) std::vector<Event>().swap(m_events);
 }
 
 int ForcingNet::causeOf(int cell, int digit) const {

@@ -92,13 +92,14 @@ class ForcingNet {
 
   NetRules m_rules;
   bool m_tracked = true;
+  bool m_assumed = false;
   std::array<std::uint16_t, kCells> m_startCand;
   std::array<std::uint16_t, kCells> m_cand;
   std::array<std::uint8_t, kCells> m_value;
   std::array<std::uint16_t, kHouses> m_placedIn;
   std::uint16_t m_pos[kHouses][9];
   // The event that struck each candidate, -1 while it stands; kept by tracked nets only.
-  std::array<int, kCells * 9> m_removedBy;
+  std::vector<int> m_removedBy;
   std::vector<Event> m_events;
   std::vector<int> m_causes;
   std::vector<Pending> m_pending;
