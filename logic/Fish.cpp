@@ -14,13 +14,26 @@ std::string linesEn(int first, std::uint16_t picked) {
 }
 std::string linesZh(int first, std::uint16_t picked) { return "第" + digitListZh(picked) + (first == 0 ? "行" : "列"); }
 
-// The union of the houses first+i for every bit i of picked.
-CellSet linesSet(int first, std::uint16_t picked) {
-  CellSet out = 0;
-  for (int i = 0; i < 9; ++i)
-    if (picked & (1u << i)) out |= kGeometry.houseSet[first + i];
-  return out;
+// The cells of the rows (or columns) picked by each set of nine bits, made once by the compiler.
+struct LineSets {
+  CellSet of[2][512];
+};
+constexpr LineSets makeLineSets() {
+  LineSets s{};
+  for (int kind = 0; kind < 2; ++kind) {
+    for (int picked = 0; picked < 512; ++picked) {
+      CellSet out = 0;
+      for (int i = 0; i < 9; ++i)
+        if (picked & (1 << i)) out |= kGeometry.houseSet[kind * 9 + i];
+      s.of[kind][picked] = out;
+    }
+  }
+  return s;
 }
+constexpr LineSets kLineSets = makeLineSets();
+
+// The union of the houses first+i (first 0 for rows, 9 for columns) for every bit i of picked.
+CellSet linesSet(int first, std::uint16_t picked) { return kLineSets.of[first / 9][picked & 0x1ff]; }
 
 struct FishSearch {
   const CandidateGrid& g;
