@@ -107,17 +107,23 @@ std::string startXvfb(const fs::path& dir, std::unique_ptr<Child>& server) {
   return number.empty() ? "" : ":" + number;
 }
 
-// Waits (at most 20 s) until the log shows that the main menu takes clicks: the update check at
-// launch has ended and enabled it.
-void waitForMenu(const fs::path& logFile) {
-  const auto menuDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (std::chrono::steady_clock::now() < menuDeadline) {
+// Waits (at most 20 s) until the log holds a line with this text; true when it came.
+bool waitForLog(const fs::path& logFile, const std::string& line) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
     std::ifstream log(logFile);
     std::stringstream text;
     text << log.rdbuf();
-    if (text.str().find("setMenuEnable nEffectVolume is") != std::string::npos) break;
+    if (text.str().find(line) != std::string::npos) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  return false;
+}
+
+// Waits (at most 20 s) until the log shows that the main menu takes clicks: the update check at
+// launch has ended and enabled it.
+void waitForMenu(const fs::path& logFile) {
+  waitForLog(logFile, "setMenuEnable nEffectVolume is");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
@@ -280,11 +286,15 @@ TEST(RealWindowPaste, APuzzleCopiedOnTheDisplayIsPastedWithCtrlVAndPlayed) {
   ASSERT_FALSE(run(display, "xdotool key --delay 60 ctrl+v").empty());
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   ASSERT_TRUE(clickAt(display, window, play, designHeight));
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ASSERT_TRUE(waitForLog(dir / "log.txt", "own puzzle: level")) << "Play did not start the pasted puzzle";
   // Ctrl+C puts the givens back on the display's clipboard as one line.
   ASSERT_FALSE(run(display, "xdotool key --delay 60 ctrl+c").empty());
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(run(display, "xclip -selection clipboard -o"), puzzle);
+  std::string copied;
+  for (int tries = 0; tries < 50 && copied != puzzle; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    copied = run(display, "xclip -selection clipboard -o");
+  }
+  EXPECT_EQ(copied, puzzle);
   ASSERT_TRUE(closeXWindow(display, std::stoul(window)));
   EXPECT_EQ(game.wait(std::chrono::seconds(20)), 0) << "the run must end cleanly";
 
