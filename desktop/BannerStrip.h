@@ -12,5 +12,7 @@ class BannerStrip : public eng::Node {
   // Never null.
   [[nodiscard]] static BannerStrip* create();
   bool init() override;
+  // Fits the strip to the window's current width and the band's scale.
+  void layout();
   const char* kind() const override { return "banner"; }
 };

@@ -456,10 +456,16 @@ void DesktopShell::resized() {
   renderer_->outputSize(pw, ph);
   if (pw <= 0 || ph <= 0) return;
   window_->setFrameSize({float(pw), float(ph)});
-  // The design area keeps the size the game fitted at launch; show-all letterboxes the rest.
-  auto& engine = eng::Engine::get();
-  engine.setDesignResolution(engine.designResolution(), eng::FitPolicy::ShowAll);
-  engine.markDirty();
+  // The game takes the window's new shape at once: portrait or landscape, whichever it now is.
+  screenChanged();
+}
+
+void DesktopShell::screenChanged() {
+  if (!launched_) return;
+  AppDelegate::screenChanged();
+  if (eng::Stage* stage = eng::Engine::get().runningStage()) {
+    if (auto* banner = dynamic_cast<BannerStrip*>(stage->childByTag(DesktopHost::kBannerZ))) banner->layout();
+  }
 }
 
 void DesktopShell::handle(const SDL_Event& event) {

@@ -91,6 +91,8 @@ class DesktopShell : public ScriptTarget {
   int runUntilQuit();
   void handle(const SDL_Event& event);
   void resized();
+  // Lays the game and the banner out again for the view's current frame.
+  void screenChanged();
   void frame(float dt);
   eng::Point2 mouseToDesign(int x, int y) const;
 

@@ -12,11 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "app/ScreenFit.h"
 #include "datamanager/CDateManager.h"
 #include "datamanager/StoredKeys.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/Pane.h"
+#include "engine/core/Stage.h"
 #include "board/GameScene.h"
 #include "menus/GameTypeSelect.h"
 
@@ -148,11 +151,40 @@ void AppDelegate::initSurfaceAttributes() {
 }
 
 eng::Extent AppDelegate::fitDesignSize(float w, float h) {
+  // A screen wider than tall gets the board's landscape arrangement, which has a design area of its own.
+  if (ScreenFit::landscape(eng::Extent{w, h})) return ScreenFit::landscapeDesign(w, h);
   // Single-precision and in this order, so the design size is the same on every device of a size.
   const float heightAtWidth640 = (h * 640.0f) / w;
   const float widthAtHeight960 = (w * 960.0f) / h;
   if (heightAtWidth640 < 960.0f) return {widthAtHeight960, 960.0f};
   return {640.0f, heightAtWidth640};
+}
+
+void AppDelegate::fitToView() {
+  eng::Engine& engine = eng::Engine::get();
+  // On a desktop the host may keep a strip below the game for its banner; the game fits the rest.
+  const eng::Extent frame = engine.frameLessReserve(eng::Extent{640, 960});
+  if (frame.width <= 0 || frame.height <= 0) return;
+  engine.setDesignResolution(fitDesignSize(frame.width, frame.height), eng::FitPolicy::ShowAll);
+  // The band is as high as on the 640 x 960 layout, at the scale the screens are shown at.
+  engine.setReserveScale(ScreenFit::columnScale());
+}
+
+void AppDelegate::screenChanged() {
+  fitToView();
+  eng::Engine& engine = eng::Engine::get();
+  eng::Stage* stage = engine.runningStage();
+  if (stage == nullptr) return;
+  stage->setContentSize(engine.windowSize());
+  for (eng::Node* screen : stage->children()) {
+    if (auto* board = dynamic_cast<GameScene*>(screen)) {
+      board->layoutBoard();
+    } else if (dynamic_cast<eng::Pane*>(screen) != nullptr) {
+      // The other screens keep the layout they were built with, shown whole at one scale.
+      ScreenFit::fit(screen);
+    }
+  }
+  engine.markDirty();
 }
 
 bool AppDelegate::launched() {
@@ -162,9 +194,7 @@ bool AppDelegate::launched() {
     view = eng::View::create("Sudoku", eng::Rect{{0, 0}, {640, 960}}, 1.0f);
     engine.setView(view);
   }
-  // On a desktop the host may keep a strip below the game for its banner; the game fits the rest.
-  const eng::Extent frame = engine.frameLessReserve(eng::Extent{640, 960});
-  engine.setDesignResolution(fitDesignSize(frame.width, frame.height), eng::FitPolicy::ShowAll);
+  fitToView();
 
   installDatabase();
 

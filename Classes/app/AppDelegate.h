@@ -26,7 +26,13 @@ class AppDelegate : public eng::App {
   // Why the puzzles are not installed after the last launch ("the disk is full", or the reason the
   // copy failed); "" when they are. Every level deals nothing until it is "".
   static const std::string& installFault();
-  // The design size for a frame of w x h pixels (640 wide, or 960 high on screens wider than 2:3);
-  // w and h must be positive.
+  // The design size for a frame of w x h pixels (640 wide, or 960 high on screens wider than 2:3
+  // up to square; a screen wider than tall gets ScreenFit's landscape area); w and h must be positive.
   static eng::Extent fitDesignSize(float w, float h);
+  // The view's frame changed (a window resized, a device turned): fits the design area to it again
+  // and lays every screen out for the new shape at once, keeping the game, its selection, open
+  // panels and cards and the clock. Host nodes (the banner, the host's overlays) are the host's.
+  static void screenChanged();
+  // Fits the design area to the view's frame, less the band the host keeps for its banner.
+  static void fitToView();
 };

@@ -55,50 +55,25 @@ bool GameScene::init() {
   m_pTouchListener->onBegan = [this](const eng::Touch& touch) { return onTouchBegan(touch); };
   eng::InputRouter::shared().addWithNode(m_pTouchListener, this);
 
-  const eng::Extent win = eng::Engine::get().windowSize();
-  const float W = win.width;
-  const float H = win.height;
-  // The fractions are taken in double and only the products rounded to float: in float,
-  // 960 * 0.13020833 lands one step below the pad's row at 125.
-  const double padRowOneX[5] = {0.215625, 0.3625, 0.503125, 0.6484375, 0.7890625};
-  const double padRowTwoX[4] = {0.290625, 0.434375, 0.58125, 0.7234375};
-  for (int k = 0; k < 5; ++k) {
-    m_ptNumBtn[k] = eng::Point2{static_cast<float>(W * padRowOneX[k]), static_cast<float>(H * 0.13020833)};
-  }
-  for (int k = 0; k < 4; ++k) {
-    m_ptNumBtn[5 + k] = eng::Point2{static_cast<float>(W * padRowTwoX[k]), static_cast<float>(H * 0.042708334)};
-  }
-
-  eng::ImageNode* background = eng::ImageNode::createFromFile("forshutdown/background.png");
-  background->setPosition(W * 0.5f, H * 0.5f);
-  background->setScaleX(W / 640);
-  addChild(background, 0);
+  // Where each node goes is layoutBoard's, once everything is built.
+  m_pBackground = eng::ImageNode::createFromFile("forshutdown/background.png");
+  addChild(m_pBackground, 0);
   // The background has no transparent pixel: while the board fills the view, the main menu under
   // it needs no drawing.
-  background->setOpaque(true);
+  m_pBackground->setOpaque(true);
 
   m_pTopBar = eng::ImageNode::createFromFrame("bg_top.png");
-  const float topH = m_pTopBar->contentSize().height;
-  m_pTopBar->setPosition(W * 0.5f, H - topH * 0.5f);
-  m_pTopBar->setScaleX(W / 640);
   addChild(m_pTopBar, 20);
 
   m_pProgress = eng::FilledRect::create(eng::Rgba{0, 255, 0, 200}, eng::Extent{0, 2});
-  const float barH = m_pProgress->contentSize().height;
-  m_pProgress->setPosition(0, H - topH - barH);
   m_pProgress->setAnchor(eng::Point2{0, 0});
   addChild(m_pProgress, 1);
 
   m_pSetUpPanel = eng::ImageNode::createFromFile("forshutdown/background.png");
-  m_pSetUpPanel->setPosition(W * 0.5f, H * 0.5f);
-  m_pSetUpPanel->setScaleX(W / 640);
   m_pSetUpPanel->setVisible(false);
   addChild(m_pSetUpPanel, 15);
   eng::ImageNode* card = eng::ImageNode::createFromFile("forshutdown/bg_game_end.png");
   card->setAnchor(eng::Point2{0, 0});
-  // The card's bottom edge belongs at 0.3 H of the screen. The centred backdrop is taller than the
-  // screen (so it covers long phones too), so that height is taken into the backdrop's own space.
-  card->setPosition(0, H * 0.3f - m_pSetUpPanel->boundingBox().minY());
   m_pSetUpPanel->addChild(card, 2, board::kTagPanelCard);
 
   eng::TextNode* levelLabel = eng::TextNode::createWithSystemFont("入门级", "Arial", 36);
@@ -107,6 +82,7 @@ bool GameScene::init() {
 
   drawGameBasic();
   drawGameBtn();
+  layoutBoard();
   showBanner();
   return true;
 }

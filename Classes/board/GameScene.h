@@ -81,15 +81,12 @@ class GameScene : public eng::Pane {
   // --- HUD and settings panel ---
   // Builds every control of the board and the settings panel; once per board.
   void drawGameBtn();
-  // The row of four tools (pencil, fill, clear, eraser) hanging from baseY, with the pencil and eraser
-  // indicators; returns the height of the row's buttons.
-  float drawToolRow(float baseY);
-  // The separator line at separatorY and the number pad under it, two rows padStep apart, with the
-  // latched-digit indicators; returns the y of the lower row.
-  float drawNumberPad(double separatorY, float padStep);
-  // Places undo and redo at the ends of the pad's lower row, at rowY, and notes whether a banner
-  // fits below them.
-  void drawHistoryButtons(eng::Button* undo, eng::Button* redo, float rowY);
+  // The row of four tools (pencil, fill, clear, eraser), with the pencil and eraser indicators.
+  void drawToolRow();
+  // The separator line and the number pad, with the latched-digit indicators.
+  void drawNumberPad();
+  // Undo and redo, in their menu.
+  void drawHistoryButtons();
   // Home, the settings button and the hint button in the top bar.
   void drawTopBarButtons();
   // The settings panel's title, buttons and sound switch on its card.
@@ -229,6 +226,19 @@ class GameScene : public eng::Pane {
   // card's), false when no card was open.
   bool hintTakesBackKey();
 
+  // --- layout ---
+  // Places every node of the board for the window's current size: the portrait layout on screens
+  // from square to tall, the landscape one (grid on the left, controls beside it) on wider ones.
+  // Called once the board is built and whenever the window changes; the game, the selection and
+  // any open panel or card carry on.
+  void layoutBoard();
+  // True while the board has its landscape arrangement.
+  bool landscape() const { return m_bLandscape; }
+  // The grid's cells' rectangle on the board layer.
+  eng::Rect gridRect() const;
+  // Landscape: the block beside the grid that holds the controls; empty in portrait.
+  eng::Rect controlBlock() const;
+
   // --- state, in declaration order ---
   int m_nPromptDif{};
   eng::ImageNode* m_pFrame[9][9]{};
@@ -299,6 +309,24 @@ class GameScene : public eng::Pane {
   void syncSoundButtons();
 
   eng::TouchListener* m_pTouchListener{};
+
+  // Helpers and state of the layout.
+  void layoutPortrait(eng::Extent win);
+  void layoutLandscape(eng::Extent win);
+  // Places the result panel, when one is shown, whole and centred at one scale.
+  void layoutResultPanel();
+  // The hint button where the portrait top bar has it.
+  void placeHintButton();
+  // Puts each mode and digit indicator on its button.
+  void placeIndicators();
+  // The top bar's buttons and labels.
+  std::vector<eng::Node*> topBarItems() const;
+  eng::ImageNode* m_pBackground{};
+  eng::ImageNode* m_pSeparator{};
+  bool m_bLandscape{};
+  // The area the result panel was laid out in, and where it is shown now.
+  eng::Extent m_resultArea{};
+  eng::Affine m_resultFit{};
 
   // Helpers and state of the hint.
   // Shows page m_nHintPage of m_hintPlan, making the card when none is open.

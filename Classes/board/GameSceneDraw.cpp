@@ -60,20 +60,12 @@ void GameScene::pulseCell(int x, int y) {
 }
 
 void GameScene::drawGameBasic() {
-  const eng::Extent win = eng::Engine::get().windowSize();
-  const float topH = m_pTopBar != nullptr ? m_pTopBar->contentSize().height : 0;
-  const float barH = m_pProgress != nullptr ? m_pProgress->contentSize().height : 0;
-  const float top = win.height - topH - barH - 8;
+  // layoutBoard places the cells.
   for (int x = 0; x < 9; ++x) {
     for (int y = 0; y < 9; ++y) {
       eng::ImageNode* cell = eng::ImageNode::createFromFrame(cellFrameName("bg_blue_", x, y));
       m_pFrame[x][y] = cell;
       addChild(cell, 0);
-      const float w = cell->contentSize().width;
-      const float h = cell->contentSize().height;
-      // Cells 3 apart, boxes 5 further apart; the middle column centred on the screen.
-      cell->setPosition(win.width * 0.5f + (x - 4) * (w + 3) + (x / 3 - 1) * 5,
-                        top - y * (h + 3) - (y / 3) * 5 - h * 0.5f);
     }
   }
   m_pSelectFrame = eng::ImageNode::createEmpty();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/ScreenFit.h"
 #include "board/BoardConstants.h"
 #include "board/GameScene.h"
 #include "datamanager/CDateManager.h"
@@ -114,7 +115,10 @@ void GameScene::bookSolve() {
 }
 
 void GameScene::showResultPanel(int stars) {
-  const eng::Extent win = eng::Engine::get().windowSize();
+  // Laid out as the portrait screen has it; layoutResultPanel shows it whole beside a wide board.
+  const eng::Extent win = ScreenFit::screenArea();
+  m_resultArea = win;
+  m_resultFit = eng::Affine{};
   const float W = win.width;
   const float H = win.height;
   // The panel's bottom edge sits at 0.3 H, taken in double precision; a design height of the
@@ -178,6 +182,7 @@ void GameScene::showResultPanel(int stars) {
   eng::ButtonGroup* menu = eng::ButtonGroup::create({share, newGame, home, rate});
   menu->setPosition(0, 0);
   addChild(menu, 99, kTagResultMenu);
+  layoutResultPanel();
 }
 
 void GameScene::gameEndAccount() {

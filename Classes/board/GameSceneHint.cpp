@@ -30,11 +30,17 @@ constexpr float kCardGap = 6;
 
 void GameScene::drawHintButton() {
   eng::Button* hint = eng::Button::createFromFrame("btn_hint.png", [this](eng::Button* b) { _HintCallBack(b); });
-  hint->setPosition(kHintButtonX, hint->contentSize().height * 0.5f);
   hint->setTag(kTagHintButton);
   eng::ButtonGroup* menu = eng::ButtonGroup::create({hint});
   menu->setPosition(0, 0);
   m_pTopBar->addChild(menu, 0, kTagHintMenu);
+  placeHintButton();
+}
+
+void GameScene::placeHintButton() {
+  eng::ButtonGroup* menu = hintMenu();
+  eng::Node* hint = menu != nullptr ? menu->childByTag(kTagHintButton) : nullptr;
+  if (hint != nullptr) hint->setPosition(kHintButtonX, hint->contentSize().height * 0.5f);
 }
 
 eng::ButtonGroup* GameScene::hintMenu() const {
@@ -105,6 +111,8 @@ void GameScene::showHintPage() {
 }
 
 eng::Rect GameScene::hintCardArea() const {
+  // Beside the grid the card takes the block of controls' place, leaving the grid in sight.
+  if (m_bLandscape) return controlBlock();
   const float W = eng::Engine::get().windowSize().width;
   float left = W;
   float right = 0;

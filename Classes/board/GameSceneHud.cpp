@@ -38,24 +38,16 @@ eng::TextNode* panelText(const char* zh, const char* en, float size) {
 }  // namespace
 
 void GameScene::drawGameBtn() {
-  const float H = eng::Engine::get().windowSize().height;
-  const float topH = m_pTopBar->contentSize().height;
-  const float cellH = m_pFrame[0][0] != nullptr ? m_pFrame[0][0]->contentSize().height : 0;
-  const float baseY = H - topH - (cellH + 3) * 9 - 21;
-
-  const float toolHeight = drawToolRow(baseY);
-  eng::Button* undo = eng::Button::createFromFrame("btn_back.png", [this](eng::Button* b) { _playerCallBack(b); });
-  eng::Button* redo = eng::Button::createFromFrame("btn_advance.png", [this](eng::Button* b) { _playerCallBack(b); });
-  // The pad's rows are spaced by the height of the undo button, which stands beside the lower row.
-  const float lowerRowY = drawNumberPad(baseY - toolHeight * 1.1, undo->contentSize().height);
-  drawHistoryButtons(undo, redo, lowerRowY);
+  // layoutBoard places the controls and their indicators once the whole board is built.
+  drawToolRow();
+  drawNumberPad();
+  drawHistoryButtons();
   drawTopBarButtons();
   eng::log("language is %s", tools::getLanguage().c_str());
   drawSetUpPanel();
 }
 
-float GameScene::drawToolRow(float baseY) {
-  const float W = eng::Engine::get().windowSize().width;
+void GameScene::drawToolRow() {
   auto tool = [this](const char* normal, const char* pressed) {
     return eng::Button::create(eng::ImageNode::createFromFrame(normal), eng::ImageNode::createFromFrame(pressed),
                                [this](eng::Button* b) { _functionCallBack(b); });
@@ -64,18 +56,11 @@ float GameScene::drawToolRow(float baseY) {
   eng::Button* fillAll = tool("btn_sign_all.png", "btn_sign_all_select.png");
   eng::Button* clearAll = tool("btn_sign_delete.png", "btn_sign_delete_select.png");
   eng::Button* eraser = tool("btn_eraser_normal.png", "btn_eraser_select.png");
-  const float toolY = baseY - pen->contentSize().height * 0.5f;
-  pen->setPosition(W * 0.171875f, toolY);
-  fillAll->setPosition(W * 0.390625f, toolY);
-  clearAll->setPosition(W * 0.6171875f, toolY);
-  eraser->setPosition(W * 0.8359375f, toolY);
 
   eng::ImageNode* penMark = eng::ImageNode::createFromFrame("btn_pen_select.png");
-  penMark->setPosition(pen->position());
   penMark->setVisible(false);
   addChild(penMark, 5, kTagPencilIndicator);
   eng::ImageNode* eraserMark = eng::ImageNode::createFromFrame("btn_eraser_select.png");
-  eraserMark->setPosition(eraser->position());
   eraserMark->setVisible(false);
   addChild(eraserMark, 5, kTagEraserIndicator);
 
@@ -86,20 +71,16 @@ float GameScene::drawToolRow(float baseY) {
   fillAll->setTag(kTagFillMarks);
   clearAll->setTag(kTagClearMarks);
   eraser->setTag(kTagEraser);
-  return eraser->contentSize().height;
 }
 
-float GameScene::drawNumberPad(double separatorY, float padStep) {
-  const float W = eng::Engine::get().windowSize().width;
+void GameScene::drawNumberPad() {
   eng::ButtonGroup* numMenu = eng::ButtonGroup::create();
   numMenu->setPosition(0, 0);
   addChild(numMenu, 0, kTagNumberMenu);
 
-  eng::ImageNode* separator = eng::ImageNode::createFromFrame("bg_separate_line.png");
-  separator->setPosition(static_cast<float>(W * 0.5), static_cast<float>(separatorY));
-  addChild(separator, 0);
+  m_pSeparator = eng::ImageNode::createFromFrame("bg_separate_line.png");
+  addChild(m_pSeparator, 0);
 
-  float lowerRowY = 0;
   char normal[32];
   char pressed[32];
   for (int k = 0; k < 9; ++k) {
@@ -108,43 +89,29 @@ float GameScene::drawNumberPad(double separatorY, float padStep) {
     std::snprintf(pressed, sizeof pressed, "btn_num_%d_select.png", n);
     eng::Button* digit = eng::Button::create(eng::ImageNode::createFromFrame(normal), eng::ImageNode::createFromFrame(pressed),
                                              [this](eng::Button* b) { _numCallBack(b); });
-    // Digits 1-5 on the upper row, 6-9 on the lower one, set between them.
-    const float y = static_cast<float>(separatorY - (k / 5 + 0.65) * padStep);
-    digit->setPosition(m_ptNumBtn[k].x, y);
     digit->setAnchor(eng::Point2{0.5f, 0.5f});
     digit->setTag(digitButtonTag(n));
     numMenu->addChild(digit, 0, digitButtonTag(n));
     eng::ImageNode* latched = eng::ImageNode::createFromFrame(pressed);
-    latched->setPosition(digit->position());
     latched->setVisible(false);
     addChild(latched, 5, digitIndicatorTag(n));
-    lowerRowY = y;
   }
-  return lowerRowY;
 }
 
-void GameScene::drawHistoryButtons(eng::Button* undo, eng::Button* redo, float rowY) {
-  const float W = eng::Engine::get().windowSize().width;
-  undo->setPosition(W * 0.0734375f, rowY);
-  redo->setPosition(W * 0.9265625f, rowY);
+void GameScene::drawHistoryButtons() {
+  eng::Button* undo = eng::Button::createFromFrame("btn_back.png", [this](eng::Button* b) { _playerCallBack(b); });
+  eng::Button* redo = eng::Button::createFromFrame("btn_advance.png", [this](eng::Button* b) { _playerCallBack(b); });
   eng::ButtonGroup* historyMenu = eng::ButtonGroup::create({undo, redo});
   historyMenu->setPosition(0, 0);
   // Tagged so that disabling the board's controls reaches undo and redo too.
   addChild(historyMenu, 0, kTagHistoryMenu);
   undo->setTag(kTagUndo);
   redo->setTag(kTagRedo);
-
-  // A banner needs its band below the pad.
-  if (static_cast<double>(redo->position().y) - redo->contentSize().height * 0.5 - BoardRules::kBannerBand >= 0) {
-    m_bShowBanner = true;
-  }
 }
 
 void GameScene::drawTopBarButtons() {
   eng::Button* home = eng::Button::createFromFrame("btn_Home.png", [this](eng::Button* b) { _HomeCallBack(b); });
   eng::Button* setUp = eng::Button::createFromFrame("btn_setUp.png", [this](eng::Button* b) { _HomeCallBack(b); });
-  home->setPosition(38, home->contentSize().height * 0.5f);
-  setUp->setPosition(606, setUp->contentSize().height * 0.5f);
   eng::ButtonGroup* topMenu = eng::ButtonGroup::create({home, setUp});
   topMenu->setPosition(0, 0);
   home->setTag(kTagHome);

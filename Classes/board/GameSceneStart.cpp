@@ -187,20 +187,16 @@ void GameScene::clearCellContents() {
 }
 
 void GameScene::startClockLabel() {
-  const float H = eng::Engine::get().windowSize().height;
   // A board gets one clock label; starting again on it only resets the text.
   if (m_pTimeLabel == nullptr || m_pTimeLabel->parent() != m_pTopBar) {
     m_pTimeLabel = eng::TextNode::createWithSystemFont("00:00", "Arial", 38);
-    m_pTimeLabel->setAnchor(eng::Point2{1, 0.5f});
-    m_pTimeLabel->setPosition(317, H * 0.026041666f);
     m_pTopBar->addChild(m_pTimeLabel);
   } else {
     m_pTimeLabel->setText("00:00");
   }
   schedule(kClockTimer, [this](float dt) { upDateTimeAndShow(dt); }, 1.0f);
-  if (eng::Node* level = m_pTopBar->childByTag(kTagLevelLabel)) {
-    level->setPosition(m_pTimeLabel->position().x + 3, m_pTimeLabel->position().y);
-  }
+  // The clock and the level label beside it take their places.
+  layoutBoard();
 }
 
 void GameScene::restartClock() {

@@ -47,11 +47,12 @@ Extent Engine::visibleSize() const { return design_; }
 Affine Engine::designToPixels() const {
   if (!view_) return {};
   Extent frame = view_->frameSize();
-  const float tall = design_.height + bottomReserve_;
+  const float band = bottomReserve_ * reserveScale_;
+  const float tall = design_.height + band;
   float scale = std::min(frame.width / design_.width, frame.height / tall);
   // The design area and the band below it are centred; the bars left over on one axis stay empty.
   return {scale, scale, (frame.width - design_.width * scale) * 0.5f,
-          (frame.height - tall * scale) * 0.5f + bottomReserve_ * scale};
+          (frame.height - tall * scale) * 0.5f + band * scale};
 }
 
 Extent Engine::frameLessReserve(Extent base) const {
@@ -224,6 +225,7 @@ void Engine::shutdown() {
   design_ = Extent{640, 960};
   policy_ = FitPolicy::ShowAll;
   bottomReserve_ = 0;
+  reserveScale_ = 1;
   frameInterval_ = 1.0f / 60;
   running_ = true;
   dirty_ = true;

@@ -47,6 +47,11 @@ class Engine {
   // design area. Negative values count as 0.
   void setBottomReserve(float designUnits) { bottomReserve_ = designUnits > 0 ? designUnits : 0; }
   float bottomReserve() const { return bottomReserve_; }
+  // The band is drawn at this many design units per reserved unit (1 by default): a game that shows
+  // its screens smaller on some shapes of view shows the band as it shows them. Non-positive
+  // values count as 1.
+  void setReserveScale(float scale) { reserveScale_ = scale > 0 ? scale : 1; }
+  float reserveScale() const { return reserveScale_; }
   // The part of the view's frame the design area can fill once the reserved band is taken off, for
   // a design area of base size (or the shape fitted from it) with the band below; the frame itself
   // without a reserve or a view.
@@ -126,6 +131,7 @@ class Engine {
   Extent design_{640, 960};
   FitPolicy policy_ = FitPolicy::ShowAll;
   float bottomReserve_ = 0;
+  float reserveScale_ = 1;
   float frameInterval_ = 1.0f / 60;
   bool running_ = true;
   bool dirty_ = true;

@@ -1,4 +1,5 @@
-// The 640 x 960 design area is widened or lengthened to the screen's aspect, never rounded.
+// The 640 x 960 design area is widened or lengthened to the screen's aspect, never rounded; a
+// screen wider than tall gets the landscape area, 720 high.
 #include <gtest/gtest.h>
 
 #include "app/AppDelegate.h"
@@ -46,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, DesignFit,
                                            Fit{1536, 2048, 720, 960},
                                            Fit{1080, 1920, 640, 1137.77777778f},  // 16:9 phone: taller
                                            Fit{1242, 2688, 640, 1385.12077295f},
-                                           Fit{1920, 1080, 1706.66666667f, 960},  // landscape desktop
+                                           Fit{1920, 1080, 1280, 720},        // landscape desktop: the board's own area
                                            Fit{641, 960, 641, 960}),
                          [](const auto& info) {
                            return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);

@@ -1,0 +1,49 @@
+// How the game's screens fit a screen of any shape: tall screens use the design area as it always
+// was; on a screen wider than tall the board has a landscape arrangement of its own, and every other
+// screen keeps its 640 x 960 layout, shown whole and centred at one uniform scale.
+#pragma once
+
+#include "engine/core/Geometry.h"
+
+namespace eng {
+class ImageNode;
+class Node;
+}  // namespace eng
+
+class ScreenFit {
+ public:
+  // The portrait layout every screen but the board is made for.
+  static constexpr float kColumnWidth = 640;
+  static constexpr float kColumnHeight = 960;
+  // A landscape design area is this high, so the 628-unit grid fills 87 % of it...
+  static constexpr float kLandscapeHeight = 720;
+  // ...and at least this wide, so the grid and the block of controls beside it both fit; a screen
+  // only a little wider than tall gets a higher area instead.
+  static constexpr float kLandscapeMinWidth = 964;
+  // The full-screen backdrop image the screens lay under themselves.
+  static constexpr const char* kBackdrop = "forshutdown/background.png";
+
+  // True when an area of this size takes the landscape arrangement (wider than tall).
+  static bool landscape(eng::Extent area) { return area.width > area.height; }
+  // True when the engine's design area is wider than tall.
+  static bool landscape();
+  // The landscape design size for a frame of w x h pixels (w > h > 0): the frame's own aspect.
+  static eng::Extent landscapeDesign(float w, float h);
+
+  // The size a screen other than the board lays itself out in: the window in portrait, the
+  // 640 x 960 column in landscape.
+  static eng::Extent screenArea();
+  // The scale the screens other than the board are shown at: H / 960 in landscape, 1 otherwise.
+  static float columnScale();
+  // Places root (a pane anchored at its bottom-left corner, laid out in an area of its content
+  // size) so that all of it shows, centred in the window, at one uniform scale; re-fits the
+  // backdrops among its children to cover the window. In portrait, for a screen built for the
+  // window, this leaves it where it is at scale 1.
+  static void fit(eng::Node* root);
+  // Spreads a 640-wide backdrop (a child of a screen laid out in areaWidth) across the screen: in
+  // portrait stretched along x as the screens always were; in landscape at one uniform scale that
+  // covers the window around the centred screen.
+  static void spanWidth(eng::ImageNode* image, float areaWidth);
+  // The scale at which image, a child of a screen shown at rootScale, covers the whole window.
+  static float coverScale(const eng::ImageNode* image, float rootScale);
+};

@@ -1,0 +1,342 @@
+// Where the board's nodes go for the window's size and shape: the portrait layout the board has
+// always had, and the landscape one with the grid on the left and a block of controls beside it.
+#include "board/GameScene.h"
+
+#include <algorithm>
+
+#include "app/ScreenFit.h"
+#include "board/BoardConstants.h"
+#include "engine/core/ButtonGroup.h"
+#include "engine/core/Engine.h"
+#include "engine/core/FilledRect.h"
+#include "engine/core/ImageNode.h"
+#include "engine/core/TextNode.h"
+
+using namespace board;
+
+namespace {
+
+// The progress bar starts this high; the grid hangs from it.
+constexpr float kProgressStartHeight = 2;
+// Landscape: margin between the grid and the block of controls, the block's width, the gaps
+// between its rows and between neighbouring buttons.
+constexpr float kBlockGap = 24;
+constexpr float kBlockWidth = 280;
+constexpr float kRowGap = 8;
+constexpr float kButtonGap = 10;
+
+eng::Node* child(eng::Node* parent, int tag) { return parent != nullptr ? parent->childByTag(tag) : nullptr; }
+
+void placeAt(eng::Node* node, float x, float y) {
+  if (node != nullptr) node->setPosition(x, y);
+}
+
+// The indicator sprite that marks a latched button sits on the button.
+void coverWith(eng::Node* indicator, const eng::Node* button) {
+  if (indicator != nullptr && button != nullptr) indicator->setPosition(button->position());
+}
+
+}  // namespace
+
+void GameScene::layoutBoard() {
+  const eng::Extent win = eng::Engine::get().windowSize();
+  m_bLandscape = ScreenFit::landscape(win);
+  if (m_bLandscape) {
+    layoutLandscape(win);
+  } else {
+    layoutPortrait(win);
+  }
+  // A board slid away behind the menu stays one window width to the right.
+  if (position().x != 0) setPosition(win.width, position().y);
+  if (m_pSelectFrame != nullptr && m_nSelectX >= 0 && m_nSelectX <= 8 && m_nSelectY >= 0 && m_nSelectY <= 8) {
+    m_pSelectFrame->setPosition(m_pFrame[m_nSelectX][m_nSelectY]->position());
+  }
+  layoutResultPanel();
+  if (m_pHintCard != nullptr) showHintPage();
+}
+
+void GameScene::layoutPortrait(eng::Extent win) {
+  const float W = win.width;
+  const float H = win.height;
+  // The fractions are taken in double and only the products rounded to float: in float,
+  // 960 * 0.13020833 lands one step below the pad's row at 125.
+  const double padRowOneX[5] = {0.215625, 0.3625, 0.503125, 0.6484375, 0.7890625};
+  const double padRowTwoX[4] = {0.290625, 0.434375, 0.58125, 0.7234375};
+  for (int k = 0; k < 5; ++k) {
+    m_ptNumBtn[k] = eng::Point2{static_cast<float>(W * padRowOneX[k]), static_cast<float>(H * 0.13020833)};
+  }
+  for (int k = 0; k < 4; ++k) {
+    m_ptNumBtn[5 + k] = eng::Point2{static_cast<float>(W * padRowTwoX[k]), static_cast<float>(H * 0.042708334)};
+  }
+  if (m_pBackground != nullptr) {
+    m_pBackground->setScale(W / 640, 1);
+    m_pBackground->setPosition(W * 0.5f, H * 0.5f);
+  }
+  const float topH = m_pTopBar->contentSize().height;
+  m_pTopBar->setScale(W / 640, 1);
+  m_pTopBar->setPosition(W * 0.5f, H - topH * 0.5f);
+  m_pProgress->setPosition(0, H - topH - kProgressStartHeight);
+
+  m_pSetUpPanel->setScale(W / 640, 1);
+  m_pSetUpPanel->setPosition(W * 0.5f, H * 0.5f);
+  if (eng::Node* card = child(m_pSetUpPanel, kTagPanelCard)) {
+    // The card's bottom edge belongs at 0.3 H of the screen. The centred backdrop is taller than the
+    // screen (so it covers long phones too), so that height is taken into the backdrop's own space.
+    card->setScale(1);
+    card->setPosition(0, H * 0.3f - m_pSetUpPanel->boundingBox().minY());
+  }
+
+  // Cells 3 apart, boxes 5 further apart; the middle column centred on the screen.
+  const float top = H - topH - kProgressStartHeight - 8;
+  for (int x = 0; x < 9; ++x) {
+    for (int y = 0; y < 9; ++y) {
+      eng::ImageNode* cell = m_pFrame[x][y];
+      const float w = cell->contentSize().width;
+      const float h = cell->contentSize().height;
+      cell->setPosition(W * 0.5f + (x - 4) * (w + 3) + (x / 3 - 1) * 5, top - y * (h + 3) - (y / 3) * 5 - h * 0.5f);
+    }
+  }
+
+  const float cellH = m_pFrame[0][0]->contentSize().height;
+  const float baseY = H - topH - (cellH + 3) * 9 - 21;
+  eng::Node* tools = childByTag(kTagToolMenu);
+  eng::Node* pen = child(tools, kTagPen);
+  eng::Node* eraser = child(tools, kTagEraser);
+  const float toolY = baseY - pen->contentSize().height * 0.5f;
+  placeAt(pen, W * 0.171875f, toolY);
+  placeAt(child(tools, kTagFillMarks), W * 0.390625f, toolY);
+  placeAt(child(tools, kTagClearMarks), W * 0.6171875f, toolY);
+  placeAt(eraser, W * 0.8359375f, toolY);
+
+  const double separatorY = baseY - eraser->contentSize().height * 1.1;
+  m_pSeparator->setScale(1);
+  m_pSeparator->setPosition(static_cast<float>(W * 0.5), static_cast<float>(separatorY));
+
+  eng::Node* history = childByTag(kTagHistoryMenu);
+  eng::Node* undo = child(history, kTagUndo);
+  eng::Node* redo = child(history, kTagRedo);
+  const float padStep = undo->contentSize().height;
+  eng::Node* pad = childByTag(kTagNumberMenu);
+  float rowTwoY = 0;
+  for (int k = 0; k < 9; ++k) {
+    // Digits 1-5 on the upper row, 6-9 on the lower one, set between them.
+    const float y = static_cast<float>(separatorY - (k / 5 + 0.65) * padStep);
+    placeAt(child(pad, digitButtonTag(k + 1)), m_ptNumBtn[k].x, y);
+    rowTwoY = y;
+  }
+  undo->setPosition(W * 0.0734375f, rowTwoY);
+  redo->setPosition(W * 0.9265625f, rowTwoY);
+  // A banner needs its band below the pad.
+  m_bShowBanner = static_cast<double>(redo->position().y) - redo->contentSize().height * 0.5 - BoardRules::kBannerBand >= 0;
+
+  eng::Node* topMenu = child(m_pTopBar, kTagTopBarMenu);
+  eng::Node* home = child(topMenu, kTagHome);
+  eng::Node* setUp = child(topMenu, kTagSettings);
+  placeAt(home, 38, home->contentSize().height * 0.5f);
+  placeAt(setUp, 606, setUp->contentSize().height * 0.5f);
+  placeHintButton();
+  if (m_pTimeLabel != nullptr && m_pTimeLabel->parent() == m_pTopBar) {
+    m_pTimeLabel->setAnchor(eng::Point2{1, 0.5f});
+    m_pTimeLabel->setPosition(317, H * 0.026041666f);
+    if (eng::Node* level = child(m_pTopBar, kTagLevelLabel)) {
+      level->setAnchor(eng::Point2{0, 0.5f});
+      level->setPosition(m_pTimeLabel->position().x + 3, m_pTimeLabel->position().y);
+    }
+  }
+  for (eng::Node* node : topBarItems()) node->setScale(1);
+  placeIndicators();
+}
+
+void GameScene::layoutLandscape(eng::Extent win) {
+  const float W = win.width;
+  const float H = win.height;
+  const float s = H / ScreenFit::kColumnHeight;
+  if (m_pBackground != nullptr) {
+    m_pBackground->setPosition(W * 0.5f, H * 0.5f);
+    m_pBackground->setScale(ScreenFit::coverScale(m_pBackground, 1));
+  }
+  m_pSetUpPanel->setPosition(W * 0.5f, H * 0.5f);
+  const float cover = ScreenFit::coverScale(m_pSetUpPanel, 1);
+  m_pSetUpPanel->setScale(cover);
+  if (eng::Node* card = child(m_pSetUpPanel, kTagPanelCard)) {
+    // The card as the 640 x 960 layout has it, at the screens' scale, centred across the window.
+    card->setScale(s / cover);
+    const eng::Point2 corner{(W - ScreenFit::kColumnWidth * s) * 0.5f, H * 0.3f};
+    card->setPosition(m_pSetUpPanel->localTransform().inverse().apply(corner));
+  }
+
+  // The grid and the block of controls beside it, centred together; the grid as tall as the cells'
+  // natural size makes it, which the design height is chosen for.
+  const float w = m_pFrame[0][0]->contentSize().width;
+  const float h = m_pFrame[0][0]->contentSize().height;
+  const float gridW = 9 * w + 8 * 3 + 2 * 5;
+  const float gridH = 9 * h + 8 * 3 + 2 * 5;
+  const float left = std::max(0.0f, (W - gridW - kBlockGap - kBlockWidth) * 0.5f);
+  const float gridTop = (H + gridH) * 0.5f;
+  for (int x = 0; x < 9; ++x) {
+    for (int y = 0; y < 9; ++y) {
+      m_pFrame[x][y]->setPosition(left + x * (w + 3) + (x / 3) * 5 + w * 0.5f,
+                                  gridTop - y * (h + 3) - (y / 3) * 5 - h * 0.5f);
+    }
+  }
+  m_pProgress->setPosition(0, H - 16);
+
+  // The block, top to bottom: Home, hint and settings; the level; the clock; the four tools in two
+  // rows; the separator; the pad in three rows; undo and redo.
+  const float blockLeft = left + gridW + kBlockGap;
+  const float cx = blockLeft + kBlockWidth * 0.5f;
+  eng::Node* topMenu = child(m_pTopBar, kTagTopBarMenu);
+  eng::Node* home = child(topMenu, kTagHome);
+  eng::Node* setUp = child(topMenu, kTagSettings);
+  eng::Node* tools = childByTag(kTagToolMenu);
+  eng::Node* pad = childByTag(kTagNumberMenu);
+  eng::Node* history = childByTag(kTagHistoryMenu);
+  eng::Node* undo = child(history, kTagUndo);
+  eng::Node* redo = child(history, kTagRedo);
+  const float buttonH = home->contentSize().height;
+  const float labelH = 40;
+  const float toolH = child(tools, kTagPen)->contentSize().height;
+  const float toolW = child(tools, kTagPen)->contentSize().width;
+  const float keyH = child(pad, digitButtonTag(1))->contentSize().height;
+  const float keyW = child(pad, digitButtonTag(1))->contentSize().width;
+  const float historyH = undo->contentSize().height;
+  const float blockH = buttonH + 2 * labelH + 2 * toolH + 3 * keyH + historyH + 10 * kRowGap;
+  float y = gridTop - std::max(0.0f, (gridH - blockH) * 0.5f);
+  auto row = [&y](float height) {
+    const float centre = y - height * 0.5f;
+    y -= height + kRowGap;
+    return centre;
+  };
+
+  // The top bar's image, as wide as the block, is a band behind Home, the hint and the settings;
+  // its controls keep it as their parent (and their tags), placed through it at one scale in all.
+  const float barScale = kBlockWidth / m_pTopBar->contentSize().width;
+  m_pTopBar->setScale(barScale);
+  m_pTopBar->setPosition(cx, y - buttonH * 0.5f);
+  const eng::Affine intoBar = m_pTopBar->localTransform().inverse();
+  auto inBar = [&intoBar](eng::Node* node, float x, float yy) {
+    if (node != nullptr) node->setPosition(intoBar.apply(eng::Point2{x, yy}));
+  };
+  for (eng::Node* node : topBarItems()) node->setScale(1 / barScale);
+  const float buttonsY = row(buttonH);
+  const float step = home->contentSize().width + 3 * kButtonGap;
+  inBar(home, cx - step, buttonsY);
+  inBar(child(child(m_pTopBar, kTagHintMenu), kTagHintButton), cx, buttonsY);
+  inBar(setUp, cx + step, buttonsY);
+  // The level and the clock on rows of their own: they cannot touch, whatever their lengths.
+  const float levelY = row(labelH);
+  const float clockY = row(labelH);
+  if (eng::Node* level = child(m_pTopBar, kTagLevelLabel)) {
+    level->setAnchor(eng::Point2{0.5f, 0.5f});
+    inBar(level, cx, levelY);
+  }
+  if (m_pTimeLabel != nullptr && m_pTimeLabel->parent() == m_pTopBar) {
+    m_pTimeLabel->setAnchor(eng::Point2{0.5f, 0.5f});
+    inBar(m_pTimeLabel, cx, clockY);
+  }
+
+  const float toolDx = (toolW + kButtonGap) * 0.5f;
+  const float toolsOne = row(toolH);
+  const float toolsTwo = row(toolH);
+  placeAt(child(tools, kTagPen), cx - toolDx, toolsOne);
+  placeAt(child(tools, kTagFillMarks), cx + toolDx, toolsOne);
+  placeAt(child(tools, kTagClearMarks), cx - toolDx, toolsTwo);
+  placeAt(child(tools, kTagEraser), cx + toolDx, toolsTwo);
+
+  m_pSeparator->setScale(kBlockWidth / m_pSeparator->contentSize().width);
+  m_pSeparator->setPosition(cx, y - kRowGap * 0.5f);
+  y -= 2 * kRowGap;
+
+  const float keyDx = keyW + kButtonGap;
+  float keyRows[3];
+  for (float& r : keyRows) r = row(keyH);
+  for (int k = 0; k < 9; ++k) {
+    m_ptNumBtn[k] = eng::Point2{cx + (k % 3 - 1) * keyDx, keyRows[k / 3]};
+    placeAt(child(pad, digitButtonTag(k + 1)), m_ptNumBtn[k].x, m_ptNumBtn[k].y);
+  }
+  const float historyY = row(historyH);
+  undo->setPosition(cx - keyDx * 0.75f, historyY);
+  redo->setPosition(cx + keyDx * 0.75f, historyY);
+  // The banner has its band outside the game area.
+  m_bShowBanner = true;
+  placeIndicators();
+}
+
+std::vector<eng::Node*> GameScene::topBarItems() const {
+  // The buttons lie in menus at the bar's origin, so bar and menu space are one.
+  std::vector<eng::Node*> items;
+  for (eng::Node* node : m_pTopBar->children()) {
+    if (dynamic_cast<eng::ButtonGroup*>(node) != nullptr) {
+      for (eng::Node* button : node->children()) items.push_back(button);
+    } else {
+      items.push_back(node);
+    }
+  }
+  return items;
+}
+
+void GameScene::placeIndicators() {
+  eng::Node* tools = childByTag(kTagToolMenu);
+  coverWith(childByTag(kTagPencilIndicator), child(tools, kTagPen));
+  coverWith(childByTag(kTagEraserIndicator), child(tools, kTagEraser));
+  eng::Node* pad = childByTag(kTagNumberMenu);
+  for (int d = 1; d <= 9; ++d) coverWith(childByTag(digitIndicatorTag(d)), child(pad, digitButtonTag(d)));
+}
+
+eng::Rect GameScene::controlBlock() const {
+  if (!m_bLandscape) return eng::Rect{};
+  const eng::Extent win = eng::Engine::get().windowSize();
+  const eng::Rect grid = gridRect();
+  const float left = grid.maxX() + kBlockGap;
+  return eng::Rect{{left, grid.minY()}, {std::min(kBlockWidth, win.width - left), grid.size.height}};
+}
+
+eng::Rect GameScene::gridRect() const {
+  float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+  for (const auto& column : m_pFrame) {
+    for (const eng::ImageNode* cell : column) {
+      if (cell == nullptr) continue;
+      const eng::Extent size = cell->contentSize();
+      const eng::Point2 centre = cell->position();
+      left = std::min(left, centre.x - size.width * 0.5f);
+      right = std::max(right, centre.x + size.width * 0.5f);
+      bottom = std::min(bottom, centre.y - size.height * 0.5f);
+      top = std::max(top, centre.y + size.height * 0.5f);
+    }
+  }
+  if (right < left) return eng::Rect{};
+  return eng::Rect{{left, bottom}, {right - left, top - bottom}};
+}
+
+void GameScene::layoutResultPanel() {
+  if (childByTag(kTagResultMenu) == nullptr) return;
+  // The panel was laid out in m_resultArea; it is shown whole, centred, at one scale.
+  const eng::Extent win = eng::Engine::get().windowSize();
+  const float scale = std::min(win.width / m_resultArea.width, win.height / m_resultArea.height);
+  const eng::Point2 origin{(win.width - m_resultArea.width * scale) * 0.5f,
+                           (win.height - m_resultArea.height * scale) * 0.5f};
+  const eng::Affine back = m_resultFit.inverse();
+  const eng::Affine ahead{scale, scale, origin.x, origin.y};
+  for (int tag = kTagFirstStar; tag <= kTagResultMenu; ++tag) {
+    eng::Node* node = childByTag(tag);
+    if (node == nullptr) continue;
+    node->setPosition(ahead.apply(back.apply(node->position())));
+    node->setScale(node->scaleX() / m_resultFit.sx * scale, node->scaleY() / m_resultFit.sy * scale);
+  }
+  if (auto* backdrop = dynamic_cast<eng::ImageNode*>(childByTag(kTagResultBackdrop))) {
+    backdrop->setPosition(win.width * 0.5f, win.height * 0.5f);
+    eng::Node* panel = backdrop->children().empty() ? nullptr : backdrop->children().front().get();
+    const bool portraitAsBuilt = !m_bLandscape && scale == 1 && win.width == m_resultArea.width;
+    if (!portraitAsBuilt) {
+      const float cover = ScreenFit::coverScale(backdrop, 1);
+      backdrop->setScale(cover);
+      if (panel != nullptr) {
+        // The panel's bottom edge at 0.3 of the area it was laid out in, centred across it.
+        panel->setScale(scale / cover);
+        const eng::Point2 bottomMiddle = ahead.apply(eng::Point2{m_resultArea.width * 0.5f, m_resultArea.height * 0.3f});
+        panel->setPosition(backdrop->localTransform().inverse().apply(bottomMiddle));
+      }
+    }
+  }
+  m_resultFit = ahead;
+}
