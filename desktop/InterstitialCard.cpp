@@ -11,7 +11,8 @@ InterstitialCard* InterstitialCard::create() { return eng::makeAutoreleased<Inte
 
 bool InterstitialCard::init() {
   if (!ModalOverlay::init()) return false;
-  eng::Extent screen = eng::Engine::get().windowSize();
+  // The overlay's own area: the window, at the overlay's scale.
+  eng::Extent screen = contentSize();
   addChild(eng::FilledRect::create(eng::Rgba{24, 60, 110, 255}, screen));
   eng::TextNode* title = eng::TextNode::createWithSystemFont(HostText::pick("数独", "Sudoku"), "", 96);
   title->setPosition(screen.width / 2, screen.height * 0.6f);

@@ -1,6 +1,8 @@
 // Touch handling and buttons shared by the host's modal overlays.
 #include "ModalOverlay.h"
 
+#include "app/ScreenFit.h"
+
 #include "engine/core/Button.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FilledRect.h"
@@ -25,8 +27,13 @@ ModalOverlay::~ModalOverlay() = default;
 
 bool ModalOverlay::init() {
   if (!Node::init()) return false;
-  eng::Extent screen = eng::Engine::get().windowSize();
+  // Beside a wide board the overlay is drawn at the scale of the game's other screens: its content
+  // is the window in units of that scale.
+  const float scale = ScreenFit::columnScale();
+  const eng::Extent window = eng::Engine::get().windowSize();
+  eng::Extent screen{window.width / scale, window.height / scale};
   setContentSize(screen);
+  setScale(scale);
   // A dimmed veil over the game, the way a system dialog looks on a phone.
   addChild(eng::FilledRect::create(eng::Rgba{0, 0, 0, 150}, screen), -1);
   return true;

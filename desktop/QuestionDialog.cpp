@@ -76,7 +76,8 @@ bool QuestionDialog::init(const std::string& question, std::function<void()> acc
   question_ = question;
   accepted_ = std::move(accepted);
   declined_ = std::move(declined);
-  eng::Extent screen = eng::Engine::get().windowSize();
+  // The overlay's own area: the window, at the overlay's scale.
+  eng::Extent screen = contentSize();
   eng::Extent cardSize{540, 340};
   eng::Point2 centre{screen.width / 2, screen.height / 2};
   eng::FilledRect* card = eng::FilledRect::create(eng::Rgba{255, 255, 255, 255}, cardSize);

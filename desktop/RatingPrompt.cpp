@@ -14,7 +14,8 @@ RatingPrompt* RatingPrompt::create(std::function<void()> rated) {
 bool RatingPrompt::init(std::function<void()> rated) {
   if (!ModalOverlay::init()) return false;
   rated_ = std::move(rated);
-  eng::Extent screen = eng::Engine::get().windowSize();
+  // The overlay's own area: the window, at the overlay's scale.
+  eng::Extent screen = contentSize();
   eng::Point2 centre{screen.width / 2, screen.height / 2};
   eng::Extent cardSize{540, 320};
   eng::FilledRect* card = eng::FilledRect::create(eng::Rgba{255, 250, 235, 255}, cardSize);

@@ -2,6 +2,8 @@
 // releases the menu when the update ends in any way.
 #include "app/AssetsManagerExLoader.h"
 
+#include "app/ScreenFit.h"
+
 #include <cstdio>
 
 #include "engine/core/Engine.h"
@@ -59,7 +61,8 @@ bool AssetsManagerExLoader::init() {
   m_pProgressLayer = eng::Pane::create();
   addChild(m_pProgressLayer);
 
-  const eng::Extent size = eng::Engine::get().windowSize();
+  // A child of the main menu, in the area the menu is laid out in.
+  const eng::Extent size = ScreenFit::screenArea();
   m_pProgressLabel = eng::TextNode::createWithSystemFont("0%", "", 30);
   m_pProgressLabel->setPosition(size.width * 0.5f, size.height * 0.25f);
   m_pProgressLayer->addChild(m_pProgressLabel);

@@ -236,7 +236,8 @@ class GameScene : public eng::Pane {
   bool landscape() const { return m_bLandscape; }
   // The grid's cells' rectangle on the board layer.
   eng::Rect gridRect() const;
-  // Landscape: the block beside the grid that holds the controls; empty in portrait.
+  // Landscape: the part of the block beside the grid under the top bar's controls and labels (the
+  // tools, the pad, undo and redo); empty in portrait.
   eng::Rect controlBlock() const;
 
   // --- state, in declaration order ---
@@ -319,11 +320,15 @@ class GameScene : public eng::Pane {
   void placeHintButton();
   // Puts each mode and digit indicator on its button.
   void placeIndicators();
+  // The top bar's labels' colour and its z-order, for its image shown or left out (landscape).
+  void setTopBarLook(bool onBackground);
   // The top bar's buttons and labels.
   std::vector<eng::Node*> topBarItems() const;
   eng::ImageNode* m_pBackground{};
   eng::ImageNode* m_pSeparator{};
   bool m_bLandscape{};
+  // Landscape: the top of the block's tools, under the level and the clock.
+  float m_blockBelowLabels{};
   // The area the result panel was laid out in, and where it is shown now.
   eng::Extent m_resultArea{};
   eng::Affine m_resultFit{};

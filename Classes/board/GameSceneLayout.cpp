@@ -24,6 +24,9 @@ constexpr float kBlockGap = 24;
 constexpr float kBlockWidth = 280;
 constexpr float kRowGap = 8;
 constexpr float kButtonGap = 10;
+// The top bar's z-order: over the settings panel in portrait, under it in landscape.
+constexpr int kTopBarZ = 20;
+constexpr int kLandscapeTopBarZ = 14;
 
 eng::Node* child(eng::Node* parent, int tag) { return parent != nullptr ? parent->childByTag(tag) : nullptr; }
 
@@ -144,6 +147,7 @@ void GameScene::layoutPortrait(eng::Extent win) {
     }
   }
   for (eng::Node* node : topBarItems()) node->setScale(1);
+  setTopBarLook(false);
   placeIndicators();
 }
 
@@ -218,6 +222,7 @@ void GameScene::layoutLandscape(eng::Extent win) {
     if (node != nullptr) node->setPosition(intoBar.apply(eng::Point2{x, yy}));
   };
   for (eng::Node* node : topBarItems()) node->setScale(1 / barScale);
+  setTopBarLook(true);
   const float buttonsY = row(buttonH);
   const float step = home->contentSize().width + 3 * kButtonGap;
   inBar(home, cx - step, buttonsY);
@@ -235,6 +240,8 @@ void GameScene::layoutLandscape(eng::Extent win) {
     inBar(m_pTimeLabel, cx, clockY);
   }
 
+  // The hint card takes the block from here down, leaving the top bar's controls and labels free.
+  m_blockBelowLabels = y + kRowGap;
   const float toolDx = (toolW + kButtonGap) * 0.5f;
   const float toolsOne = row(toolH);
   const float toolsTwo = row(toolH);
@@ -260,6 +267,15 @@ void GameScene::layoutLandscape(eng::Extent win) {
   // The banner has its band outside the game area.
   m_bShowBanner = true;
   placeIndicators();
+}
+
+void GameScene::setTopBarLook(bool onBackground) {
+  // On the bar's dark image the labels are white; on the board's light background they take the
+  // screens' text colour. Without its image the bar goes under the settings panel, which covers it.
+  const eng::Rgb colour = onBackground ? kTextColour : eng::Rgb{255, 255, 255};
+  if (auto* level = dynamic_cast<eng::TextNode*>(child(m_pTopBar, kTagLevelLabel))) level->setColor(colour);
+  if (m_pTimeLabel != nullptr && m_pTimeLabel->parent() == m_pTopBar) m_pTimeLabel->setColor(colour);
+  m_pTopBar->setZOrder(onBackground ? kLandscapeTopBarZ : kTopBarZ);
 }
 
 std::vector<eng::Node*> GameScene::topBarItems() const {
@@ -288,7 +304,7 @@ eng::Rect GameScene::controlBlock() const {
   const eng::Extent win = eng::Engine::get().windowSize();
   const eng::Rect grid = gridRect();
   const float left = grid.maxX() + kBlockGap;
-  return eng::Rect{{left, grid.minY()}, {std::min(kBlockWidth, win.width - left), grid.size.height}};
+  return eng::Rect{{left, grid.minY()}, {std::min(kBlockWidth, win.width - left), m_blockBelowLabels - grid.minY()}};
 }
 
 eng::Rect GameScene::gridRect() const {

@@ -1,6 +1,8 @@
 // The saved-games list: its rows, its store operations and what Back and a confirmed load do.
 #include "menus/GameLoadNoEnd.h"
 
+#include "app/ScreenFit.h"
+
 #include <cstdio>
 
 #include "board/GameScene.h"
@@ -28,7 +30,7 @@ int GameLoadNoEnd::storedCount() const { return RecordLists::savedGameCount(); }
 
 eng::Node* GameLoadNoEnd::createSaveShow(int index) {
   const TSavedGame game = RecordLists::readSavedGame(index);
-  const float sx = eng::Engine::get().visibleSize().width / 640;
+  const float sx = ScreenFit::screenArea().width / 640;
   eng::Node* row = makeRow();
   addRowText(row, levelName(game.nDif), 36, 95 * sx, 40);
   addRowText(row, formatSeconds(game.nUsedTime), 30, 250 * sx, 0.66f * kRowHeight);

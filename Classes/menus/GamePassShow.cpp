@@ -1,6 +1,8 @@
 // The solved-puzzles list: its art, rows, store operations and what Back and a confirmed replay do.
 #include "menus/GamePassShow.h"
 
+#include "app/ScreenFit.h"
+
 #include "board/BoardConstants.h"
 #include "datamanager/RecordLists.h"
 #include "datamanager/StoredKeys.h"
@@ -34,7 +36,7 @@ void GamePassShow::prepareArt() {
 }
 
 void GamePassShow::addTitle() {
-  const eng::Extent win = eng::Engine::get().visibleSize();
+  const eng::Extent win = ScreenFit::screenArea();
   eng::ImageNode* title = board::isChinese()
                               ? eng::ImageNode::createFromFrame("spr_prompt_pass_record_cn.png")
                               : eng::ImageNode::createFromFile("forshutdown/spr_prompt_pass_record_en.png");
@@ -46,7 +48,7 @@ int GamePassShow::storedCount() const { return RecordLists::passCount(); }
 
 eng::Node* GamePassShow::createSaveShow(int index) {
   const TPassRecord record = RecordLists::readPassRecord(index);
-  const float sx = eng::Engine::get().visibleSize().width / 640;
+  const float sx = ScreenFit::screenArea().width / 640;
   eng::Node* row = makeRow();
   addRowText(row, levelName(record.nDif), 36, 95 * sx, 40);
   addRowText(row, formatSeconds(record.nUsedTime), 36, 250 * sx, 40);

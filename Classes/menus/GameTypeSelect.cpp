@@ -2,6 +2,8 @@
 // the resource update layer over itself, and the Back key.
 #include "menus/GameTypeSelect.h"
 
+#include "app/ScreenFit.h"
+
 #include "app/AssetsManagerExLoader.h"
 #include "board/BoardConstants.h"
 #include "board/GameScene.h"
@@ -80,6 +82,8 @@ GameTypeSelect* GameTypeSelect::getInstance() {
 
 bool GameTypeSelect::init() {
   if (!eng::Pane::init()) return false;
+  // Laid out in the portrait area; beside a wide board it shows centred at one scale.
+  setContentSize(ScreenFit::screenArea());
   StoredKeys::isNews().write(false);
 
   eng::KeyListener* keys = eng::KeyListener::create();
@@ -94,13 +98,13 @@ bool GameTypeSelect::init() {
 
   m_instance.set();
 
-  const eng::Extent size = eng::Engine::get().visibleSize();
+  const eng::Extent size = ScreenFit::screenArea();
   const float W = size.width;
   const float H = size.height;
 
   eng::ImageNode* background = eng::ImageNode::createFromFile("forshutdown/background.png");
   background->setPosition(W / 2, H / 2);
-  background->setScaleX(W / 640);
+  ScreenFit::spanWidth(background, W);
   addChild(background);
 
   const std::string language = tools::getLanguage();
@@ -168,6 +172,7 @@ bool GameTypeSelect::init() {
   // Nothing on the menu reacts until the update layer has finished.
   menu->setEnabled(false);
 
+  ScreenFit::fit(this);
   _updataDB();
   MVTools::showSplash();
   return true;

@@ -1,6 +1,8 @@
 // The shared record list: building the rows, the two touch listeners, taps, edit mode and deletion.
 #include "menus/RecordListLayer.h"
 
+#include "app/ScreenFit.h"
+
 #include <cstdio>
 
 #include "board/BoardConstants.h"
@@ -100,9 +102,11 @@ eng::TouchListener* RecordListLayer::makeListener(bool swallow, int owner) {
 
 bool RecordListLayer::init() {
   if (!Pane::init()) return false;
+  // Laid out in the portrait area; beside a wide board it shows centred at one scale.
+  setContentSize(ScreenFit::screenArea());
   setLive(true);
   m_nPressedIndex = -1;
-  const eng::Extent win = eng::Engine::get().visibleSize();
+  const eng::Extent win = ScreenFit::screenArea();
   const float W = win.width;
   const float H = win.height;
   const float sx = W / 640;
@@ -116,7 +120,7 @@ bool RecordListLayer::init() {
 
   eng::ImageNode* background = eng::ImageNode::createFromFile("forshutdown/background.png");
   background->setPosition(W / 2, H / 2);
-  background->setScaleX(sx);
+  ScreenFit::spanWidth(background, W);
   addChild(background);
   // The background has no transparent pixel: while it fills the view, the screens under the list
   // need no drawing.
@@ -191,6 +195,7 @@ bool RecordListLayer::init() {
     row->setPosition(0, kRowHeight * i);
     m_pRowLayer->addChild(row, 1, i);
   }
+  ScreenFit::fit(this);
   return true;
 }
 
@@ -326,7 +331,7 @@ void RecordListLayer::_DialogCallBack() {
 }
 
 eng::Node* RecordListLayer::makeRow() {
-  const float W = eng::Engine::get().visibleSize().width;
+  const float W = ScreenFit::screenArea().width;
   eng::Node* row = eng::Node::create();
   row->setAnchor(eng::Point2{0, 0});
   row->setContentSize(eng::Extent{W, kRowHeight});
