@@ -1,0 +1,273 @@
+// The board on screens wider than tall: grid on the left as tall as the area allows, controls in a
+// block beside it, nothing stretched; portrait screens keep their layout; a resize across square
+// keeps the game.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/AppDelegate.h"
+#include "app/ScreenFit.h"
+#include "BoardFixture.h"
+#include "engine/core/View.h"
+
+namespace {
+
+using namespace boardtest;
+
+struct Screen {
+  int w, h;
+};
+
+void PrintTo(const Screen& s, std::ostream* out) { *out << s.w << "x" << s.h; }
+
+eng::Rect worldRect(const eng::Node* node) {
+  return node->worldTransform().applyRect(eng::Rect{{0, 0}, node->contentSize()});
+}
+
+// Pixels per design unit on the current view.
+float pixelsPerUnit() { return eng::Engine::get().designToPixels().sx; }
+
+bool overlap(const eng::Rect& a, const eng::Rect& b, float slack) {
+  return a.minX() + slack < b.maxX() && b.minX() + slack < a.maxX() && a.minY() + slack < b.maxY() &&
+         b.minY() + slack < a.maxY();
+}
+
+// Every visible node of the subtree with something to draw (images and texts), with the name the
+// failure messages give it.
+void drawn(eng::Node* node, std::vector<std::pair<eng::Node*, std::string>>& out, const std::string& path) {
+  if (!node->visible()) return;
+  const std::string here = path + "/" + node->kind() + "#" + std::to_string(node->tag());
+  const std::string kind = node->kind();
+  if (kind == "sprite" || kind == "text") out.emplace_back(node, here);
+  for (eng::Node* child : node->children()) drawn(child, out, here);
+}
+
+class WideBoard : public BoardFixture, public ::testing::WithParamInterface<Screen> {
+ protected:
+  WideBoard() {
+    pixelWidth_ = GetParam().w;
+    pixelHeight_ = GetParam().h;
+  }
+  void SetUp() override {
+    BoardFixture::SetUp();
+    // The clock label the fixture adds takes its place with the rest.
+    board_->layoutBoard();
+    step(0.02f);
+  }
+
+  eng::Node* topBarButton(int menuTag, int tag) const { return board_->m_pTopBar->childByTag(menuTag)->childByTag(tag); }
+
+  // The controls a player aims at or reads: the cells, every button of the board and the two labels
+  // of the top bar, with names for the messages.
+  std::vector<std::pair<eng::Node*, std::string>> controls() const {
+    std::vector<std::pair<eng::Node*, std::string>> nodes;
+    for (int x = 0; x < 9; ++x) {
+      for (int y = 0; y < 9; ++y) nodes.emplace_back(board_->m_pFrame[x][y], "cell " + std::to_string(x) + "," + std::to_string(y));
+    }
+    for (int tag : {kTagPen, kTagFillMarks, kTagClearMarks, kTagEraser}) {
+      nodes.emplace_back(board_->childByTag(kTagToolMenu)->childByTag(tag), "tool " + std::to_string(tag));
+    }
+    for (int d = 1; d <= 9; ++d) nodes.emplace_back(board_->childByTag(kTagNumberMenu)->childByTag(digitButtonTag(d)), "digit " + std::to_string(d));
+    nodes.emplace_back(board_->childByTag(kTagHistoryMenu)->childByTag(kTagUndo), "undo");
+    nodes.emplace_back(board_->childByTag(kTagHistoryMenu)->childByTag(kTagRedo), "redo");
+    nodes.emplace_back(topBarButton(kTagTopBarMenu, kTagHome), "home");
+    nodes.emplace_back(topBarButton(kTagTopBarMenu, kTagSettings), "settings");
+    nodes.emplace_back(topBarButton(kTagHintMenu, kTagHintButton), "hint");
+    nodes.emplace_back(board_->m_pTopBar->childByTag(kTagLevelLabel), "level");
+    nodes.emplace_back(board_->m_pTimeLabel, "clock");
+    return nodes;
+  }
+};
+
+TEST_P(WideBoard, TakesTheLandscapeArrangementWithTheGridAsTallAsTheAreaAllows) {
+  ASSERT_TRUE(board_->landscape());
+  const eng::Rect grid = board_->gridRect();
+  EXPECT_GE(grid.size.height * pixelsPerUnit(), 0.85f * GetParam().h);
+  // The grid on the left, the controls to its right within its height.
+  const eng::Rect block = board_->controlBlock();
+  EXPECT_GE(block.minX(), grid.maxX());
+  for (const auto& [node, name] : controls()) {
+    if (name.rfind("cell", 0) == 0) continue;
+    const eng::Rect r = worldRect(node);
+    EXPECT_GE(r.minX(), grid.maxX()) << name << " is not beside the grid";
+    EXPECT_GE(r.minY(), grid.minY() - 0.01f) << name << " hangs below the grid";
+    EXPECT_LE(r.maxY(), grid.maxY() + 0.01f) << name << " rises above the grid";
+  }
+}
+
+TEST_P(WideBoard, NoTwoControlsOverlapAndEachLiesInsideTheWindow) {
+  const eng::Extent win = eng::Engine::get().windowSize();
+  const auto nodes = controls();
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const eng::Rect a = worldRect(nodes[i].first);
+    EXPECT_TRUE(a.minX() >= 0 && a.minY() >= 0 && a.maxX() <= win.width && a.maxY() <= win.height)
+        << nodes[i].second << " leaves the window";
+    for (std::size_t j = i + 1; j < nodes.size(); ++j) {
+      EXPECT_FALSE(overlap(a, worldRect(nodes[j].first), 0.01f)) << nodes[i].second << " overlaps " << nodes[j].second;
+    }
+  }
+}
+
+TEST_P(WideBoard, EveryImageAndTextIsDrawnAtOneScaleWithThePanelOpenOrClosed) {
+  for (bool panelOpen : {false, true}) {
+    if (panelOpen) press(kTagSettings);
+    std::vector<std::pair<eng::Node*, std::string>> nodes;
+    drawn(stage(), nodes, "");
+    ASSERT_GT(nodes.size(), 90u);
+    const eng::Extent win = eng::Engine::get().windowSize();
+    for (const auto& [node, name] : nodes) {
+      const eng::Affine t = node->worldTransform();
+      EXPECT_NEAR(t.sx / t.sy, 1.0f, 0.01f) << name << (panelOpen ? " (panel open)" : "");
+      // Only the backdrops reach past the window.
+      const eng::Rect r = worldRect(node);
+      const bool backdrop = dynamic_cast<eng::ImageNode*>(node) != nullptr &&
+                            static_cast<eng::ImageNode*>(node)->imageName() == ScreenFit::kBackdrop;
+      if (!backdrop && r.size.width > 0) {
+        EXPECT_TRUE(r.minX() >= -0.01f && r.minY() >= -0.01f && r.maxX() <= win.width + 0.01f && r.maxY() <= win.height + 0.01f)
+            << name << " leaves the window" << (panelOpen ? " (panel open)" : "");
+      }
+    }
+  }
+}
+
+TEST_P(WideBoard, TheClockAndTheLevelKeepAClearGapAtTheirLongest) {
+  for (const char* level : {"EXPERT", "NORMAL", "进阶级"}) {
+    static_cast<eng::TextNode*>(board_->m_pTopBar->childByTag(kTagLevelLabel))->setText(level);
+    board_->m_pTimeLabel->setText("100:00:00");
+    const eng::Rect clock = worldRect(board_->m_pTimeLabel);
+    const eng::Rect label = worldRect(board_->m_pTopBar->childByTag(kTagLevelLabel));
+    EXPECT_FALSE(overlap(clock, label, -4)) << level;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WideBoard,
+                         ::testing::Values(Screen{1024, 768}, Screen{1280, 720}, Screen{1280, 800}, Screen{1920, 1080},
+                                           Screen{2560, 1600}),
+                         [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
+
+class LaptopBoard : public WideBoard {};
+
+TEST_P(LaptopBoard, EveryButtonIsAtLeast44PixelsOnItsShorterSide) {
+  for (bool panelOpen : {false, true}) {
+    if (panelOpen) press(kTagSettings);
+    std::vector<eng::Node*> buttons;
+    std::vector<eng::Node*> todo{stage()};
+    while (!todo.empty()) {
+      eng::Node* node = todo.back();
+      todo.pop_back();
+      if (!node->visible()) continue;
+      if (std::string(node->kind()) == "button") buttons.push_back(node);
+      for (eng::Node* child : node->children()) todo.push_back(child);
+    }
+    ASSERT_GE(buttons.size(), panelOpen ? 6u : 18u);
+    for (eng::Node* button : buttons) {
+      const eng::Rect r = worldRect(button);
+      EXPECT_GE(std::min(r.size.width, r.size.height) * pixelsPerUnit(), 44) << "button " << button->tag();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(At1280x720, LaptopBoard, ::testing::Values(Screen{1280, 720}),
+                         [](const auto&) { return std::string("1280x720"); });
+
+// Where the portrait board has always put its nodes, worked out from its layout rules by hand.
+struct Place {
+  const char* what;
+  float x640, y640;  // at 640 x 960
+  float x768;        // at 768 x 1024 (720 x 960 design: the same heights)
+};
+
+class TallBoard : public BoardFixture, public ::testing::WithParamInterface<Screen> {
+ protected:
+  TallBoard() {
+    pixelWidth_ = GetParam().w;
+    pixelHeight_ = GetParam().h;
+  }
+  eng::Point2 at(const std::string& what) const {
+    auto in = [this](int menu, int tag) { return board_->childByTag(menu)->childByTag(tag)->position(); };
+    if (what == "cell 0,0") return board_->m_pFrame[0][0]->position();
+    if (what == "cell 8,8") return board_->m_pFrame[8][8]->position();
+    if (what == "pen") return in(kTagToolMenu, kTagPen);
+    if (what == "eraser") return in(kTagToolMenu, kTagEraser);
+    if (what == "digit 1") return in(kTagNumberMenu, digitButtonTag(1));
+    if (what == "digit 9") return in(kTagNumberMenu, digitButtonTag(9));
+    if (what == "undo") return in(kTagHistoryMenu, kTagUndo);
+    if (what == "redo") return in(kTagHistoryMenu, kTagRedo);
+    if (what == "home") return board_->m_pTopBar->childByTag(kTagTopBarMenu)->childByTag(kTagHome)->position();
+    if (what == "top bar") return board_->m_pTopBar->position();
+    return {-1, -1};
+  }
+};
+
+TEST_P(TallBoard, EveryControlStaysWhereThePortraitBoardHasAlwaysPutIt) {
+  const bool wide = GetParam().w == 768;
+  ASSERT_FALSE(board_->landscape());
+  const Place places[] = {
+      {"cell 0,0", 39, 829, 79},   {"cell 8,8", 601, 267, 641}, {"pen", 110, 202, 123.75f},
+      {"eraser", 535, 202, 601.875f}, {"digit 1", 138, 132, 155.25f}, {"digit 9", 463, 76, 520.875f},
+      {"undo", 47, 76, 52.875f},   {"redo", 593, 76, 667.125f}, {"home", 38, 32, 38},
+      {"top bar", 320, 916, 360},
+  };
+  for (const Place& p : places) {
+    const eng::Point2 got = at(p.what);
+    EXPECT_NEAR(got.x, wide ? p.x768 : p.x640, 0.001f) << p.what;
+    EXPECT_NEAR(got.y, p.y640, 0.001f) << p.what;
+  }
+  EXPECT_FLOAT_EQ(board_->m_pTopBar->scaleX(), wide ? 720.0f / 640 : 1);
+  EXPECT_EQ(board_->m_pTopBar->opacity(), 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TallBoard, ::testing::Values(Screen{640, 960}, Screen{768, 1024}),
+                         [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
+
+class TurnedBoard : public BoardFixture {};
+
+TEST_F(TurnedBoard, AResizeToLandscapeWithThePanelOpenKeepsTheGameThePanelAndTheClock) {
+  touchCell(2, 0);
+  pressDigit(4);
+  touchCell(5, 1);
+  step(3.0f);
+  press(kTagSettings);
+  step(0.1f);
+  const int seconds = board_->m_nUsedTime;
+  ASSERT_TRUE(board_->m_pSetUpPanel->visible());
+
+  eng::Engine::get().view()->setFrameSize({1280, 720});
+  AppDelegate::screenChanged();
+  step(2.0f);
+
+  EXPECT_EQ(eng::Engine::get().windowSize(), (eng::Extent{1280, 720}));
+  ASSERT_TRUE(board_->landscape());
+  EXPECT_EQ(GameScene::getInstance(), board_);
+  EXPECT_EQ(board_->m_nWriteNum[2][0], 4);
+  EXPECT_EQ(label(2, 0)->text(), "4");
+  EXPECT_EQ(board_->m_nSelectX, 5);
+  EXPECT_EQ(board_->m_nSelectY, 1);
+  EXPECT_EQ(board_->m_pSelectFrame->position(), board_->m_pFrame[5][1]->position());
+  // The panel is still open, whole in the window, drawn at the screens' scale; the clock still waits.
+  ASSERT_TRUE(board_->m_pSetUpPanel->visible());
+  eng::Node* card = board_->m_pSetUpPanel->childByTag(kTagPanelCard);
+  const eng::Rect cardRect = worldRect(card);
+  EXPECT_NEAR(card->worldTransform().sx, 720.0f / 960, 0.001f);
+  EXPECT_NEAR(cardRect.minX() + cardRect.maxX(), 1280, 0.01f);
+  EXPECT_GE(cardRect.minY(), 0);
+  EXPECT_LE(cardRect.maxY(), 720);
+  EXPECT_EQ(board_->m_nUsedTime, seconds);
+
+  // Continue, tapped where it is drawn now, closes the panel and the clock goes on.
+  tap(centreOf(card->childByTag(kTagPanelMenu)->childByTag(kTagContinue)));
+  EXPECT_FALSE(board_->m_pSetUpPanel->visible());
+  step(2.0f);
+  EXPECT_GE(board_->m_nUsedTime, seconds + 1);
+
+  // And back to portrait: today's layout again.
+  eng::Engine::get().view()->setFrameSize({640, 960});
+  AppDelegate::screenChanged();
+  EXPECT_FALSE(board_->landscape());
+  EXPECT_EQ(board_->m_pFrame[0][0]->position(), (eng::Point2{39, 829}));
+  EXPECT_EQ(board_->m_nWriteNum[2][0], 4);
+}
+
+}  // namespace
