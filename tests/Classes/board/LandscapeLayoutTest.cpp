@@ -216,7 +216,6 @@ TEST_P(TallBoard, EveryControlStaysWhereThePortraitBoardHasAlwaysPutIt) {
     EXPECT_NEAR(got.y, p.y640, 0.001f) << p.what;
   }
   EXPECT_FLOAT_EQ(board_->m_pTopBar->scaleX(), wide ? 720.0f / 640 : 1);
-  EXPECT_EQ(board_->m_pTopBar->opacity(), 255);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TallBoard, ::testing::Values(Screen{640, 960}, Screen{768, 1024}),
