@@ -142,6 +142,30 @@ TEST_P(WideBoard, TheClockAndTheLevelKeepAClearGapAtTheirLongest) {
   }
 }
 
+TEST_P(WideBoard, TheResultPanelShowsWholeAtTheScreensScaleAndItsButtonsAnswer) {
+  fillSolutionExcept({{3, 0}});
+  touchCell(3, 0);
+  pressDigit(6);
+  ASSERT_NE(board_->childByTag(kTagResultMenu), nullptr);
+  const eng::Extent win = eng::Engine::get().windowSize();
+  const float scale = win.height / ScreenFit::kColumnHeight;
+  for (int tag = kTagFirstStar; tag <= kTagResultTime; ++tag) {
+    eng::Node* node = board_->childByTag(tag);
+    ASSERT_NE(node, nullptr) << tag;
+    const eng::Rect r = worldRect(node);
+    EXPECT_NEAR(node->worldTransform().sx, scale, 0.001f) << tag;
+    EXPECT_NEAR(node->worldTransform().sy, scale, 0.001f) << tag;
+    EXPECT_TRUE(r.minX() >= 0 && r.maxX() <= win.width && r.minY() >= 0 && r.maxY() <= win.height) << tag;
+  }
+  eng::ImageNode* backdrop = static_cast<eng::ImageNode*>(board_->childByTag(kTagResultBackdrop));
+  eng::Node* panel = backdrop->children().front().get();
+  EXPECT_NEAR(panel->worldTransform().sx, scale, 0.001f);
+  EXPECT_NEAR(worldRect(panel).minX() + worldRect(panel).maxX(), win.width, 0.01f) << "the panel is not centred";
+  // New Game, tapped where it is drawn, deals the next puzzle on the same board.
+  tap(centreOf(board_->childByTag(kTagResultMenu)->childByTag(kTagNewGame)));
+  EXPECT_EQ(board_->childByTag(kTagResultMenu), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, WideBoard,
                          ::testing::Values(Screen{1024, 768}, Screen{1280, 720}, Screen{1280, 800}, Screen{1920, 1080},
                                            Screen{2560, 1600}),
