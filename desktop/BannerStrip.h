@@ -4,15 +4,16 @@
 #include "board/BoardRules.h"
 #include "engine/core/Node.h"
 
-// A strip kHeight design units high just below the design area's bottom edge, in the band the shell
-// reserves for it (off the picture in headless runs); it takes no touches.
+// A strip kHeight design units thick just below the design area's bottom edge, or just right of its
+// right edge, in the band the shell reserves for it (off the picture in headless runs); it takes no
+// touches.
 class BannerStrip : public eng::Node {
  public:
   static constexpr float kHeight = BoardRules::kBannerBand;
   // Never null.
   [[nodiscard]] static BannerStrip* create();
   bool init() override;
-  // Fits the strip to the window's current width and the band's scale.
+  // Fits the strip to the window's current size and the band's side and scale.
   void layout();
   const char* kind() const override { return "banner"; }
 };

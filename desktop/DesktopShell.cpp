@@ -144,6 +144,11 @@ int DesktopShell::stopSignal() { return g_stopSignal; }
 float DesktopShell::bannerBand() { return kBannerBand; }
 
 void DesktopShell::growByBannerBand(int& w, int& h) {
+  // A game wider than tall has the band to its right, at the scale of its 960-unit screens.
+  if (w > h) {
+    w += static_cast<int>(std::lround(kBannerBand * h / 960.0f));
+    return;
+  }
   const float scale = std::min(w / 640.0f, h / 960.0f);
   h += static_cast<int>(std::lround(kBannerBand * scale));
 }

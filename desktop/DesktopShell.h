@@ -72,8 +72,9 @@ class DesktopShell : public ScriptTarget {
   static int stopSignal();
   // The band below the game kept for the host's banner, in design units.
   static float bannerBand();
-  // Grows a window meant to show the game at w x h pixels by the banner band below it, at the
-  // scale the 640 x 960 design area takes in w x h, so the game keeps exactly w x h.
+  // Grows a window meant to show the game at w x h pixels by the banner band below it (to its right
+  // when w > h), at the scale the game's 640 x 960 screens take in w x h, so the game keeps
+  // exactly w x h.
   static void growByBannerBand(int& w, int& h);
 
  private:

@@ -20,6 +20,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Pane.h"
 #include "engine/core/Stage.h"
+#include "engine/core/View.h"
 #include "board/GameScene.h"
 #include "menus/GameTypeSelect.h"
 
@@ -162,8 +163,20 @@ eng::Extent AppDelegate::fitDesignSize(float w, float h) {
 
 void AppDelegate::fitToView() {
   eng::Engine& engine = eng::Engine::get();
-  // On a desktop the host may keep a strip below the game for its banner; the game fits the rest.
-  const eng::Extent frame = engine.frameLessReserve(eng::Extent{640, 960});
+  // On a desktop the host may keep a band beside the game for its banner; the game fits the rest.
+  // On a frame wider than tall the band goes below or to the right, whichever leaves the grid (as
+  // many design units high in both arrangements) more pixels; otherwise below, as it always was.
+  const eng::Extent base{640, 960};
+  eng::ReserveSide side = eng::ReserveSide::Bottom;
+  if (engine.view() != nullptr && engine.bottomReserve() > 0 && ScreenFit::landscape(engine.view()->frameSize())) {
+    auto gridPixels = [&engine, &base](eng::ReserveSide s) {
+      const eng::Extent area = engine.frameLessReserve(base, s);
+      return area.width > 0 && area.height > 0 ? area.height / fitDesignSize(area.width, area.height).height : 0.0f;
+    };
+    if (gridPixels(eng::ReserveSide::Right) > gridPixels(eng::ReserveSide::Bottom)) side = eng::ReserveSide::Right;
+  }
+  engine.setReserveSide(side);
+  const eng::Extent frame = engine.frameLessReserve(base);
   if (frame.width <= 0 || frame.height <= 0) return;
   engine.setDesignResolution(fitDesignSize(frame.width, frame.height), eng::FitPolicy::ShowAll);
   // The band is as high as on the 640 x 960 layout, at the scale the screens are shown at.

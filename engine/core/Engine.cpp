@@ -48,6 +48,12 @@ Affine Engine::designToPixels() const {
   if (!view_) return {};
   Extent frame = view_->frameSize();
   const float band = bottomReserve_ * reserveScale_;
+  if (reserveSide_ == ReserveSide::Right) {
+    const float wide = design_.width + band;
+    float scale = std::min(frame.width / wide, frame.height / design_.height);
+    // The design area and the band to its right are centred together.
+    return {scale, scale, (frame.width - wide * scale) * 0.5f, (frame.height - design_.height * scale) * 0.5f};
+  }
   const float tall = design_.height + band;
   float scale = std::min(frame.width / design_.width, frame.height / tall);
   // The design area and the band below it are centred; the bars left over on one axis stay empty.
@@ -55,12 +61,16 @@ Affine Engine::designToPixels() const {
           (frame.height - tall * scale) * 0.5f + band * scale};
 }
 
-Extent Engine::frameLessReserve(Extent base) const {
+Extent Engine::frameLessReserve(Extent base, ReserveSide side) const {
   if (!view_) return design_;
   Extent frame = view_->frameSize();
   if (bottomReserve_ <= 0 || base.width <= 0 || base.height <= 0) return frame;
-  // The band takes its height at the scale the area and band will be drawn at, so fitting the
+  // The band takes its thickness at the scale the area and band will be drawn at, so fitting the
   // design to what is left fills the frame exactly.
+  if (side == ReserveSide::Right) {
+    const float scale = std::min(frame.width / (base.width + bottomReserve_), frame.height / base.height);
+    return {frame.width - bottomReserve_ * scale, frame.height};
+  }
   const float scale = std::min(frame.width / base.width, frame.height / (base.height + bottomReserve_));
   return {frame.width, frame.height - bottomReserve_ * scale};
 }
@@ -226,6 +236,7 @@ void Engine::shutdown() {
   policy_ = FitPolicy::ShowAll;
   bottomReserve_ = 0;
   reserveScale_ = 1;
+  reserveSide_ = ReserveSide::Bottom;
   frameInterval_ = 1.0f / 60;
   running_ = true;
   dirty_ = true;

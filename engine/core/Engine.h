@@ -19,6 +19,9 @@ class View;
 // width-scale and height-scale, and centres the area, so all of it is visible.
 enum class FitPolicy { ShowAll };
 
+// Where the view keeps the band reserved for a host strip: below the design area or to its right.
+enum class ReserveSide { Bottom, Right };
+
 // The director of the frame loop. One frame: queued signals, timers, tweens, drawing (only when
 // something changed, or when forced), then the release pool is drained. Drawing covers only the
 // rectangles of the nodes that changed when the renderer keeps its frame; otherwise, or after a
@@ -52,10 +55,14 @@ class Engine {
   // values count as 1.
   void setReserveScale(float scale) { reserveScale_ = scale > 0 ? scale : 1; }
   float reserveScale() const { return reserveScale_; }
+  // The side of the design area the band is kept on (Bottom by default).
+  void setReserveSide(ReserveSide side) { reserveSide_ = side; }
+  ReserveSide reserveSide() const { return reserveSide_; }
   // The part of the view's frame the design area can fill once the reserved band is taken off, for
-  // a design area of base size (or the shape fitted from it) with the band below; the frame itself
-  // without a reserve or a view.
-  Extent frameLessReserve(Extent base) const;
+  // a design area of base size (or the shape fitted from it) with the band on side (the current
+  // side when not given); the frame itself without a reserve or a view.
+  Extent frameLessReserve(Extent base) const { return frameLessReserve(base, reserveSide_); }
+  Extent frameLessReserve(Extent base, ReserveSide side) const;
   // The design-to-pixel transform for the current view (pixels with origin bottom-left); the
   // design area and the reserved band below it are fitted together and centred.
   Affine designToPixels() const;
@@ -132,6 +139,7 @@ class Engine {
   FitPolicy policy_ = FitPolicy::ShowAll;
   float bottomReserve_ = 0;
   float reserveScale_ = 1;
+  ReserveSide reserveSide_ = ReserveSide::Bottom;
   float frameInterval_ = 1.0f / 60;
   bool running_ = true;
   bool dirty_ = true;

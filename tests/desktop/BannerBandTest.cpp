@@ -1,6 +1,8 @@
 // The house banner sits in its own band below the design area and never covers what the game draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "BannerStrip.h"
@@ -56,17 +58,28 @@ class BannerBand : public EngineFixture, public ::testing::WithParamInterface<Ga
   int windowH_ = 0;
 };
 
-TEST_P(BannerBand, WindowShowsTheBannerBelowTheWholeDesignArea) {
+TEST_P(BannerBand, WindowShowsTheBannerInItsBandOutsideTheWholeDesignArea) {
   const GameSize size = GetParam();
   eng::Node* banner = launchInWindow(size.w, size.h, true);
   ASSERT_NE(banner, nullptr);
   const eng::Rect area = inPixels({{0, 0}, eng::Engine::get().windowSize()});
   const eng::Rect strip = inPixels(worldRect(banner));
   // The game keeps the pixels it would have without a banner (within the half pixel a window of
-  // whole pixels may take from the band), at the top of the window.
-  EXPECT_NEAR(area.size.width, size.w, 0.05);
+  // whole pixels may take from the band), at the top left of the window.
+  EXPECT_NEAR(area.size.width, size.w, 0.5);
   EXPECT_NEAR(area.size.height, size.h, 0.5);
   EXPECT_NEAR(area.maxY(), windowH_, 0.05);
+  EXPECT_NEAR(area.minX(), 0, 0.05);
+  if (size.w > size.h) {
+    // Beside a wide game the band is on the right, where it takes nothing from the grid's height:
+    // the banner fills it, as high as the game, touching it only at the edge.
+    EXPECT_EQ(eng::Engine::get().reserveSide(), eng::ReserveSide::Right);
+    EXPECT_GE(strip.minX(), area.maxX() - 0.01) << "the banner overlaps the design area";
+    EXPECT_NEAR(strip.maxX(), windowW_, 0.05);
+    EXPECT_NEAR(strip.minY(), area.minY(), 0.05);
+    EXPECT_NEAR(strip.size.height, area.size.height, 0.05);
+    return;
+  }
   // The banner fills the band under it: inside the window, as wide as the game, touching it only
   // at the edge.
   EXPECT_LE(strip.maxY(), area.minY() + 0.01) << "the banner overlaps the design area";
@@ -85,22 +98,35 @@ TEST_P(BannerBand, HeadlessPictureIsTheDesignAreaAndTheBannerStaysOffIt) {
   EXPECT_LE(inPixels(worldRect(banner)).maxY(), 0.01) << "the banner shows in a headless picture";
 }
 
-TEST_P(BannerBand, ResizedWindowLetterboxesTheBandWithTheDesignArea) {
+TEST_P(BannerBand, ResizedWindowFitsTheGameAgainWithTheBannerOutsideIt) {
   const GameSize size = GetParam();
   eng::Node* banner = launchInWindow(size.w, size.h, true);
   ASSERT_NE(banner, nullptr);
-  // Another shape of window, as a player's resize gives: the design size stays, show-all scales.
+  // Other shapes of window, as a player's resizes give, one wider than tall and one taller: the
+  // game fits each again and the banner keeps to its band.
   auto& engine = eng::Engine::get();
-  const float w = size.h * 1.2f, h = float(size.h);
-  engine.view()->setFrameSize({w, h});
-  engine.setDesignResolution(engine.designResolution(), eng::FitPolicy::ShowAll);
-  const eng::Rect area = inPixels({{0, 0}, engine.windowSize()});
-  const eng::Rect strip = inPixels(worldRect(banner));
-  EXPECT_LE(strip.maxY(), area.minY() + 0.01);
-  EXPECT_GE(strip.minY(), -0.01);
-  EXPECT_LE(area.maxY(), h + 0.05);
-  EXPECT_GE(area.minX(), -0.01);
-  EXPECT_LE(area.maxX(), w + 0.05);
+  const float h = float(size.h);
+  for (float w : {h * 1.2f, h * 0.6f}) {
+    engine.view()->setFrameSize({w, h});
+    AppDelegate::screenChanged();
+    static_cast<BannerStrip*>(banner)->layout();
+    const eng::Rect area = inPixels({{0, 0}, engine.windowSize()});
+    const eng::Rect strip = inPixels(worldRect(banner));
+    EXPECT_FALSE(strip.minX() < area.maxX() - 0.01 && area.minX() < strip.maxX() - 0.01 &&
+                 strip.minY() < area.maxY() - 0.01 && area.minY() < strip.maxY() - 0.01)
+        << "the banner overlaps the design area at " << w << " x " << h;
+    for (const eng::Rect& r : {area, strip}) {
+      EXPECT_GE(r.minX(), -0.05);
+      EXPECT_GE(r.minY(), -0.05);
+      EXPECT_LE(r.maxX(), w + 0.05);
+      EXPECT_LE(r.maxY(), h + 0.05);
+    }
+    // Together they fill the window along one axis at least: no letterbox on both.
+    const eng::Rect both{{std::min(area.minX(), strip.minX()), std::min(area.minY(), strip.minY())},
+                         {std::max(area.maxX(), strip.maxX()) - std::min(area.minX(), strip.minX()),
+                          std::max(area.maxY(), strip.maxY()) - std::min(area.minY(), strip.minY())}};
+    EXPECT_TRUE(std::abs(both.size.width - w) < 0.1 || std::abs(both.size.height - h) < 0.1) << w << " x " << h;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, BannerBand,

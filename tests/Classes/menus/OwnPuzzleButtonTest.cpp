@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Classes/menus/LiveMenuFixture.h"
+#include "app/ScreenFit.h"
 #include "board/BoardConstants.h"
 #include "engine/core/Button.h"
 
@@ -35,7 +36,8 @@ bool overlap(const eng::Rect& a, const eng::Rect& b) {
 TEST_P(OwnPuzzleButton, SitsBelowCrazyAndAboveTheBarOverlappingNothing) {
   eng::Node* own = button(kOwnPuzzleTag);
   ASSERT_NE(own, nullptr);
-  const eng::Extent size = eng::Engine::get().visibleSize();
+  // The area the menu is laid out in: the screen, or on a wide one the centred 640 x 960 column.
+  const eng::Extent size = ScreenFit::screenArea();
   EXPECT_EQ(own->position(), (eng::Point2{size.width / 2, 0.17f * size.height}));
   const eng::Rect box = worldBox(own);
   // Every other button (both sound buttons, though one is hidden), and the menu's own pictures but
