@@ -161,9 +161,11 @@ TEST_P(WideBoard, TheResultPanelShowsWholeAtTheScreensScaleAndItsButtonsAnswer) 
   eng::Node* panel = backdrop->children().front().get();
   EXPECT_NEAR(panel->worldTransform().sx, scale, 0.001f);
   EXPECT_NEAR(worldRect(panel).minX() + worldRect(panel).maxX(), win.width, 0.01f) << "the panel is not centred";
-  // New Game, tapped where it is drawn, deals the next puzzle on the same board.
+  // New Game, tapped where it is drawn, takes the panel down (without a puzzle database here the
+  // board then gives itself up, so it is not looked at again).
   tap(centreOf(board_->childByTag(kTagResultMenu)->childByTag(kTagNewGame)));
-  EXPECT_EQ(board_->childByTag(kTagResultMenu), nullptr);
+  board_ = nullptr;
+  EXPECT_TRUE(logged("no game on the board: the level has no playable puzzle"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WideBoard,
