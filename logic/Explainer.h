@@ -14,5 +14,10 @@ namespace logic {
 // Unique rectangles and BUG+1 take the position to have one solution, as every position on the way
 // to a puzzle's solution has.
 std::vector<Step> stepsToNextPlacement(const Grid& values);
+// The same from the position whose candidates already lack the known eliminations (what an earlier
+// hint showed), so no step finds them again; a known mark in a filled cell or no longer a candidate
+// is passed over. Empty as above, and also when the known marks leave an empty cell or a house
+// without a place for some digit.
+std::vector<Step> stepsToNextPlacement(const Grid& values, const std::vector<Mark>& known);
 
 }  // namespace logic

@@ -44,6 +44,43 @@ TEST(Explainer, HiddenSingleIsNamedByItsHouseAndCell) {
   EXPECT_EQ(steps[0].placements[0].digit, 8);
 }
 
+// A Normal position whose next placement needs a pointing pair first.
+const char* const kEliminationFirst =
+    "000500320390001840602000710000096134943157682061403597000005003030602008700008001";
+
+bool strikesAny(const Step& s, const std::vector<Mark>& marks) {
+  for (const Mark& e : s.eliminations) {
+    for (const Mark& m : marks) {
+      if (e.row == m.row && e.col == m.col && e.digit == m.digit) return true;
+    }
+  }
+  return false;
+}
+
+TEST(Explainer, KnownEliminationsAreNeverFoundAgain) {
+  const Grid g = gridOf(kEliminationFirst);
+  const std::vector<Step> fresh = stepsToNextPlacement(g);
+  ASSERT_GE(fresh.size(), 2u);
+  ASSERT_TRUE(fresh[0].placements.empty());
+  const std::vector<Mark> known = fresh[0].eliminations;
+  const std::vector<Step> resumed = stepsToNextPlacement(g, known);
+  ASSERT_FALSE(resumed.empty());
+  for (const Step& s : resumed) EXPECT_FALSE(strikesAny(s, known)) << s.textEn;
+  EXPECT_LT(resumed.size(), fresh.size());
+  EXPECT_FALSE(resumed.back().placements.empty());
+}
+
+TEST(Explainer, KnownMarksThatLeaveACellEmptyGiveNoSteps) {
+  const Grid g = gridOf(kEliminationFirst);
+  // r1c1 (open) loses every digit.
+  std::vector<Mark> known;
+  for (int d = 1; d <= 9; ++d) known.push_back(Mark{0, 0, d});
+  EXPECT_TRUE(stepsToNextPlacement(g, known).empty());
+  // Marks of filled cells and out of range are passed over.
+  const std::vector<Mark> stray = {Mark{0, 3, 1}, Mark{9, 0, 1}, Mark{0, 0, 0}};
+  EXPECT_EQ(stepsToNextPlacement(g, stray).size(), stepsToNextPlacement(g).size());
+}
+
 TEST(Explainer, NoStepsForFullClashingOrUnsolvableGrids) {
   const char* const solved = "534678912672195348198342567859761423426853791713924856961537284287419635345286179";
   EXPECT_TRUE(stepsToNextPlacement(gridOf(solved)).empty());
