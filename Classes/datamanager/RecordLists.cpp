@@ -14,6 +14,15 @@
 
 namespace {
 
+// Stores text under key, or removes the key for an empty text.
+void writeOrErase(const StringKey& key, const std::string& text) {
+  if (text.empty()) {
+    key.erase();
+  } else {
+    key.write(text);
+  }
+}
+
 void writeSavedGame(int k, const TSavedGame& game) {
   StoredKeys::savedGameDif(k).write(game.nDif);
   StoredKeys::savedGameId(k).write(game.nId);
@@ -22,12 +31,10 @@ void writeSavedGame(int k, const TSavedGame& game) {
   StoredKeys::savedGameUsedTime(k).write(game.nUsedTime);
   StoredKeys::savedGameProgress(k).write(game.nProgress);
   for (int line = 0; line < 9; ++line) StoredKeys::savedGameRow(k, line).write(game.rows[line]);
-  // A dealt puzzle's record keeps the fields it always had: no givens key at all.
-  if (game.givens.empty()) {
-    StoredKeys::savedGameGivens(k).erase();
-  } else {
-    StoredKeys::savedGameGivens(k).write(game.givens);
-  }
+  // A dealt puzzle's record keeps the fields it always had: no givens key at all; nor a hint key
+  // when its hints showed nothing.
+  writeOrErase(StoredKeys::savedGameGivens(k), game.givens);
+  writeOrErase(StoredKeys::savedGameHintKnown(k), game.hintKnown);
 }
 
 void eraseSavedGame(int k) {
@@ -39,6 +46,7 @@ void eraseSavedGame(int k) {
   StoredKeys::savedGameProgress(k).erase();
   for (int line = 0; line < 9; ++line) StoredKeys::savedGameRow(k, line).erase();
   StoredKeys::savedGameGivens(k).erase();
+  StoredKeys::savedGameHintKnown(k).erase();
 }
 
 void writePassRecord(int k, const TPassRecord& record) {
@@ -47,11 +55,7 @@ void writePassRecord(int k, const TPassRecord& record) {
   StoredKeys::passDate(k).write(record.date);
   StoredKeys::passHour(k).write(record.hour);
   StoredKeys::passUsedTime(k).write(record.nUsedTime);
-  if (record.givens.empty()) {
-    StoredKeys::passGivens(k).erase();
-  } else {
-    StoredKeys::passGivens(k).write(record.givens);
-  }
+  writeOrErase(StoredKeys::passGivens(k), record.givens);
 }
 
 void erasePassRecord(int k) {
@@ -254,6 +258,7 @@ TSavedGame RecordLists::readSavedGame(int k) {
   game.nProgress = StoredKeys::savedGameProgress(k).read();
   for (int line = 0; line < 9; ++line) game.rows[line] = StoredKeys::savedGameRow(k, line).read();
   game.givens = StoredKeys::savedGameGivens(k).read();
+  game.hintKnown = StoredKeys::savedGameHintKnown(k).read();
   return game;
 }
 

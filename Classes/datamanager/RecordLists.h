@@ -18,6 +18,8 @@ struct TSavedGame {
   // A puzzle of the player's own: its givens as one line of 81 (level is its grade, id -1); "" for a
   // dealt puzzle.
   std::string givens;
+  // The eliminations its hints showed, as StoredKeys::savedGameHintKnown holds them; "" for none.
+  std::string hintKnown;
 };
 
 // One solved puzzle, all its stored fields.

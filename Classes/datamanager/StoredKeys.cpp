@@ -36,6 +36,8 @@ constexpr std::size_t kHourLength = 2 * 11 + 1;
 constexpr std::size_t kLineLength = 9 * 2 + 8;
 // A puzzle of one's own: its givens as one line of 81.
 constexpr std::size_t kGivensLength = 81;
+// What hints showed: at most the 729 candidates of a board, three digits each, a comma between.
+constexpr std::size_t kHintKnownLength = 729 * 4 - 1;
 
 // The level names are put behind the prefix through their own formats, so each level's key text
 // comes from one place.
@@ -78,6 +80,7 @@ StringKey StoredKeys::savedGameRow(int k, int line) {
   return {format("%d_SD_malvet_write_row_%d", k, line), kLineLength};
 }
 StringKey StoredKeys::savedGameGivens(int k) { return {format("%d_SD_malvet_game_givens", k), kGivensLength}; }
+StringKey StoredKeys::savedGameHintKnown(int k) { return {format("%d_SD_malvet_hint_known", k), kHintKnownLength}; }
 
 IntKey StoredKeys::passCount() { return {"SD_malvet_pass_count"}; }
 IntKey StoredKeys::passDif(int k) { return {format("%d_SD_malvet_pass_dif", k)}; }

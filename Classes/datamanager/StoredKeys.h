@@ -67,6 +67,9 @@ class StoredKeys {
   // "%d_SD_malvet_game_givens": a puzzle of the player's own, its givens as one line of 81 ('.' a
   // blank); "" (absent) for a dealt puzzle, which level and id name.
   static StringKey savedGameGivens(int k);
+  // "%d_SD_malvet_hint_known": the eliminations the game's hints showed, comma-separated numbers
+  // row * 100 + column * 10 + digit (from 1); "" (none) for a game saved before hints kept them.
+  static StringKey savedGameHintKnown(int k);
 
   // --- solved puzzles ---
   static IntKey passCount();                 // "SD_malvet_pass_count"

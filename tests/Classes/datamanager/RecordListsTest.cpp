@@ -20,6 +20,7 @@ TSavedGame savedGame(int dif, int id, int seed) {
   game.nUsedTime = 100 + seed;
   game.nProgress = seed;
   for (int line = 0; line < 9; ++line) game.rows[line] = "-1,0,0,0,0,0,0,0," + std::to_string(seed % 10);
+  game.hintKnown = "12" + std::to_string(seed % 9 + 1);
   return game;
 }
 
@@ -31,6 +32,7 @@ void expectSame(const TSavedGame& a, const TSavedGame& b) {
   EXPECT_EQ(a.nUsedTime, b.nUsedTime);
   EXPECT_EQ(a.nProgress, b.nProgress);
   for (int line = 0; line < 9; ++line) EXPECT_EQ(a.rows[line], b.rows[line]) << "line " << line;
+  EXPECT_EQ(a.hintKnown, b.hintKnown);
 }
 
 // True when no field key of saved game k is in the store.
@@ -41,7 +43,8 @@ bool noSavedGameKeys(int k) {
               !store.contains(StoredKeys::savedGameUsedTime(k).name) &&
               !store.contains(StoredKeys::savedGameProgress(k).name);
   for (int line = 0; line < 9; ++line) none = none && !store.contains(StoredKeys::savedGameRow(k, line).name);
-  return none && !store.contains(StoredKeys::savedGameGivens(k).name);
+  return none && !store.contains(StoredKeys::savedGameGivens(k).name) &&
+         !store.contains(StoredKeys::savedGameHintKnown(k).name);
 }
 
 using RecordListStore = EngineFixture;
@@ -123,6 +126,21 @@ TEST_F(RecordListStore, SavedGameFieldsUseTheStoredFormats) {
   EXPECT_EQ(store.getInt("0_SD_malvet_used_time"), 105);
   EXPECT_EQ(store.getInt("0_SD_malvet_write_count"), 5);
   EXPECT_EQ(store.getString("0_SD_malvet_write_row_8"), "-1,0,0,0,0,0,0,0,5");
+  EXPECT_EQ(store.getString("0_SD_malvet_hint_known"), "126");
+}
+
+TEST_F(RecordListStore, AGameSavedWithoutHintMemoryReadsAsNoneAndStoresNoKeyForIt) {
+  // What an earlier version wrote: every field but the hint memory.
+  RecordLists::saveGame(savedGame(1, 8, 2));
+  eng::SettingsStore::shared().remove(StoredKeys::savedGameHintKnown(0).name);
+  EXPECT_EQ(RecordLists::readSavedGame(0).hintKnown, "");
+  // Saved again with its memory given up, the old memory goes with it.
+  RecordLists::saveGame(savedGame(1, 9, 3));
+  ASSERT_TRUE(eng::SettingsStore::shared().contains("1_SD_malvet_hint_known"));
+  TSavedGame forgot = savedGame(1, 9, 3);
+  forgot.hintKnown.clear();
+  RecordLists::saveGame(forgot);
+  EXPECT_FALSE(eng::SettingsStore::shared().contains("1_SD_malvet_hint_known"));
 }
 
 TEST_F(RecordListStore, RemovingTheOnlySavedGameLeavesNoKeys) {

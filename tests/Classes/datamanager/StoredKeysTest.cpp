@@ -26,6 +26,7 @@ const KeyCase kKeys[] = {
     {"savedGameUsedTime", [] { return StoredKeys::savedGameUsedTime(4).name; }, "4_SD_malvet_used_time"},
     {"savedGameProgress", [] { return StoredKeys::savedGameProgress(5).name; }, "5_SD_malvet_write_count"},
     {"savedGameRow", [] { return StoredKeys::savedGameRow(10, 8).name; }, "10_SD_malvet_write_row_8"},
+    {"savedGameHintKnown", [] { return StoredKeys::savedGameHintKnown(6).name; }, "6_SD_malvet_hint_known"},
     {"passCount", [] { return StoredKeys::passCount().name; }, "SD_malvet_pass_count"},
     {"passDif", [] { return StoredKeys::passDif(1).name; }, "1_SD_malvet_pass_dif"},
     {"passId", [] { return StoredKeys::passId(1).name; }, "1_SD_malvet_pass_id"},
