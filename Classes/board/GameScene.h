@@ -7,12 +7,12 @@
 
 #include "app/ScreenInstance.h"
 #include "board/BoardRules.h"
+#include "board/HintCard.h"
+#include "board/HintMemory.h"
 #include "board/HintPlan.h"
 #include "board/myPoint.h"
 #include "engine/core/Pane.h"
 #include "engine/core/Touch.h"
-
-class HintCard;
 
 namespace eng {
 class Button;
@@ -215,11 +215,17 @@ class GameScene : public eng::Pane {
   // --- the hint ---
   // Builds the hint button in the top bar beside the settings button; called by drawGameBtn.
   void drawHintButton();
-  // The hint button's handler (also a tap on the card): with no card open, works out the hint and
-  // shows its first page; with one open, applies it (the next page, or the last page's digit written
-  // or the wrong digit erased through the board's normal write path). Does nothing while the board's
+  // The hint button's handler (also a tap on the card): with no card open, works out the hint from
+  // what earlier hints showed and shows its first page; with one open, goes one stage further (the
+  // card's next text page, the next page of the hint, or on the last one the digit written or the
+  // wrong digit erased through the board's normal write path). Does nothing while the board's
   // controls are disabled.
   void _HintCallBack(eng::Node* sender);
+  // The eliminations this game's hints have shown (see HintMemory).
+  const HintMemory& hintMemory() const { return m_hintMemory; }
+  // Where the hint card goes on this board now: its cells, the room under the grid and the buttons
+  // it may lie over, in the board's space; no footers.
+  HintCard::Layout hintCardLayout() const;
   // Closes an open hint card and its highlights; nothing when none is open.
   void dismissHint();
   // The Back key while a hint card is open closes the card: true when it did (the key is the
@@ -341,10 +347,19 @@ class GameScene : public eng::Pane {
   // Where the card may go: under the grid, as wide as the grid, above the banner when the board has
   // room for one.
   eng::Rect hintCardArea() const;
+  // The rectangles of the board's tool, number-pad and undo buttons, in the board's space.
+  std::vector<eng::Rect> controlRects() const;
+  // What going on from the open hint's page does, in the language asked for.
+  std::string hintFooter(bool zh) const;
   // The hint button's menu (tag 71) in the top bar, or null before it is built.
   eng::ButtonGroup* hintMenu() const;
 
+  // Keeps the eliminations of a pattern page and takes them out of the player's pencil marks, through
+  // the pencil path.
+  void learnFromPage(const HintPlan::Page& page);
+
   HintPlan m_hintPlan;
+  HintMemory m_hintMemory;
   // The position the open hint was worked out for, so a hint never applies to a board that changed.
   logic::Grid m_hintGrid{};
   int m_nHintPage{-1};

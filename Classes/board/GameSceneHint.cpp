@@ -7,6 +7,7 @@
 #include "board/BoardConstants.h"
 #include "board/HintCard.h"
 #include "board/SignRecord.h"
+#include "board/StepRecord.h"
 #include "engine/core/Button.h"
 #include "engine/core/ButtonGroup.h"
 #include "engine/core/Engine.h"
@@ -56,7 +57,7 @@ void GameScene::_HintCallBack(eng::Node*) {
     applyHint();
     return;
   }
-  m_hintPlan = HintPlan::forBoard(m_nGameNums, m_nWriteNum, m_nAnswerNums, board::isChinese());
+  m_hintPlan = HintPlan::forBoard(m_nGameNums, m_nWriteNum, m_nAnswerNums, m_hintMemory.marks(), board::isChinese());
   m_hintGrid = now;
   m_nHintPage = 0;
   eng::log("hint: %d page(s) for r%dc%d", static_cast<int>(m_hintPlan.pages.size()), m_hintPlan.target.y + 1,
@@ -78,17 +79,46 @@ void GameScene::showHintPage() {
     };
     addChild(m_pHintCard, kHintCardZOrder, kTagHintCard);
   }
-  eng::Rect cells[9][9];
+  HintCard::Layout layout = hintCardLayout();
+  const bool zh = board::isChinese();
+  layout.footer = hintFooter(zh);
+  layout.moreFooter = zh ? "轻触卡片或再按提示，看下文" : "Tap the card or ask again for more";
+  const HintPlan::Page& page = m_hintPlan.pages[m_nHintPage];
+  if (m_hintPlan.kind == HintPlan::Kind::Steps && page.stage == HintPlan::Stage::Pattern) learnFromPage(page);
+  m_pHintCard->showPage(page, m_hintPlan.kind, layout);
+}
+
+HintCard::Layout GameScene::hintCardLayout() const {
+  HintCard::Layout layout;
   for (int x = 0; x < 9; ++x) {
     for (int y = 0; y < 9; ++y) {
       // From the position and size rather than the bounding box, which a pulse inflates.
       if (m_pFrame[x][y] == nullptr) continue;
       const eng::Extent size = m_pFrame[x][y]->contentSize();
       const eng::Point2 centre = m_pFrame[x][y]->position();
-      cells[x][y] = eng::Rect{{centre.x - size.width * 0.5f, centre.y - size.height * 0.5f}, size};
+      layout.cells[x][y] = eng::Rect{{centre.x - size.width * 0.5f, centre.y - size.height * 0.5f}, size};
     }
   }
-  const bool zh = board::isChinese();
+  layout.area = hintCardArea();
+  layout.buttons = controlRects();
+  return layout;
+}
+
+std::vector<eng::Rect> GameScene::controlRects() const {
+  std::vector<eng::Rect> rects;
+  const eng::Affine toBoard = worldTransform().inverse();
+  for (int tag : {kTagToolMenu, kTagNumberMenu, kTagHistoryMenu}) {
+    eng::Node* menu = childByTag(tag);
+    if (menu == nullptr) continue;
+    for (eng::Node* button : menu->children()) {
+      const eng::Rect world = button->worldTransform().applyRect(eng::Rect{{0, 0}, button->contentSize()});
+      rects.push_back(toBoard.applyRect(world));
+    }
+  }
+  return rects;
+}
+
+std::string GameScene::hintFooter(bool zh) const {
   const bool lastPage = m_nHintPage + 1 == static_cast<int>(m_hintPlan.pages.size());
   std::string footer;
   switch (m_hintPlan.kind) {
@@ -99,7 +129,9 @@ void GameScene::showHintPage() {
       footer = zh ? "轻触卡片或再按提示，擦去它" : "Tap the card or ask again to erase it";
       break;
     case HintPlan::Kind::Steps:
-      if (!lastPage) {
+      if (m_hintPlan.pages[m_nHintPage].stage == HintPlan::Stage::Nudge) {
+        footer = zh ? "轻触卡片或再按提示，看详解" : "Tap the card or ask again for the pattern";
+      } else if (!lastPage) {
         footer = zh ? "轻触卡片或再按提示，看下一步" : "Tap the card or ask again for the next step";
       } else {
         const std::string d = std::to_string(m_hintPlan.digit);
@@ -107,7 +139,17 @@ void GameScene::showHintPage() {
       }
       break;
   }
-  m_pHintCard->showPage(m_hintPlan.pages[m_nHintPage], m_hintPlan.kind, cells, hintCardArea(), footer);
+  return footer;
+}
+
+void GameScene::learnFromPage(const HintPlan::Page& page) {
+  m_hintMemory.learn(page.eliminations, StepRecord::getInstance()->m_nStepIndex);
+  for (const HintPlan::Mark& m : page.eliminations) {
+    if (m.x < 0 || m.x > 8 || m.y < 0 || m.y > 8 || m.digit < 1 || m.digit > 9 || m_nWriteNum[m.x][m.y] != 0) continue;
+    SignRecord* marks = signNode(m.x, m.y);
+    // The pencil's own toggle, as the pad takes a mark out in pencil mode.
+    if (marks != nullptr && marks->m_nSign[m.digit - 1] == 1) marks->setSignNum(m.digit - 1);
+  }
 }
 
 eng::Rect GameScene::hintCardArea() const {
@@ -137,6 +179,7 @@ eng::Rect GameScene::hintCardArea() const {
 }
 
 void GameScene::applyHint() {
+  if (m_pHintCard != nullptr && m_pHintCard->showNextTextPage()) return;
   if (m_nHintPage + 1 < static_cast<int>(m_hintPlan.pages.size())) {
     ++m_nHintPage;
     showHintPage();

@@ -53,6 +53,7 @@ void GameScene::saveNotEndGame() {
     std::snprintf(line, sizeof line, "%d,%d,%d,%d,%d,%d,%d,%d,%d", v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
     game.rows[j] = line;
   }
+  game.hintKnown = m_hintMemory.toText();
   // One batch: a kill during the save leaves the old record or the new one, never a mix.
   eng::SettingsStore& store = eng::SettingsStore::shared();
   const std::uint64_t failedBefore = store.failedWrites();
@@ -157,14 +158,16 @@ void GameScene::loadGameForSelect(int recordIndex) {
       }
     }
   }
+  m_hintMemory.loadText(saved.hintKnown, m_nGameNums, m_nAnswerNums);
   checkIsWriteALl();
   showLevelName(m_nGameDif);
   resume();
 }
 
 void GameScene::clearGameData() {
-  // A hint belongs to the position it was worked out for.
+  // A hint belongs to the position it was worked out for, and what hints showed to the game.
   dismissHint();
+  m_hintMemory.clear();
   recoverFrameColor();
   if (m_nSelectNum != -1) {
     if (eng::Node* marker = childByTag(digitIndicatorTag(m_nSelectNum + 1))) marker->setVisible(false);

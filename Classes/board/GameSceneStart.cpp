@@ -225,6 +225,7 @@ void GameScene::initNewGame(int level) {
   m_bTouchDisable = false;
   // The history belongs to the process and may still hold the steps of a board that is gone.
   StepRecord::getInstance()->clearUserStep();
+  m_hintMemory.clear();
   showLevelName(level);
 
   const std::string pool = makeOrExtendPool(level);

@@ -62,9 +62,14 @@ void GameScene::getStepBackOrGo(int x, int y, int oldNum, int newNum, bool forwa
 void GameScene::_playerCallBack(eng::Node* sender) {
   eng::SoundBoard::shared().play("sound/click.mp3");
   switch (sender->tag()) {
-    case kTagUndo:
-      StepRecord::getInstance()->userBackOneStep();
+    case kTagUndo: {
+      StepRecord* history = StepRecord::getInstance();
+      const int before = history->m_nStepIndex;
+      history->userBackOneStep();
+      // The hint that led to the move taken back is given up with it.
+      if (history->m_nStepIndex < before) m_hintMemory.forgetFrom(history->m_nStepIndex);
       break;
+    }
     case kTagRedo:
       StepRecord::getInstance()->useGoNextStep();
       break;

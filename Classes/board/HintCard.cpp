@@ -2,13 +2,14 @@
 #include "board/HintCard.h"
 
 #include <algorithm>
-#include <map>
 
 #include "board/BoardConstants.h"
 #include "board/SignRecord.h"
 #include "engine/core/FilledRect.h"
 #include "engine/core/InputRouter.h"
+#include "engine/core/Ref.h"
 #include "engine/core/TextNode.h"
+#include "engine/core/TextWrap.h"
 #include "engine/core/TouchListener.h"
 
 namespace {
@@ -25,29 +26,40 @@ const eng::Rgb kPatternMark{20, 90, 210};
 const eng::Rgb kEliminatedMark{220, 30, 30};
 const eng::Rgb kPlacedDigit{70, 170, 110};
 
+const char* const kTextFont = "Arial";
 constexpr float kPadding = 14;
 constexpr float kTitleSize = 26;
 constexpr float kFooterSize = 18;
-constexpr float kLargestText = 26;
-constexpr float kSmallestText = 16;
+constexpr float kRowGap = 6;
+constexpr float kGap = 6;
+const eng::Rgba kNudgeHouse{250, 200, 60, 90};
 
-bool closesPhrase(const std::string& glyph) {
-  static const char* const kClosing[] = {"，", "。", "？", "！", "、", "：", "；", "）", "」", "…"};
-  for (const char* p : kClosing) {
-    if (glyph == p) return true;
+eng::Extent labelSize(const std::string& text, float size) {
+  const eng::Ref<eng::TextNode> probe(eng::TextNode::createWithSystemFont(text, kTextFont, size));
+  return probe->contentSize();
+}
+
+// The height of a line of text at size, tall enough for Latin and Chinese alike.
+float lineHeightAt(float size) { return labelSize("Ag国", size).height; }
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t from = 0;;) {
+    const std::size_t end = text.find('\n', from);
+    lines.push_back(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
+    if (end == std::string::npos) return lines;
+    from = end + 1;
   }
-  return false;
 }
 
-std::size_t glyphLength(const std::string& text, std::size_t at) {
-  const unsigned char c = static_cast<unsigned char>(text[at]);
-  std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-  return at + len > text.size() ? text.size() - at : len;
-}
-
-std::string trimmedRight(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
+eng::TextNode* addLine(eng::Node* parent, const std::string& text, float size, eng::Rgb colour, eng::Point2 anchor,
+                       eng::Point2 at, int tag) {
+  eng::TextNode* label = eng::TextNode::createWithSystemFont(text, kTextFont, size);
+  label->setColor(colour);
+  label->setAnchor(anchor);
+  label->setPosition(at);
+  parent->addChild(label, 1, tag);
+  return label;
 }
 
 }  // namespace
@@ -76,8 +88,9 @@ bool HintCard::init() {
       case TouchOutcome::LeaveToButton:
         return false;
       case TouchOutcome::Dismiss:
+        // The touch is the card's: a button half seen beside the card must not act as well.
         if (onDismiss) onDismiss();
-        return false;
+        return true;
     }
     return false;
   };
@@ -115,73 +128,6 @@ eng::Rect HintCard::cardWorldRect() const {
   return m_pCard->worldTransform().applyRect(eng::Rect{{0, 0}, m_pCard->contentSize()});
 }
 
-std::string HintCard::wrap(const std::string& utf8, float maxWidth,
-                           const std::function<float(const std::string&)>& measure) {
-  // Pieces that stay whole: a Latin word with the spaces after it, or one Chinese character with
-  // the closing punctuation after it.
-  std::vector<std::string> pieces;
-  std::string piece;
-  bool pieceIsWide = false;
-  bool pieceEnded = false;
-  auto flush = [&] {
-    if (!piece.empty()) pieces.push_back(piece);
-    piece.clear();
-    pieceIsWide = false;
-    pieceEnded = false;
-  };
-  for (std::size_t i = 0; i < utf8.size();) {
-    const std::size_t len = glyphLength(utf8, i);
-    const std::string glyph = utf8.substr(i, len);
-    i += len;
-    if (glyph == "\n") {
-      flush();
-      pieces.push_back(glyph);
-    } else if (glyph == " ") {
-      piece += glyph;
-      pieceEnded = true;
-    } else if (closesPhrase(glyph)) {
-      piece += glyph;
-      pieceEnded = true;
-    } else if (len == 1) {
-      if (pieceEnded || pieceIsWide) flush();
-      piece += glyph;
-    } else {
-      flush();
-      piece = glyph;
-      pieceIsWide = true;
-    }
-  }
-  flush();
-
-  std::map<std::string, float> widths;
-  auto widthOf = [&](const std::string& text) {
-    auto it = widths.find(text);
-    if (it == widths.end()) it = widths.emplace(text, measure(text)).first;
-    return it->second;
-  };
-  std::string out;
-  std::string line;
-  float lineWidth = 0;
-  for (const std::string& p : pieces) {
-    if (p == "\n") {
-      out += trimmedRight(line) + "\n";
-      line.clear();
-      lineWidth = 0;
-      continue;
-    }
-    const float w = widthOf(p);
-    const float inkWidth = widthOf(trimmedRight(p));
-    if (!line.empty() && lineWidth + inkWidth > maxWidth) {
-      out += trimmedRight(line) + "\n";
-      line.clear();
-      lineWidth = 0;
-    }
-    line += p;
-    lineWidth += w;
-  }
-  return out + trimmedRight(line);
-}
-
 void HintCard::clearPage() {
   removeAllChildren();
   m_pCard = nullptr;
@@ -209,27 +155,54 @@ void HintCard::addCandidate(const eng::Rect& cell, int digit, eng::Rgb colour, b
   }
 }
 
-void HintCard::showPage(const HintPlan::Page& page, HintPlan::Kind kind, const eng::Rect (&cells)[9][9],
-                        const eng::Rect& area, const std::string& footer) {
-  clearPage();
+float HintCard::roomTop(const HintPlan::Page& page, const eng::Rect (&cells)[9][9]) {
+  float gridTop = 0;
+  for (const auto& column : cells) {
+    for (const eng::Rect& c : column) gridTop = std::max(gridTop, c.maxY());
+  }
+  float top = gridTop;
+  auto mark = [&cells, &top](int x, int y) {
+    if (x >= 0 && x < 9 && y >= 0 && y < 9) top = std::min(top, cells[x][y].minY() - kGap);
+  };
+  for (int house : page.houses) {
+    for (int i = 0; i < 9; ++i) {
+      if (house < 9) mark(i, house);
+      else if (house < 18) mark(house - 9, i);
+      else mark((house - 18) % 3 * 3 + i % 3, (house - 18) / 3 * 3 + i / 3);
+    }
+  }
+  for (const myPoint& c : page.cells) mark(c.x, c.y);
+  for (const auto* marks : {&page.pattern, &page.eliminations, &page.placements}) {
+    for (const HintPlan::Mark& m : *marks) mark(m.x, m.y);
+  }
+  return top;
+}
+
+void HintCard::drawMarks(const HintPlan::Page& page, HintPlan::Kind kind, const eng::Rect (&cells)[9][9]) {
   auto cellOf = [&cells](int x, int y) -> const eng::Rect* {
     return x >= 0 && x < 9 && y >= 0 && y < 9 ? &cells[x][y] : nullptr;
   };
   // The cell to fill is marked as such, not also as part of the pattern.
   auto isPlacement = [&page](int x, int y, int digit) {
-    for (const HintPlan::Mark& m : page.placements) {
-      if (m.x == x && m.y == y && (digit == 0 || m.digit == digit)) return true;
-    }
-    return false;
+    return std::any_of(page.placements.begin(), page.placements.end(), [=](const HintPlan::Mark& m) {
+      return m.x == x && m.y == y && (digit == 0 || m.digit == digit);
+    });
   };
+  for (int house : page.houses) {
+    if (house < 0 || house >= 27) continue;
+    const int x0 = house < 9 ? 0 : house < 18 ? house - 9 : (house - 18) % 3 * 3;
+    const int y0 = house < 9 ? house : house < 18 ? 0 : (house - 18) / 3 * 3;
+    const int x1 = house < 9 ? 8 : house < 18 ? x0 : x0 + 2;
+    const int y1 = house < 9 ? y0 : house < 18 ? 8 : y0 + 2;
+    const eng::Rect& a = cells[x0][y1];
+    const eng::Rect& b = cells[x1][y0];
+    addCellMark(eng::Rect{a.origin, {b.maxX() - a.minX(), b.maxY() - a.minY()}}, kNudgeHouse, kTagNudgeHouse);
+  }
   for (const myPoint& c : page.cells) {
     const eng::Rect* cell = cellOf(c.x, c.y);
     if (cell == nullptr || isPlacement(c.x, c.y, 0)) continue;
-    if (kind == HintPlan::Kind::WrongDigit) {
-      addCellMark(*cell, kWrongCell, kTagTargetCell);
-    } else {
-      addCellMark(*cell, kPatternCell, kTagPatternCell);
-    }
+    addCellMark(*cell, kind == HintPlan::Kind::WrongDigit ? kWrongCell : kPatternCell,
+                kind == HintPlan::Kind::WrongDigit ? kTagTargetCell : kTagPatternCell);
   }
   for (const HintPlan::Mark& m : page.placements) {
     const eng::Rect* cell = cellOf(m.x, m.y);
@@ -247,77 +220,144 @@ void HintCard::showPage(const HintPlan::Page& page, HintPlan::Kind kind, const e
   for (const HintPlan::Mark& m : page.eliminations) {
     if (const eng::Rect* cell = cellOf(m.x, m.y)) addCandidate(*cell, m.digit, kEliminatedMark, true, kTagEliminated);
   }
+}
 
-  const float innerWidth = area.size.width - 2 * kPadding;
-  eng::TextNode* title = eng::TextNode::createWithSystemFont(page.title, "Arial", kTitleSize);
-  title->setColor(kTextColour);
-  title->setAnchor(eng::Point2{0, 1});
-  eng::TextNode* foot = eng::TextNode::createWithSystemFont(footer, "Arial", kFooterSize);
-  foot->setColor(eng::Rgb{90, 110, 150});
-  const float titleHeight = title->contentSize().height;
-  // The footer shares the title's row when both fit there, and otherwise gets a row at the foot.
-  const bool footerBesideTitle = title->contentSize().width + foot->contentSize().width + 20 <= innerWidth;
-  const float footerRow = footerBesideTitle ? 0 : foot->contentSize().height + 6;
-
-  eng::TextNode* probe = eng::TextNode::createWithSystemFont("", "Arial", kLargestText);
-  auto measure = [probe](const std::string& piece) {
-    probe->setText(piece);
-    return probe->contentSize().width;
-  };
-  // Lines are separate labels, so every line starts at the card's left edge.
+std::vector<std::string> HintCard::linesAt(const std::vector<std::string>& paragraphs, float size, float width) {
   std::vector<std::string> lines;
-  float size = kLargestText;
-  float lineHeight = 0;
-  const float fixedHeight = 2 * kPadding + titleHeight + 6 + footerRow;
-  // Widths scale with the size, so the pieces are measured once at the largest size.
-  for (;; size -= 2) {
-    const float scale = size / kLargestText;
-    const std::string wrapped =
-        wrap(page.text, innerWidth, [&measure, scale](const std::string& piece) { return measure(piece) * scale; });
-    lines.clear();
-    for (std::size_t from = 0;;) {
-      const std::size_t end = wrapped.find('\n', from);
-      lines.push_back(wrapped.substr(from, end == std::string::npos ? std::string::npos : end - from));
-      if (end == std::string::npos) break;
-      from = end + 1;
+  for (const std::string& paragraph : paragraphs) {
+    for (std::string& line : splitLines(eng::wrapForLabel(paragraph, kTextFont, size, width))) {
+      lines.push_back(std::move(line));
     }
-    probe->setFontSize(size);
-    probe->setText("Ag国");
-    lineHeight = probe->contentSize().height;
-    if (fixedHeight + lines.size() * lineHeight <= area.size.height || size - 2 < kSmallestText) break;
   }
-  const float height = fixedHeight + lines.size() * lineHeight;
-  // A text too long even at the smallest size first takes the room under the area (a banner may
-  // cover some of it), and only past the screen's foot pushes the card up over cells.
-  const float top = std::max(area.maxY(), height);
+  return lines;
+}
 
-  eng::FilledRect* card = eng::FilledRect::create(eng::Rgba{kTextColour.r, kTextColour.g, kTextColour.b, 255},
-                                                  eng::Extent{area.size.width, height});
-  card->setPosition(area.minX(), top - height);
+std::string HintCard::footerFor(int index, int count) const {
+  const std::string& text = index + 1 < count ? m_layout.moreFooter : m_layout.footer;
+  if (count < 2) return text;
+  return text + "  " + std::to_string(index + 1) + "/" + std::to_string(count);
+}
+
+float HintCard::chromeHeight(bool paged) const {
+  const float width = m_layout.area.size.width - 2 * kPadding;
+  float footer = 0;
+  if (paged || !m_bFooterBesideTitle) {
+    // A counter of two digits each is the widest a footer gets.
+    for (const std::string& text : {footerFor(0, paged ? 99 : 1), footerFor(98, paged ? 99 : 1)}) {
+      footer = std::max(footer, labelSize(eng::wrapForLabel(text, kTextFont, kFooterSize, width), kFooterSize).height);
+    }
+    footer += kRowGap;
+  }
+  return 2 * kPadding + m_vecTitleLines.size() * m_titleLineHeight + kRowGap + footer;
+}
+
+eng::Rect HintCard::placeCard(float height, float top) const {
+  const eng::Rect& area = m_layout.area;
+  if (height > area.size.height) {
+    // Up from the area's foot, so every button in the area is covered; the top stays under the
+    // highest row it may cover.
+    return eng::Rect{{area.minX(), area.minY()}, {area.size.width, std::min(std::max(height, area.size.height), top - area.minY())}};
+  }
+  float bottom = area.maxY() - height;
+  // A button the card's foot would cut is covered whole: the card reaches down past it.
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const eng::Rect& b : m_layout.buttons) {
+      const bool across = b.maxX() > area.minX() && b.minX() < area.maxX();
+      if (across && b.minY() < bottom && bottom < b.maxY()) {
+        bottom = b.minY();
+        moved = true;
+      }
+    }
+  }
+  return eng::Rect{{area.minX(), bottom}, {area.size.width, area.maxY() - bottom}};
+}
+
+HintCard::Fit HintCard::fitText(const std::vector<std::string>& paragraphs, float top) const {
+  const float width = m_layout.area.size.width - 2 * kPadding;
+  const float mostHeight = std::max(m_layout.area.size.height, top - m_layout.area.minY());
+  Fit fit;
+  std::vector<std::string> lines;
+  for (float size = kLargestText; size >= kSmallestText; size -= 2) {
+    fit.size = size;
+    fit.lineHeight = lineHeightAt(size);
+    lines = linesAt(paragraphs, size, width);
+    const float height = chromeHeight(false) + static_cast<float>(lines.size()) * fit.lineHeight;
+    const bool smallest = size - 2 < kSmallestText;
+    if (height <= m_layout.area.size.height || (smallest && height <= mostHeight)) {
+      fit.pages.push_back(lines);
+      fit.card = placeCard(height, top);
+      return fit;
+    }
+  }
+  // Pages of as many lines as the card holds at its tallest.
+  const float room = mostHeight - chromeHeight(true);
+  const std::size_t perPage = std::max<std::size_t>(1, static_cast<std::size_t>(room / fit.lineHeight));
+  for (std::size_t from = 0; from < lines.size(); from += perPage) {
+    fit.pages.emplace_back(lines.begin() + static_cast<std::ptrdiff_t>(from),
+                           lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), from + perPage)));
+  }
+  fit.card = placeCard(chromeHeight(true) + static_cast<float>(perPage) * fit.lineHeight, top);
+  return fit;
+}
+
+void HintCard::showPage(const HintPlan::Page& page, HintPlan::Kind kind, const Layout& layout) {
+  clearPage();
+  m_layout = layout;
+  drawMarks(page, kind, layout.cells);
+  const float width = layout.area.size.width - 2 * kPadding;
+  m_vecTitleLines = splitLines(eng::wrapForLabel(page.title, kTextFont, kTitleSize, width));
+  m_titleLineHeight = lineHeightAt(kTitleSize);
+  // The footer shares the title's row when both fit there, and otherwise gets a row at the foot.
+  m_bFooterBesideTitle = m_vecTitleLines.size() == 1 && labelSize(m_vecTitleLines[0], kTitleSize).width +
+                                                              labelSize(layout.footer, kFooterSize).width + 20 <=
+                                                          width;
+  std::vector<std::string> paragraphs{page.text};
+  paragraphs.insert(paragraphs.end(), page.links.begin(), page.links.end());
+  m_fit = fitText(paragraphs, roomTop(page, layout.cells));
+  m_nTextPage = 0;
+  drawCard();
+}
+
+bool HintCard::showNextTextPage() {
+  if (m_nTextPage + 1 >= textPageCount()) return false;
+  ++m_nTextPage;
+  drawCard();
+  return true;
+}
+
+void HintCard::drawCard() {
+  if (m_pCard != nullptr) m_pCard->removeFromParent();
+  const eng::Rect& r = m_fit.card;
+  eng::FilledRect* card = eng::FilledRect::create(eng::Rgba{kTextColour.r, kTextColour.g, kTextColour.b, 255}, r.size);
+  card->setPosition(r.origin);
   addChild(card, 5, kTagCard);
   m_pCard = card;
-  eng::FilledRect* face = eng::FilledRect::create(eng::Rgba{255, 255, 255, 250}, eng::Extent{area.size.width - 6, height - 6});
+  eng::FilledRect* face = eng::FilledRect::create(eng::Rgba{255, 255, 255, 250}, eng::Extent{r.size.width - 6, r.size.height - 6});
   face->setPosition(3, 3);
   card->addChild(face);
-  title->setPosition(kPadding, height - kPadding);
-  card->addChild(title, 1, kTagTitle);
+
+  const float top = r.size.height - kPadding;
+  float y = top;
+  for (const std::string& line : m_vecTitleLines) {
+    addLine(card, line, kTitleSize, kTextColour, {0, 1}, {kPadding, y}, kTagTitle);
+    y -= m_titleLineHeight;
+  }
+  y -= kRowGap;
   eng::Node* body = eng::Node::create();
   card->addChild(body, 1, kTagText);
-  float y = height - kPadding - titleHeight - 6;
-  for (const std::string& line : lines) {
-    eng::TextNode* label = eng::TextNode::createWithSystemFont(line, "Arial", size);
-    label->setColor(kTextColour);
-    label->setAnchor(eng::Point2{0, 1});
-    label->setPosition(kPadding, y);
-    body->addChild(label, 0, kTagTextLine);
-    y -= lineHeight;
+  for (const std::string& line : m_fit.pages[static_cast<std::size_t>(m_nTextPage)]) {
+    addLine(body, line, m_fit.size, kTextColour, {0, 1}, {kPadding, y}, kTagTextLine);
+    y -= m_fit.lineHeight;
   }
-  if (footerBesideTitle) {
-    foot->setAnchor(eng::Point2{1, 0.5f});
-    foot->setPosition(area.size.width - kPadding, height - kPadding - titleHeight * 0.5f);
+  const int count = textPageCount();
+  const std::string footer = footerFor(m_nTextPage, count);
+  const eng::Rgb footerColour{90, 110, 150};
+  if (m_bFooterBesideTitle && count == 1) {
+    addLine(card, footer, kFooterSize, footerColour, {1, 0.5f}, {r.size.width - kPadding, top - m_titleLineHeight * 0.5f},
+            kTagFooter);
   } else {
-    foot->setAnchor(eng::Point2{1, 0});
-    foot->setPosition(area.size.width - kPadding, kPadding);
+    const std::string wrapped = eng::wrapForLabel(footer, kTextFont, kFooterSize, r.size.width - 2 * kPadding);
+    addLine(card, wrapped, kFooterSize, footerColour, {1, 0}, {r.size.width - kPadding, kPadding}, kTagFooter);
   }
-  card->addChild(foot, 1, kTagFooter);
 }

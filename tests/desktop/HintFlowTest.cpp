@@ -54,13 +54,55 @@ Board boardNow(Shell& shell, json& stage) {
 
 const json* hintCard(const Board& board) { return childWithTag(*board.node, kHintCard); }
 
-TEST(HintFlowTest, AWrongDigitComesFirstThenAStepIsShownAppliedAndUndone) {
-  TempFolder temp;
-  ASSERT_FALSE(temp.path().empty());
-  Shell shell(temp.path(), 1);
-  ASSERT_TRUE(shell.started());
+// The card's explanation as shown, lines joined; "" with no card.
+std::string cardText(const Board& board) {
+  const json* card = hintCard(board);
+  if (card == nullptr) return "";
+  std::vector<const json*> lines;
+  collectTagged(*card, kCardTextLine, lines);
+  std::string text;
+  for (const json* line : lines) text += (*line)["text"].get<std::string>();
+  return text;
+}
+
+// One hint pressed through with H to its digit, or closed with Escape when the nudge of step
+// steps + 1 shows: the texts of its steps' pattern pages, in order.
+std::vector<std::string> patternsOfOneHint(Shell& shell, json& stage, std::size_t steps = 100) {
+  std::vector<std::string> patterns;
+  for (int presses = 0; presses < 200; ++presses) {
+    shell.send("key h");
+    const Board board = boardNow(shell, stage);
+    if (board.node == nullptr || hintCard(board) == nullptr) return patterns;
+    const std::string text = cardText(board);
+    // A nudge names where to look; the pages after it are the pattern's (a long one may take
+    // several pages of the card).
+    if (text.rfind("看", 0) == 0) {
+      if (patterns.size() == steps) {
+        shell.send("key escape");
+        return patterns;
+      }
+      patterns.push_back("");
+    } else if (!patterns.empty()) {
+      patterns.back() += text;
+    }
+  }
+  return patterns;
+}
+
+// The program started headless on a fresh data folder.
+class HintFlowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(temp_.path().empty());
+    ASSERT_TRUE(shell.started());
+  }
+  TempFolder temp_;
+  Shell shell{temp_.path(), 1};
   json stage;
-  auto now = [&shell, &stage] { return boardNow(shell, stage); };
+};
+
+TEST_F(HintFlowTest, AWrongDigitComesFirstThenAStepIsShownAppliedAndUndone) {
+  auto now = [this] { return boardNow(shell, stage); };
   shell.send("wait 1");
   // The first key release after launch is ignored by the game; this one arms its Back key.
   shell.send("key back");
@@ -94,10 +136,7 @@ TEST(HintFlowTest, AWrongDigitComesFirstThenAStepIsShownAppliedAndUndone) {
   const json* marked = firstTagged(*card, kTargetCell);
   ASSERT_NE(marked, nullptr);
   EXPECT_EQ(cellUnder(board, *marked), std::make_pair(wx, wy));
-  std::vector<const json*> lines;
-  collectTagged(*card, kCardTextLine, lines);
-  std::string text;
-  for (const json* line : lines) text += (*line)["text"].get<std::string>();
+  const std::string text = cardText(board);
   const std::string cellName = "r" + std::to_string(wy + 1) + "c" + std::to_string(wx + 1);
   EXPECT_NE(text.find(cellName), std::string::npos) << text;
 
@@ -130,12 +169,16 @@ TEST(HintFlowTest, AWrongDigitComesFirstThenAStepIsShownAppliedAndUndone) {
     break;
   }
 
-  shell.send("key h");
-  board = now();
-  card = hintCard(board);
-  ASSERT_NE(card, nullptr);
+  // H goes a stage further each time: the nudge, the pattern, until the digit shows.
+  const json* digit = nullptr;
+  for (int asks = 0; asks < 20 && digit == nullptr; ++asks) {
+    shell.send("key h");
+    board = now();
+    card = hintCard(board);
+    ASSERT_NE(card, nullptr);
+    digit = firstTagged(*card, kPlacedDigit);
+  }
   marked = firstTagged(*card, kTargetCell);
-  const json* digit = firstTagged(*card, kPlacedDigit);
   ASSERT_NE(marked, nullptr);
   ASSERT_NE(digit, nullptr);
   const auto [tx, ty] = cellUnder(board, *marked);
@@ -163,6 +206,36 @@ TEST(HintFlowTest, AWrongDigitComesFirstThenAStepIsShownAppliedAndUndone) {
   EXPECT_EQ((*pencilLight)["visible"], true);
   EXPECT_EQ(board.cells[tx][ty].written, "");
 
+  EXPECT_EQ(shell.quit(), 0) << shell.errors();
+}
+
+TEST_F(HintFlowTest, HintsGoOnFromWhatTheyShowedUntilTheMoveTheyLedToIsUndone) {
+  shell.send("wait 1");
+  stage = startLevel(shell, 4);
+  ASSERT_TRUE(stage.is_object() && readBoard(stage)) << shell.errors();
+
+  // Hint after hint, every pattern page is new, until one hint has taken a step before its digit.
+  std::vector<std::string> seen;
+  std::vector<std::string> last;
+  for (int hints = 0; hints < 60; ++hints) {
+    last = patternsOfOneHint(shell, stage);
+    ASSERT_FALSE(last.empty()) << "hint " << hints << " showed no step: " << shell.errors();
+    for (const std::string& pattern : last) {
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), pattern), 0) << "shown again: " << pattern;
+      seen.push_back(pattern);
+    }
+    if (last.size() > 1) break;
+  }
+  ASSERT_GT(last.size(), 1u) << "no hint took a step before its digit";
+
+  // Undoing the digit it led to brings the hint back; its first step seen and the card closed, the
+  // next hint goes on from the second step.
+  shell.send("key ctrl+z");
+  EXPECT_EQ(patternsOfOneHint(shell, stage, 1), std::vector<std::string>{last[0]});
+  const std::vector<std::string> rest(last.begin() + 1, last.end());
+  EXPECT_EQ(patternsOfOneHint(shell, stage), rest);
+  shell.send("key ctrl+z");
+  EXPECT_EQ(patternsOfOneHint(shell, stage), last);
   EXPECT_EQ(shell.quit(), 0) << shell.errors();
 }
 

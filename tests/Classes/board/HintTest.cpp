@@ -7,6 +7,7 @@
 #include "BoardFixture.h"
 #include "Classes/board/FlowFixture.h"
 #include "board/HintCard.h"
+#include "board/HintMemory.h"
 #include "board/HintPlan.h"
 #include "engine/core/ButtonGroup.h"
 #include "engine/core/Stage.h"
@@ -47,6 +48,16 @@ class HintTest : public BoardFixture {
   }
   HintCard* card() const { return dynamic_cast<HintCard*>(board_->childByTag(board::kTagHintCard)); }
   void askForHint() { board_->_HintCallBack(hintButton()); }
+  // Asks until the card shows the digit the hint ends in (the nudges and patterns before it seen);
+  // false when it never does.
+  bool askUntilTheDigitShows() {
+    for (int asks = 0; asks < 40; ++asks) {
+      askForHint();
+      if (card() == nullptr) return false;
+      if (!markedCells(HintCard::kTagPlacedDigit).empty()) return true;
+    }
+    return false;
+  }
   eng::Button* hintButton() const {
     eng::Node* menu = board_->m_pTopBar->childByTag(board::kTagHintMenu);
     return menu ? dynamic_cast<eng::Button*>(menu->childByTag(board::kTagHintButton)) : nullptr;
@@ -106,6 +117,81 @@ TEST(HintPlanGrid, BoardColumnsBecomeTheColumnsOfTheRowMajorGrid) {
   EXPECT_EQ(filled, 3);
 }
 
+TEST(HintPlanNudge, TheHousesToLookAtComeFromThePatternsCells) {
+  struct Case {
+    const char* what;
+    std::vector<myPoint> cells;
+    bool linesFirst;
+    std::vector<int> houses;
+  };
+  const Case cases[] = {
+      {"a whole box", {{3, 0}, {4, 0}, {5, 0}, {3, 1}, {4, 1}, {5, 1}, {3, 2}, {4, 2}, {5, 2}}, false, {19}},
+      {"a whole row", {{0, 4}, {2, 4}, {5, 4}, {8, 4}}, false, {4}},
+      {"a column", {{6, 0}, {6, 5}, {6, 8}}, false, {15}},
+      {"box and row alike: the box", {{0, 1}, {2, 1}}, false, {18}},
+      {"box and row alike, claiming: the row", {{0, 1}, {2, 1}}, true, {1}},
+      {"one cell: its row, column and box", {{4, 3}}, false, {3, 13, 22}},
+      {"an X-Wing's rows", {{1, 2}, {7, 2}, {1, 6}, {7, 6}}, false, {2, 6}},
+      {"spread too wide", {{0, 0}, {4, 1}, {8, 2}, {1, 4}, {5, 5}, {7, 8}}, false, {}},
+      {"nothing", {}, false, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HintPlan::nudgeHouses(c.cells, c.linesFirst), c.houses) << c.what;
+}
+
+TEST(HintPlanNudge, TheNudgeNamesTheHousesAndTheTechniqueInBothLanguages) {
+  struct Case {
+    std::vector<int> houses;
+    const char* technique;
+    bool chinese;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{19}, "Hidden single", false, "Look at box 2: a hidden single."},
+      {{19}, "排除法", true, "看第 2 宫：排除法。"},
+      {{3, 13, 22}, "Naked single", false, "Look at row 4, column 5 and box 5: a naked single."},
+      {{3, 13, 22}, "唯余法", true, "看第 4 行、第 5 列和第 5 宫：唯余法。"},
+      {{2, 6}, "X-Wing", false, "Look at row 3 and row 7: an X-Wing."},
+      {{20}, "Pointing", false, "Look at box 3: pointing."},
+      {{0}, "XY-Wing", false, "Look at row 1: an XY-Wing."},
+      {{0}, "W-Wing", false, "Look at row 1: a W-Wing."},
+      {{0}, "Unique rectangle type 1", false, "Look at row 1: a unique rectangle type 1."},
+      {{0}, "Alternating inference chain", false, "Look at row 1: an alternating inference chain."},
+      {{}, "X-Chain", false, "Look at the lit cells: an X-Chain."},
+      {{}, "X链", true, "看亮起的格子：X链。"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HintPlan::nudgeText(c.houses, c.technique, c.chinese), c.expected);
+}
+
+TEST(HintMemoryRules, MarksAreKeptOnceAndGivenUpWithTheMovesUndone) {
+  HintMemory memory;
+  memory.learn({{1, 2, 5}, {3, 4, 6}}, 0);
+  memory.learn({{1, 2, 5}, {0, 0, 7}, {9, 0, 1}, {0, 0, 0}}, 2);  // a repeat and two off the board
+  ASSERT_EQ(memory.toText(), "325,546,117");
+  memory.forgetFrom(3);
+  EXPECT_EQ(memory.toText(), "325,546,117") << "nothing was shown after move 3";
+  memory.forgetFrom(2);
+  EXPECT_EQ(memory.toText(), "325,546") << "the repeat keeps the moment it was first shown";
+  memory.forgetFrom(0);
+  EXPECT_EQ(memory.toText(), "");
+}
+
+TEST(HintMemoryRules, AStoredTextComesBackWithoutWhatCannotBeSo) {
+  int givens[9][9] = {};
+  int answers[9][9] = {};
+  givens[0][0] = 4;   // r1c1 is a given
+  answers[1][0] = 3;  // r1c2 holds a 3
+  HintMemory memory;
+  memory.loadText("125,113,123,1000,99,abc,,908", givens, answers);
+  // 113 lies in a given, 123 strikes the solution's digit, 1000, 99 and abc are no marks, 908 has no
+  // digit.
+  EXPECT_EQ(memory.toText(), "125");
+  ASSERT_EQ(memory.marks().size(), 1u);
+  EXPECT_EQ(memory.marks()[0].x, 1);
+  EXPECT_EQ(memory.marks()[0].y, 0);
+  memory.loadText("", givens, answers);
+  EXPECT_TRUE(memory.marks().empty());
+}
+
 TEST(HintCardRules, ATouchOnTheCardAppliesOnTheButtonIsTheButtonsAndElsewhereDismisses) {
   const eng::Rect card{{10, 100}, {600, 150}};
   const eng::Rect button{{500, 880}, {64, 64}};
@@ -124,28 +210,6 @@ TEST(HintCardRules, ATouchOnTheCardAppliesOnTheButtonIsTheButtonsAndElsewhereDis
     EXPECT_EQ(HintCard::outcomeFor(c.at, card, c.button), c.outcome) << c.at.x << "," << c.at.y;
   }
   EXPECT_EQ(HintCard::outcomeFor({0, 0}, eng::Rect{}, button), O::Dismiss) << "no card yet";
-}
-
-TEST(HintCardWrap, LinesBreakBetweenWordsOrCharactersAndNeverBeforeClosingPunctuation) {
-  // Every glyph is ten units wide.
-  auto measure = [](const std::string& s) {
-    float n = 0;
-    for (unsigned char c : s) n += (c & 0xC0) != 0x80 ? 10 : 0;
-    return n;
-  };
-  struct Case {
-    const char* text;
-    float width;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"In box 1, the 8 can only go in r1c1.", 120, "In box 1,\nthe 8 can\nonly go in\nr1c1."},
-      {"在第1宫中，8 只能填在 r1c1。", 60, "在第1宫中，\n8 只能填在\nr1c1。"},
-      {"一二三四五六，七", 60, "一二三四五\n六，七"},
-      {"r1c1 r2c2r3c3r4c4 r5c5", 60, "r1c1\nr2c2r3c3r4c4\nr5c5"},
-      {"one\ntwo", 200, "one\ntwo"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(HintCard::wrap(c.text, c.width, measure), c.expected) << c.text;
 }
 
 TEST_F(HintTest, AWrongDigitIsPointedOutFirstAndAskingAgainErasesIt) {
@@ -172,8 +236,7 @@ TEST_F(HintTest, AWrongDigitIsPointedOutFirstAndAskingAgainErasesIt) {
 
 TEST_F(HintTest, TheNextPlacementIsShownThenWrittenAsThePadWritesAndUndoTakesItBack) {
   board_->AutoSignAll();
-  askForHint();
-  ASSERT_NE(card(), nullptr);
+  ASSERT_TRUE(askUntilTheDigitShows());
   const std::vector<myPoint> target = markedCells(HintCard::kTagTargetCell);
   ASSERT_EQ(target.size(), 1u);
   const int x = target[0].x;
@@ -207,13 +270,14 @@ TEST_F(HintTest, TheNextPlacementIsShownThenWrittenAsThePadWritesAndUndoTakesItB
 TEST_F(HintTest, StepsBeforeThePlacementArePagedAndOnlyTheLastPageWrites) {
   replacePuzzle(kTwoStepPuzzle, kTwoStepSolution);
   askForHint();
+  askForHint();
   ASSERT_NE(card(), nullptr);
   ASSERT_FALSE(markedCells(HintCard::kTagEliminated).empty()) << "the first step only eliminates";
   EXPECT_TRUE(markedCells(HintCard::kTagTargetCell).empty());
   const std::string firstTitle = cardText(HintCard::kTagTitle);
   EXPECT_NE(firstTitle.find("1/"), std::string::npos) << firstTitle;
 
-  int pages = 1;
+  int pages = 2;
   while (!markedCells(HintCard::kTagTargetCell).size() && pages < 30) {
     askForHint();
     ASSERT_NE(card(), nullptr);
@@ -228,19 +292,94 @@ TEST_F(HintTest, StepsBeforeThePlacementArePagedAndOnlyTheLastPageWrites) {
   EXPECT_EQ(board_->m_nWriteNum[target.x][target.y], kTwoStepSolution[target.y][target.x] - '0');
 }
 
-TEST_F(HintTest, ATapElsewhereClosesTheCardAndStillDoesWhatItWouldDo) {
+TEST_F(HintTest, EachAskGoesOneStageFurtherFromANudgeToTheDigit) {
+  replacePuzzle(kTwoStepPuzzle, kTwoStepSolution);
+  struct Stage {
+    const char* what;
+    bool housesLit, eliminated, digit;
+  };
+  const Stage stages[] = {
+      {"the first step's nudge", true, false, false},
+      {"the first step's pattern", false, true, false},
+      {"the second step's nudge", true, false, false},
+      {"the second step's pattern and digit", false, false, true},
+  };
+  for (const Stage& s : stages) {
+    askForHint();
+    ASSERT_NE(card(), nullptr) << s.what;
+    EXPECT_EQ(!markedCells(HintCard::kTagNudgeHouse).empty(), s.housesLit) << s.what;
+    EXPECT_EQ(!markedCells(HintCard::kTagEliminated).empty(), s.eliminated) << s.what;
+    EXPECT_EQ(!markedCells(HintCard::kTagPlacedDigit).empty(), s.digit) << s.what;
+    if (s.housesLit) EXPECT_EQ(cardText(HintCard::kTagTextLine).rfind("看", 0), 0u) << cardText(HintCard::kTagTextLine);
+    EXPECT_EQ(StepRecord::getInstance()->m_vecUserStep.size(), 0u) << s.what;
+  }
+  askForHint();
+  EXPECT_EQ(card(), nullptr);
+  EXPECT_EQ(StepRecord::getInstance()->m_vecUserStep.size(), 1u);
+}
+
+TEST_F(HintTest, AStepShownOnAPatternPageIsNotShownAgainAndItsStruckPencilMarksGo) {
+  replacePuzzle(kTwoStepPuzzle, kTwoStepSolution);
+  board_->AutoSignAll();
+  askForHint();
+  askForHint();
+  const std::string shown = cardText(HintCard::kTagTextLine);
+  const std::vector<myPoint> struck = markedCells(HintCard::kTagEliminated);
+  ASSERT_FALSE(struck.empty());
+  const std::vector<HintPlan::Mark> known = board_->hintMemory().marks();
+  ASSERT_EQ(known.size(), struck.size());
+  for (const HintPlan::Mark& m : known) {
+    for (int d : marksOf(m.x, m.y)) EXPECT_NE(d, m.digit) << "the struck mark stayed in " << m.x << "," << m.y;
+  }
+  board_->dismissHint();
+
+  // Asked again, the hint goes on from what it showed: straight to the second step.
+  askForHint();
+  ASSERT_NE(card(), nullptr);
+  int pages = 1;
+  while (markedCells(HintCard::kTagPlacedDigit).empty() && pages < 10) {
+    EXPECT_NE(cardText(HintCard::kTagTextLine), shown);
+    askForHint();
+    ++pages;
+  }
+  EXPECT_EQ(pages, 2) << "one step: its nudge and its pattern";
+  EXPECT_NE(cardText(HintCard::kTagTextLine), shown);
+}
+
+TEST_F(HintTest, UndoingTheMoveAHintLedToBringsItsStepsBack) {
+  replacePuzzle(kTwoStepPuzzle, kTwoStepSolution);
+  askForHint();
+  askForHint();
+  const std::string first = cardText(HintCard::kTagTextLine);
+  ASSERT_TRUE(askUntilTheDigitShows());
+  askForHint();
+  ASSERT_EQ(StepRecord::getInstance()->m_vecUserStep.size(), 1u);
+  EXPECT_FALSE(board_->hintMemory().marks().empty());
+  press(board::kTagUndo);
+  EXPECT_TRUE(board_->hintMemory().marks().empty());
+  askForHint();
+  askForHint();
+  EXPECT_EQ(cardText(HintCard::kTagTextLine), first);
+  // An undo with nothing left to undo keeps what was shown.
+  press(board::kTagUndo);
+  EXPECT_FALSE(board_->hintMemory().marks().empty());
+}
+
+TEST_F(HintTest, ATapElsewhereOnlyClosesTheCard) {
   askForHint();
   ASSERT_NE(card(), nullptr);
   touchCell(0, 8);
   EXPECT_EQ(card(), nullptr);
+  EXPECT_EQ(board_->m_nSelectX, -1) << "the cell under the tap is not selected as well";
+  // The next tap acts again.
+  touchCell(0, 8);
   EXPECT_EQ(board_->m_nSelectX, 0);
   EXPECT_EQ(board_->m_nSelectY, 8);
   EXPECT_EQ(board_->m_nWriteCount, 0) << "closing the card writes nothing";
 }
 
 TEST_F(HintTest, TheHintButtonWhileTheCardIsOpenAppliesRatherThanClosing) {
-  askForHint();
-  ASSERT_NE(card(), nullptr);
+  ASSERT_TRUE(askUntilTheDigitShows());
   const myPoint target = markedCells(HintCard::kTagTargetCell).front();
   tap(centreOf(hintButton()));
   EXPECT_EQ(card(), nullptr);
@@ -254,37 +393,6 @@ TEST_F(HintTest, TheCardLeavesEveryCellVisible) {
   for (int x = 0; x < 9; ++x) {
     for (int y = 0; y < 9; ++y) {
       EXPECT_GT(board_->m_pFrame[x][y]->boundingBox().minY(), cardRect.maxY()) << x << "," << y;
-    }
-  }
-}
-
-TEST_F(HintTest, ATextTooLongForItsAreaGrowsDownFirstAndUpOnlyAtTheScreensFoot) {
-  HintCard* card = HintCard::create();
-  stage()->addChild(card, 50);
-  eng::Rect cells[9][9] = {};
-  HintPlan::Page page;
-  page.title = "Forcing chain";
-  for (int i = 0; i < 40; ++i) page.text += "If r1c6 is not 4, then r1c6 is 3, so ";
-  // The card this text needs at the smallest size, as an area of no height gives it.
-  card->showPage(page, HintPlan::Kind::Steps, cells, eng::Rect{{10, 950}, {600, 0}}, "");
-  const float needed = card->cardWorldRect().size.height;
-  ASSERT_GT(needed, 200);
-  struct Case {
-    float areaBottom, areaTop;
-    bool keepsTop;
-  };
-  // Room for it above the foot of the screen, though not in the area; and too little even so.
-  const Case cases[] = {{needed * 0.5f, needed + 20, true}, {100, needed - 50, false}};
-  for (const Case& c : cases) {
-    card->showPage(page, HintPlan::Kind::Steps, cells, eng::Rect{{10, c.areaBottom}, {600, c.areaTop - c.areaBottom}}, "");
-    const eng::Rect r = card->cardWorldRect();
-    EXPECT_FLOAT_EQ(r.size.height, needed) << "the smallest size already";
-    if (c.keepsTop) {
-      EXPECT_FLOAT_EQ(r.maxY(), c.areaTop);
-      EXPECT_LT(r.minY(), c.areaBottom);
-    } else {
-      EXPECT_FLOAT_EQ(r.minY(), 0);
-      EXPECT_GT(r.maxY(), c.areaTop);
     }
   }
 }
@@ -309,13 +417,11 @@ TEST_F(HintTest, TheHintGoesWithTheBoardsOtherControls) {
 }
 
 TEST_F(HintTest, AHintForAChangedBoardIsWorkedOutAfreshInsteadOfApplied) {
-  askForHint();
-  ASSERT_NE(card(), nullptr);
+  ASSERT_TRUE(askUntilTheDigitShows());
   const myPoint target = markedCells(HintCard::kTagTargetCell).front();
   // A change that does not pass through a touch, as a host callback would make it.
   board_->m_nWriteNum[target.x][target.y] = solutionAt(target.x, target.y);
-  askForHint();
-  ASSERT_NE(card(), nullptr);
+  ASSERT_TRUE(askUntilTheDigitShows());
   EXPECT_EQ(StepRecord::getInstance()->m_vecUserStep.size(), 0u);
   EXPECT_FALSE(markedCells(HintCard::kTagTargetCell).front() == target);
 }
@@ -340,6 +446,8 @@ TEST_F(HintGameTest, AGameWonWithAHintIsBookedAsAnyWin) {
   }
   ASSERT_NE(lastX, -1);
   const std::string unsolvedBefore = StoredKeys::unsolved(1).read();
+  // The nudge, the pattern, and then the digit.
+  board->_HintCallBack(nullptr);
   board->_HintCallBack(nullptr);
   ASSERT_NE(board->childByTag(board::kTagHintCard), nullptr);
   board->_HintCallBack(nullptr);
