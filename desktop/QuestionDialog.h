@@ -24,11 +24,9 @@ class QuestionDialog : public ModalOverlay {
   const char* kind() const override { return "dialog"; }
   void describe(eng::DumpWriter& out) const override;
 
-  // The question broken into lines of at most perLine characters (not bytes), keeping its own breaks.
-  static std::string wrap(const std::string& utf8, int perLine);
-  // Text of space-separated words broken between words into lines of at most perLine characters
-  // (a longer word gets a line of its own); runs of spaces, leading ones included, are dropped.
-  static std::string wrapWords(const std::string& text, int perLine);
+  // The widest a line of the question may be, in design units: the card less a margin each side.
+  static constexpr float kTextWidth = 480;
+  static constexpr float kTextSize = 30;
 
  private:
   std::string question_;

@@ -253,24 +253,26 @@ float HintCard::chromeHeight(bool paged) const {
 
 eng::Rect HintCard::placeCard(float height, float top) const {
   const eng::Rect& area = m_layout.area;
-  if (height > area.size.height) {
-    // Up from the area's foot, so every button in the area is covered; the top stays under the
-    // highest row it may cover.
-    return eng::Rect{{area.minX(), area.minY()}, {area.size.width, std::min(std::max(height, area.size.height), top - area.minY())}};
-  }
-  float bottom = area.maxY() - height;
-  // A button the card's foot would cut is covered whole: the card reaches down past it.
+  // Along the area's top; when taller than the area, up from the area's foot over the grid, never
+  // past the highest it may reach.
+  float cardTop = height > area.size.height ? std::min(area.minY() + height, top) : area.maxY();
+  float bottom = height > area.size.height ? area.minY() : area.maxY() - height;
+  // A button an edge would cut is covered whole: the card reaches past it.
   for (bool moved = true; moved;) {
     moved = false;
     for (const eng::Rect& b : m_layout.buttons) {
-      const bool across = b.maxX() > area.minX() && b.minX() < area.maxX();
-      if (across && b.minY() < bottom && bottom < b.maxY()) {
+      if (b.maxX() <= area.minX() || b.minX() >= area.maxX()) continue;
+      if (b.minY() < bottom && bottom < b.maxY()) {
         bottom = b.minY();
+        moved = true;
+      }
+      if (b.minY() < cardTop && cardTop < b.maxY()) {
+        cardTop = b.maxY();
         moved = true;
       }
     }
   }
-  return eng::Rect{{area.minX(), bottom}, {area.size.width, area.maxY() - bottom}};
+  return eng::Rect{{area.minX(), bottom}, {area.size.width, cardTop - bottom}};
 }
 
 HintCard::Fit HintCard::fitText(const std::vector<std::string>& paragraphs, float top) const {

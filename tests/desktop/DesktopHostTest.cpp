@@ -261,19 +261,41 @@ TEST_F(DesktopHostTest, ExitGameAsksTheEngineToQuit) {
   EXPECT_TRUE(eng::Engine::get().quitRequested());
 }
 
-TEST_F(DesktopHostTest, LongQuestionsWrapByCharactersNotBytes) {
-  EXPECT_EQ(QuestionDialog::wrap("您有一个进行中的数独，开始新一个将会结束目前的数独。", 15),
-            "您有一个进行中的数独，开始新一\n个将会结束目前的数独。");
-  EXPECT_EQ(QuestionDialog::wrap("ab\ncd", 2), "ab\ncd");
-  EXPECT_EQ(QuestionDialog::wrap("abcde", 2), "ab\ncd\ne");
-}
-
-TEST_F(DesktopHostTest, EnglishQuestionsWrapBetweenWordsWithoutTheirIndentation) {
-  EXPECT_EQ(QuestionDialog::wrapWords("    Load the game will end the one in progress. Are you sure?", 28),
-            "Load the game will end the\none in progress. Are you\nsure?");
-  EXPECT_EQ(QuestionDialog::wrapWords("Save this game?", 28), "Save this game?");
-  EXPECT_EQ(QuestionDialog::wrapWords("a verylongwordindeed b", 5), "a\nverylongwordindeed\nb");
-  EXPECT_EQ(QuestionDialog::wrapWords("   ", 5), "");
+TEST_F(DesktopHostTest, LongQuestionsBreakIntoLinesThatFitTheCardInBothLanguages) {
+  struct BackToChinese {
+    ~BackToChinese() { tools::setLanguage("zh"); }
+  } restore;
+  struct Case {
+    const char* language;
+    const char* question;
+  };
+  const Case cases[] = {
+      {"zh", "您有一个进行中的数独，开始新一个将会结束目前的数独。"},
+      {"zh", "这个操作将结束正在进行中的游戏，是否确定?"},
+      {"en", "    Load the game will end the one in progress. Are you sure?"},
+      {"en", "A verylongwordthatneverendsandcannotfitonanyonelineofthecard at all?"},
+  };
+  for (const Case& c : cases) {
+    tools::setLanguage(c.language);
+    ask(c.question);
+    step(0.1f);
+    ASSERT_NE(dialog(), nullptr) << c.question;
+    auto* text = dynamic_cast<eng::TextNode*>(dialog()->childByTag(QuestionDialog::kQuestionTag));
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(text->text().find('\n'), std::string::npos) << "one line: " << text->text();
+    // Each line as the label draws it.
+    std::size_t from = 0;
+    for (;;) {
+      const std::size_t end = text->text().find('\n', from);
+      const std::string line = text->text().substr(from, end == std::string::npos ? std::string::npos : end - from);
+      eng::TextNode* probe = eng::TextNode::createWithSystemFont(line, "", QuestionDialog::kTextSize);
+      EXPECT_LE(probe->contentSize().width, QuestionDialog::kTextWidth) << line;
+      EXPECT_NE(line.front(), ' ') << "indentation kept: " << line;
+      if (end == std::string::npos) break;
+      from = end + 1;
+    }
+    dialog()->answer(false);
+  }
 }
 
 TEST_F(DesktopHostTest, OverlaysSpeakTheGamesLanguage) {
@@ -296,12 +318,6 @@ TEST_F(DesktopHostTest, OverlaysSpeakTheGamesLanguage) {
   for (const std::string& t : texts) {
     for (unsigned char c : t) EXPECT_FALSE(c >= 0xE4 && c <= 0xE9) << "Chinese in \"" << t << "\"";
   }
-}
-
-TEST_F(DesktopHostTest, ClosingPunctuationNeverStartsALine) {
-  EXPECT_EQ(QuestionDialog::wrap("这个操作将结束正在进行中的游戏，是否确定?", 15),
-            "这个操作将结束正在进行中的游戏，\n是否确定?");
-  EXPECT_EQ(QuestionDialog::wrap("是否确定存储？", 6), "是否确定存储？");
 }
 
 }  // namespace
