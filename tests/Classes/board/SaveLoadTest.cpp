@@ -337,6 +337,44 @@ TEST_F(SaveLoadTest, EveryWayOfStartingAGameEmptiesTheUndoHistory) {
   }
 }
 
+TEST_F(SaveLoadTest, WhatHintsShowedIsSavedWithTheGameAndOnlyLoadingBringsItBack) {
+  storeSavedGame(1, 3, 60, blankLines(3));
+  RecordLists::addPassRecord(TPassRecord{2, 7, "2024/1/2", "10:0", 500});
+  GameScene* board = dealBoard(1);
+  board->loadGameForSelect(0);
+  EXPECT_TRUE(board->hintMemory().marks().empty()) << "a game saved without it has none";
+  // Two candidates of the first open cell that are not its digit, as a hint would have struck them.
+  const auto [x, y] = openCells(board, 1).front();
+  const int answer = board->m_nAnswerNums[x][y];
+  const int d1 = answer % 9 + 1, d2 = d1 % 9 + 1;
+  const std::string known = std::to_string((y + 1) * 100 + (x + 1) * 10 + d1) + "," +
+                            std::to_string((y + 1) * 100 + (x + 1) * 10 + d2);
+  StoredKeys::savedGameHintKnown(0).write(known + "," + std::to_string((y + 1) * 100 + (x + 1) * 10 + answer));
+  board->loadGameForSelect(0);
+  ASSERT_EQ(board->hintMemory().marks().size(), 2u) << "the mark that strikes the solution is dropped";
+  EXPECT_EQ(board->hintMemory().marks()[0].digit, d1);
+  StoredKeys::savedGameHintKnown(0).erase();
+  board->saveNotEndGame();
+  EXPECT_EQ(StoredKeys::savedGameHintKnown(0).read(), known);
+
+  struct Case {
+    const char* name;
+    void (*start)(GameScene*);
+  };
+  const Case cases[] = {
+      {"new game after the result panel", [](GameScene* b) { b->clearAllNumsAndInitNew(); }},
+      {"restart", [](GameScene* b) { b->_DialogIsRestart(); }},
+      {"replay on a reused board", [](GameScene* b) { b->initPassGame(0, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    board->loadGameForSelect(0);
+    ASSERT_FALSE(board->hintMemory().marks().empty());
+    c.start(board);
+    EXPECT_TRUE(board->hintMemory().marks().empty());
+  }
+}
+
 TEST_F(SaveLoadTest, RestartAndLoadPutOutTheLightOfTheToolInUse) {
   storeSavedGame(0, 2, 60, blankLines(2));
   struct Tool {
