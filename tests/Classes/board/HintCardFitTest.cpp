@@ -159,6 +159,30 @@ TEST_P(HintCardFit, TextShrinksFirstThenTheCardGrowsThenItSplitsIntoPages) {
   EXPECT_GT(card->textPageCount(), 1);
 }
 
+TEST_P(HintCardFit, EachLinkOfALongChainStartsALineOfItsOwn) {
+  HintCard* card = HintCard::create();
+  board_->addChild(card, 12);
+  HintPlan::Page page;
+  page.title = "X-Chain";
+  page.text = "A chain of 9 links removes 7 from r5c5:";
+  for (int i = 1; i <= 9; ++i) page.links.push_back("r" + std::to_string(i) + "c1 is not 7, so r" + std::to_string(i) + "c9 is 7");
+  card->showPage(page, HintPlan::Kind::Steps, board_->hintCardLayout());
+  std::vector<std::string> lines;
+  std::function<void(eng::Node*)> collect = [&](eng::Node* n) {
+    if (auto* label = dynamic_cast<eng::TextNode*>(n); label != nullptr && n->tag() == HintCard::kTagTextLine) {
+      lines.push_back(label->text());
+    }
+    for (eng::Node* child : n->children()) collect(child);
+  };
+  do {
+    collect(card);
+  } while (card->showNextTextPage());
+  for (const std::string& link : page.links) {
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&link](const std::string& l) { return link.rfind(l, 0) == 0 && !l.empty(); }), 1)
+        << "no line of its own for " << link;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, HintCardFit,
                          ::testing::Values(Screen{640, 960}, Screen{1536, 2048}, Screen{1242, 2688}),
                          [](const auto& info) {
