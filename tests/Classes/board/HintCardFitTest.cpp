@@ -7,6 +7,8 @@
 
 #include "BoardFixture.h"
 #include "board/HintCard.h"
+#include "host/tools.h"
+#include "logic/GridSolver.h"
 
 namespace {
 
@@ -61,6 +63,44 @@ std::vector<TextCase> textCases() {
   };
 }
 
+// Checks the card's page as shown: every label inside the card, the explanation no smaller than the
+// smallest size, no marked cell covered and no button cut. Returns the explanation's lines joined.
+std::string expectFits(HintCard* card, const HintCard::Layout& layout, const std::vector<myPoint>& marked) {
+  const eng::Affine toBoard = card->parent()->worldTransform().inverse();
+  eng::Node* cardNode = card->childByTag(HintCard::kTagCard);
+  EXPECT_NE(cardNode, nullptr);
+  if (cardNode == nullptr) return "";
+  const eng::Rect cardRect = toBoard.applyRect(card->cardWorldRect());
+  std::vector<eng::TextNode*> labels;
+  std::function<void(eng::Node*)> collect = [&](eng::Node* n) {
+    if (auto* label = dynamic_cast<eng::TextNode*>(n)) labels.push_back(label);
+    for (eng::Node* child : n->children()) collect(child);
+  };
+  collect(cardNode);
+  std::string shown;
+  for (eng::TextNode* label : labels) {
+    const eng::Rect r = toBoard.applyRect(label->worldTransform().applyRect(eng::Rect{{0, 0}, label->contentSize()}));
+    EXPECT_TRUE(r.minX() >= cardRect.minX() - 0.5f && r.maxX() <= cardRect.maxX() + 0.5f &&
+                r.minY() >= cardRect.minY() - 0.5f && r.maxY() <= cardRect.maxY() + 0.5f)
+        << "\"" << label->text() << "\" at " << r.minX() << ".." << r.maxX() << ", " << r.minY() << ".." << r.maxY()
+        << " outside " << cardRect.minX() << ".." << cardRect.maxX() << ", " << cardRect.minY() << ".." << cardRect.maxY();
+    if (label->tag() == HintCard::kTagTextLine) {
+      EXPECT_GE(label->fontSize(), HintCard::kSmallestText);
+      shown += label->text();
+    }
+  }
+  for (const myPoint& m : marked) {
+    EXPECT_GT(layout.cells[m.x][m.y].minY(), cardRect.maxY()) << "the card covers marked cell " << m.x << "," << m.y;
+  }
+  for (const eng::Rect& b : layout.buttons) {
+    const bool apart = b.maxY() <= cardRect.minY() || b.minY() >= cardRect.maxY() || b.maxX() <= cardRect.minX() ||
+                       b.minX() >= cardRect.maxX();
+    const bool whole = b.minY() >= cardRect.minY() && b.maxY() <= cardRect.maxY();
+    EXPECT_TRUE(apart || whole) << "a button at " << b.minX() << "," << b.minY() << " is cut";
+  }
+  return shown;
+}
+
 TEST_P(HintCardFit, EveryGlyphStaysOnTheCardAndNoButtonIsCutInEitherLanguage) {
   HintCard* card = HintCard::create();
   board_->addChild(card, 12);
@@ -77,39 +117,10 @@ TEST_P(HintCardFit, EveryGlyphStaysOnTheCardAndNoButtonIsCutInEitherLanguage) {
     card->showPage(page, HintPlan::Kind::Steps, layout);
     ASSERT_GE(card->textPageCount(), 1);
 
-    const eng::Affine toBoard = board_->worldTransform().inverse();
     std::string shown;
     for (int p = 0; p < card->textPageCount(); ++p) {
       if (p > 0) ASSERT_TRUE(card->showNextTextPage());
-      eng::Node* cardNode = card->childByTag(HintCard::kTagCard);
-      ASSERT_NE(cardNode, nullptr);
-      const eng::Rect cardRect = toBoard.applyRect(card->cardWorldRect());
-      std::vector<eng::TextNode*> labels;
-      std::function<void(eng::Node*)> collect = [&](eng::Node* n) {
-        if (auto* label = dynamic_cast<eng::TextNode*>(n)) labels.push_back(label);
-        for (eng::Node* child : n->children()) collect(child);
-      };
-      collect(cardNode);
-      for (eng::TextNode* label : labels) {
-        const eng::Rect r = toBoard.applyRect(label->worldTransform().applyRect(eng::Rect{{0, 0}, label->contentSize()}));
-        EXPECT_TRUE(r.minX() >= cardRect.minX() - 0.5f && r.maxX() <= cardRect.maxX() + 0.5f &&
-                    r.minY() >= cardRect.minY() - 0.5f && r.maxY() <= cardRect.maxY() + 0.5f)
-            << "\"" << label->text() << "\" at " << r.minX() << ".." << r.maxX() << ", " << r.minY() << ".." << r.maxY()
-            << " outside " << cardRect.minX() << ".." << cardRect.maxX() << ", " << cardRect.minY() << ".." << cardRect.maxY();
-        if (label->tag() == HintCard::kTagTextLine) {
-          EXPECT_GE(label->fontSize(), HintCard::kSmallestText);
-          shown += label->text();
-        }
-      }
-      for (const myPoint& m : c.cells) {
-        EXPECT_GT(layout.cells[m.x][m.y].minY(), cardRect.maxY()) << "the card covers marked cell " << m.x << "," << m.y;
-      }
-      for (const eng::Rect& b : layout.buttons) {
-        const bool apart = b.maxY() <= cardRect.minY() || b.minY() >= cardRect.maxY() || b.maxX() <= cardRect.minX() ||
-                           b.minX() >= cardRect.maxX();
-        const bool whole = b.minY() >= cardRect.minY() && b.maxY() <= cardRect.maxY();
-        EXPECT_TRUE(apart || whole) << "a button at " << b.minX() << "," << b.minY() << " is cut";
-      }
+      shown += expectFits(card, layout, c.cells);
     }
     EXPECT_FALSE(card->showNextTextPage());
     std::string whole = c.text;
@@ -181,6 +192,54 @@ TEST_P(HintCardFit, EachLinkOfALongChainStartsALineOfItsOwn) {
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&link](const std::string& l) { return link.rfind(l, 0) == 0 && !l.empty(); }), 1)
         << "no line of its own for " << link;
   }
+}
+
+// An Expert puzzle whose long texts used to run off the card, row by row, '.' for a blank.
+const char* const kLongTextPuzzle =
+    "..8..153.........9.9.3.6.4.3.2.......81..34.......9.8..2....1.7..68.......5.1..6.";
+
+TEST_P(HintCardFit, EveryPageOfTheHintsAlongAnExpertSolveFitsInBothLanguages) {
+  std::size_t longest = 0;
+  logic::Grid givens{};
+  for (int i = 0; i < 81; ++i) givens[i] = static_cast<std::uint8_t>(kLongTextPuzzle[i] == '.' ? 0 : kLongTextPuzzle[i] - '0');
+  logic::Grid solution{};
+  ASSERT_EQ(logic::GridSolver::countSolutions(givens, 2, &solution), 1);
+  std::string puzzleRows[9], solutionRows[9];
+  const char* puzzle[9];
+  const char* answer[9];
+  for (int y = 0; y < 9; ++y) {
+    for (int x = 0; x < 9; ++x) {
+      puzzleRows[y] += static_cast<char>('0' + givens[y * 9 + x]);
+      solutionRows[y] += static_cast<char>('0' + solution[y * 9 + x]);
+    }
+    puzzle[y] = puzzleRows[y].c_str();
+    answer[y] = solutionRows[y].c_str();
+  }
+  struct BackToChinese {
+    ~BackToChinese() { tools::setLanguage("zh"); }
+  } restore;
+  for (const char* language : {"zh", "en"}) {
+    SCOPED_TRACE(language);
+    tools::setLanguage(language);
+    for (auto& column : board_->m_pFrame) {
+      for (eng::ImageNode* cell : column) cell->removeAllChildren();
+    }
+    loadPuzzle(puzzle, answer);
+    StepRecord::getInstance()->clearUserStep();
+    // Every hint but the winning one.
+    const int blanks = static_cast<int>(std::count(std::begin(givens), std::end(givens), 0));
+    for (int hints = 0; hints + 1 < blanks; ++hints) {
+      for (int presses = 0; presses < 400; ++presses) {
+        board_->_HintCallBack(nullptr);
+        auto* card = dynamic_cast<HintCard*>(board_->childByTag(board::kTagHintCard));
+        if (card == nullptr) break;
+        longest = std::max(longest, expectFits(card, board_->hintCardLayout(), {}).size());
+      }
+      ASSERT_EQ(StepRecord::getInstance()->m_vecUserStep.size(), static_cast<std::size_t>(hints + 1));
+    }
+  }
+  // The solve does reach the long explanations.
+  EXPECT_GT(longest, 200u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HintCardFit,
