@@ -11,6 +11,9 @@ namespace eng {
 
 namespace {
 
+// The share of the width up to which added-up piece widths are trusted.
+constexpr float kSureShare = 0.9f;
+
 bool isOneOf(const std::string& glyph, std::initializer_list<const char*> list) {
   for (const char* p : list) {
     if (glyph == p) return true;
@@ -91,14 +94,20 @@ void wrapParagraph(const std::string& paragraph, float maxWidth, const std::func
                    std::vector<std::string>& lines) {
   const std::size_t first = lines.size();
   std::string line;
+  // The widths of the line's pieces added up: far enough from the edge, the line surely fits without
+  // measuring it whole (widths add up to within a few units: kerning and rounding).
+  float estimate = 0;
   auto fits = [&](const std::string& text) { return widthOf(trimmed(text)) <= maxWidth; };
   for (const std::string& piece : piecesOf(paragraph)) {
-    if (fits(line + piece)) {
+    const float width = widthOf(piece);
+    if (estimate + width <= maxWidth * kSureShare || fits(line + piece)) {
       line += piece;
+      estimate += width;
       continue;
     }
     if (!trimmed(line).empty()) lines.push_back(trimmed(line));
     line.clear();
+    estimate = width;
     if (fits(piece)) {
       line = piece;
       continue;
@@ -112,6 +121,7 @@ void wrapParagraph(const std::string& paragraph, float maxWidth, const std::func
       }
       line += glyph;
     }
+    estimate = widthOf(line);
   }
   if (!trimmed(line).empty() || lines.size() == first) lines.push_back(trimmed(line));
 }

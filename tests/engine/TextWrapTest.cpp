@@ -2,6 +2,7 @@
 // line, and that no line is ever wider than asked.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/core/TextWrap.h"
@@ -56,9 +57,13 @@ TEST(TextWrap, AWordWiderThanTheLineIsBrokenBetweenItsCharacters) {
 }
 
 TEST(TextWrap, NoLineIsWiderThanAskedWhateverTheWidths) {
-  // Widths that are not additive: a line measures more than its pieces, as kerning and rounding to
-  // whole pixels make it.
-  auto measure = [](const std::string& s) { return tenAGlyph(s) * 1.07f + 3; };
+  // Widths that do not add up: a line measures a little more than its pieces, as kerning and
+  // rounding to whole pixels can make it, or less.
+  auto measure = [](const std::string& s) {
+    const float w = tenAGlyph(s);
+    return w * (1 + w / 10000);
+  };
+  auto less = [](const std::string& s) { return tenAGlyph(s) * 1.07f + 3; };
   const char* const texts[] = {
       "If r1c6 is not 4, then r1c6 is 3, so r2c7 is not 3, so r2c7 is 9; so r5c7 is 1 or r6c1 is 4.",
       "如果 r1c6 不是 4，那么 r1c6 是 3，所以 r2c7 不是 3，所以 r2c7 是 9；所以 r5c7 是 1 或 r6c1 是 4。",
@@ -66,14 +71,16 @@ TEST(TextWrap, NoLineIsWiderThanAskedWhateverTheWidths) {
   };
   for (const char* text : texts) {
     for (float width : {80.0f, 140.0f, 333.0f}) {
-      const std::string wrapped = eng::wrapText(text, width, measure);
-      std::size_t from = 0;
-      for (;;) {
-        const std::size_t end = wrapped.find('\n', from);
-        const std::string line = wrapped.substr(from, end == std::string::npos ? std::string::npos : end - from);
-        EXPECT_LE(measure(line), width) << "\"" << line << "\" of " << text;
-        if (end == std::string::npos) break;
-        from = end + 1;
+      for (const auto& m : {std::function<float(const std::string&)>(measure), std::function<float(const std::string&)>(less)}) {
+        const std::string wrapped = eng::wrapText(text, width, m);
+        std::size_t from = 0;
+        for (;;) {
+          const std::size_t end = wrapped.find('\n', from);
+          const std::string line = wrapped.substr(from, end == std::string::npos ? std::string::npos : end - from);
+          EXPECT_LE(m(line), width) << "\"" << line << "\" of " << text;
+          if (end == std::string::npos) break;
+          from = end + 1;
+        }
       }
     }
   }
