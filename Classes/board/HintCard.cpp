@@ -255,8 +255,14 @@ eng::Rect HintCard::placeCard(float height, float top) const {
   const eng::Rect& area = m_layout.area;
   // Along the area's top; when taller than the area, up from the area's foot over the grid, never
   // past the highest it may reach.
-  float cardTop = height > area.size.height ? std::min(area.minY() + height, top) : area.maxY();
-  float bottom = height > area.size.height ? area.minY() : area.maxY() - height;
+  const bool grown = height > area.size.height;
+  float cardTop = grown ? std::min(area.minY() + height, top) : area.maxY();
+  float bottom = grown ? area.minY() : area.maxY() - height;
+  // Grown over the grid, it covers the grid rows it reaches whole.
+  for (int y = 0; grown && y < 9; ++y) {
+    const eng::Rect& row = m_layout.cells[0][y];
+    if (row.minY() < cardTop && cardTop < row.maxY()) cardTop = std::min(row.maxY(), top);
+  }
   // A button an edge would cut is covered whole: the card reaches past it.
   for (bool moved = true; moved;) {
     moved = false;
