@@ -1,6 +1,7 @@
 // The hint in the real program, driven headless by a script: a wrong digit is pointed out first and
 // erased, then the next placement is shown and written, undo takes it back, the Back key closes an
-// open card without ending the game, and other keys close it before they act.
+// open card without ending the game, and other keys close it before they act; hint after hint no
+// step is shown twice, until undo takes back the move a hint led to.
 #include <gtest/gtest.h>
 
 #include <string>

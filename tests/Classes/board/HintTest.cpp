@@ -1,6 +1,7 @@
 // The hint: the board's grids as the logic library reads them, a wrong digit before any step, steps
-// shown page by page and applied through the normal write path, the card's dismissal rules, and the
-// hint switched off with the board's other controls.
+// shown in stages (nudge, then pattern) and applied through the normal write path, what the hints of
+// a game remember and when they give it up, the card's dismissal rules, and the hint switched off
+// with the board's other controls.
 #include <functional>
 #include <map>
 
