@@ -137,7 +137,9 @@ HintPlan HintPlan::forBoard(const int givens[9][9], const int writes[9][9], cons
 
   std::vector<logic::Mark> knownMarks;
   for (const Mark& m : known) knownMarks.push_back(logic::Mark{m.y, m.x, m.digit});
-  const std::vector<logic::Step> steps = logic::stepsToNextPlacement(toLogicGrid(givens, writes), knownMarks);
+  std::vector<logic::Step> steps = logic::stepsToNextPlacement(toLogicGrid(givens, writes), knownMarks);
+  // Known marks that leave no way on cannot be right; the position alone still has its steps.
+  if (steps.empty() && !knownMarks.empty()) steps = logic::stepsToNextPlacement(toLogicGrid(givens, writes));
   if (steps.empty() || steps.back().placements.empty()) {
     Page page;
     page.title = chinese ? "提示" : "Hint";

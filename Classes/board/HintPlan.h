@@ -52,8 +52,8 @@ class HintPlan {
 
   // The hint for this position. A player digit that differs from answers comes first (the first one
   // row by row from the top-left); otherwise the steps from the givens and the player's digits, with
-  // candidates worked out afresh less the known eliminations, to the next placement: two pages a
-  // step, nudge then pattern. Texts are Chinese when chinese is true, English otherwise. Kind::None
+  // candidates worked out afresh less the known eliminations (without them when they leave no step),
+  // to the next placement: two pages a step, nudge then pattern. Texts are Chinese when chinese is true, English otherwise. Kind::None
   // with one page that says so when no step is found.
   static HintPlan forBoard(const int givens[9][9], const int writes[9][9], const int answers[9][9],
                            const std::vector<Mark>& known, bool chinese);

@@ -163,6 +163,27 @@ TEST(HintPlanNudge, TheNudgeNamesTheHousesAndTheTechniqueInBothLanguages) {
   for (const Case& c : cases) EXPECT_EQ(HintPlan::nudgeText(c.houses, c.technique, c.chinese), c.expected);
 }
 
+TEST(HintPlanSteps, KnownMarksThatLeaveNoWayOnAreSetAsideRatherThanEndingTheHints) {
+  int givens[9][9] = {};
+  int writes[9][9] = {};
+  int answers[9][9] = {};
+  for (int x = 0; x < 9; ++x) {
+    for (int y = 0; y < 9; ++y) {
+      givens[x][y] = boardtest::puzzleAt(x, y);
+      writes[x][y] = givens[x][y] != 0 ? -1 : 0;
+      answers[x][y] = boardtest::solutionAt(x, y);
+    }
+  }
+  // Every candidate of r1c3 (open) struck: no position has such a cell.
+  std::vector<HintPlan::Mark> known;
+  for (int d = 1; d <= 9; ++d) known.push_back(HintPlan::Mark{2, 0, d});
+  const HintPlan plan = HintPlan::forBoard(givens, writes, answers, known, false);
+  EXPECT_EQ(plan.kind, HintPlan::Kind::Steps);
+  ASSERT_FALSE(plan.pages.empty());
+  EXPECT_EQ(plan.pages[0].stage, HintPlan::Stage::Nudge);
+  EXPECT_EQ(plan.digit, answers[plan.target.x][plan.target.y]);
+}
+
 TEST(HintMemoryRules, MarksAreKeptOnceAndGivenUpWithTheMovesUndone) {
   HintMemory memory;
   memory.learn({{1, 2, 5}, {3, 4, 6}}, 0);
