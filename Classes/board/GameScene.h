@@ -342,7 +342,8 @@ class GameScene : public eng::Pane {
   // Helpers and state of the hint.
   // Shows page m_nHintPage of m_hintPlan, making the card when none is open.
   void showHintPage();
-  // Moves the open hint on: its next page, or on the last one the write or erase it ends in.
+  // Moves the open hint on: the card's next text page, else the hint's next page, or on the last one
+  // the write or erase it ends in.
   void applyHint();
   // Where the card may go: under the grid, as wide as the grid, above the banner when the board has
   // room for one.
