@@ -398,6 +398,17 @@ TEST_F(HintTest, ATapElsewhereOnlyClosesTheCard) {
   EXPECT_EQ(board_->m_nSelectX, 0);
   EXPECT_EQ(board_->m_nSelectY, 8);
   EXPECT_EQ(board_->m_nWriteCount, 0) << "closing the card writes nothing";
+
+  // A pad button the card leaves free is not pressed by the tap that closes the card either.
+  touchCell(0, 8);
+  askForHint();
+  ASSERT_NE(card(), nullptr);
+  eng::Node* nine = findNode(board_, "button", digitButtonTag(9));
+  ASSERT_NE(nine, nullptr);
+  ASSERT_FALSE(card()->cardWorldRect().contains(centreOf(nine)));
+  tap(centreOf(nine));
+  EXPECT_EQ(card(), nullptr);
+  EXPECT_EQ(board_->m_nSelectNum, -1) << "the digit was latched as well";
 }
 
 TEST_F(HintTest, TheHintButtonWhileTheCardIsOpenAppliesRatherThanClosing) {
