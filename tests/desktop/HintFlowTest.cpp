@@ -210,24 +210,30 @@ TEST_F(HintFlowTest, AWrongDigitComesFirstThenAStepIsShownAppliedAndUndone) {
   EXPECT_EQ(shell.quit(), 0) << shell.errors();
 }
 
-TEST_F(HintFlowTest, HintsGoOnFromWhatTheyShowedUntilTheMoveTheyLedToIsUndone) {
+// Starts a Crazy game and presses hint after hint through to its digit, each pattern page new,
+// until a hint takes a step before its digit; that hint's pattern texts (empty when none does).
+std::vector<std::string> firstHintOfSeveralSteps(Shell& shell, json& stage) {
   shell.send("wait 1");
   stage = startLevel(shell, 4);
-  ASSERT_TRUE(stage.is_object() && readBoard(stage)) << shell.errors();
-
-  // Hint after hint, every pattern page is new, until one hint has taken a step before its digit.
+  EXPECT_TRUE(stage.is_object() && readBoard(stage)) << shell.errors();
   std::vector<std::string> seen;
-  std::vector<std::string> last;
   for (int hints = 0; hints < 60; ++hints) {
-    last = patternsOfOneHint(shell, stage);
-    ASSERT_FALSE(last.empty()) << "hint " << hints << " showed no step: " << shell.errors();
+    const std::vector<std::string> last = patternsOfOneHint(shell, stage);
+    EXPECT_FALSE(last.empty()) << "hint " << hints << " showed no step: " << shell.errors();
+    if (last.empty()) return {};
     for (const std::string& pattern : last) {
       EXPECT_EQ(std::count(seen.begin(), seen.end(), pattern), 0) << "shown again: " << pattern;
       seen.push_back(pattern);
     }
-    if (last.size() > 1) break;
+    if (last.size() > 1) return last;
   }
-  ASSERT_GT(last.size(), 1u) << "no hint took a step before its digit";
+  ADD_FAILURE() << "no hint took a step before its digit";
+  return {};
+}
+
+TEST_F(HintFlowTest, HintsGoOnFromWhatTheyShowedUntilTheMoveTheyLedToIsUndone) {
+  const std::vector<std::string> last = firstHintOfSeveralSteps(shell, stage);
+  ASSERT_GT(last.size(), 1u);
 
   // Undoing the digit it led to brings the hint back; its first step seen and the card closed, the
   // next hint goes on from the second step.
@@ -238,6 +244,23 @@ TEST_F(HintFlowTest, HintsGoOnFromWhatTheyShowedUntilTheMoveTheyLedToIsUndone) {
   shell.send("key ctrl+z");
   EXPECT_EQ(patternsOfOneHint(shell, stage), last);
   EXPECT_EQ(shell.quit(), 0) << shell.errors();
+}
+
+TEST_F(HintFlowTest, WhatAHintShowedIsSavedWithTheGameAndGoesOnAfterTheNextLaunch) {
+  const std::vector<std::string> last = firstHintOfSeveralSteps(shell, stage);
+  ASSERT_GT(last.size(), 1u);
+  shell.send("key ctrl+z");
+  EXPECT_EQ(patternsOfOneHint(shell, stage, 1), std::vector<std::string>{last[0]});
+  // Quitting saves the game in progress, with what its hints showed.
+  EXPECT_EQ(shell.quit(), 0) << shell.errors();
+  EXPECT_FALSE(Files(fs::path(temp_.path()) / "data").value("0_SD_malvet_hint_known", "string").empty());
+
+  Shell next(temp_.path(), 2);
+  ASSERT_TRUE(next.started());
+  ASSERT_TRUE(loadFirstSavedGame(next)) << next.errors();
+  const std::vector<std::string> rest(last.begin() + 1, last.end());
+  EXPECT_EQ(patternsOfOneHint(next, stage), rest);
+  EXPECT_EQ(next.quit(), 0) << next.errors();
 }
 
 }  // namespace
