@@ -36,7 +36,7 @@ class HintPlan {
   struct Page {
     Stage stage = Stage::Pattern;
     std::vector<int> houses;         // houses to light: 0..8 rows, 9..17 columns, 18..26 boxes
-    std::vector<myPoint> cells;      // the cells that form the pattern
+    std::vector<myPoint> cells;      // the cells that form the pattern (a nudge's only without houses)
     std::vector<Mark> pattern;       // the candidates that form the pattern
     std::vector<Mark> eliminations;  // the candidates the step removes
     std::vector<Mark> placements;    // the digits the step places
