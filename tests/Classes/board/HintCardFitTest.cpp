@@ -119,7 +119,9 @@ TEST_P(HintCardFit, EveryGlyphStaysOnTheCardAndNoButtonIsCutInEitherLanguage) {
 
     std::string shown;
     for (int p = 0; p < card->textPageCount(); ++p) {
-      if (p > 0) ASSERT_TRUE(card->showNextTextPage());
+      if (p > 0) {
+        ASSERT_TRUE(card->showNextTextPage());
+      }
       shown += expectFits(card, layout, c.cells);
     }
     EXPECT_FALSE(card->showNextTextPage());

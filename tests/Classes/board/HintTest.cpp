@@ -332,7 +332,9 @@ TEST_F(HintTest, EachAskGoesOneStageFurtherFromANudgeToTheDigit) {
     EXPECT_EQ(!markedCells(HintCard::kTagNudgeHouse).empty(), s.housesLit) << s.what;
     EXPECT_EQ(!markedCells(HintCard::kTagEliminated).empty(), s.eliminated) << s.what;
     EXPECT_EQ(!markedCells(HintCard::kTagPlacedDigit).empty(), s.digit) << s.what;
-    if (s.housesLit) EXPECT_EQ(cardText(HintCard::kTagTextLine).rfind("看", 0), 0u) << cardText(HintCard::kTagTextLine);
+    if (s.housesLit) {
+      EXPECT_EQ(cardText(HintCard::kTagTextLine).rfind("看", 0), 0u) << cardText(HintCard::kTagTextLine);
+    }
     EXPECT_EQ(StepRecord::getInstance()->m_vecUserStep.size(), 0u) << s.what;
   }
   askForHint();
