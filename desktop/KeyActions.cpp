@@ -70,7 +70,7 @@ bool KeyActions::perform(const DesktopKey& key) {
   GameScene* board = playedBoard();
   if (board == nullptr) return false;
   // Any other board key is a tap beside an open hint card, which closes it first: the card would
-  // otherwise take the tap meant for a button it covers.
+  // otherwise take the tap (every tap off the card only closes it).
   if (key.action != Action::Hint) board->dismissHint();
   switch (key.action) {
     case Action::Paste:
