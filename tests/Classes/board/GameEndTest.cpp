@@ -181,9 +181,9 @@ TEST_F(GameEndOnALongScreenTest, ResultPanelNodesSitOnTheirDesignHeights) {
 TEST_F(GameEndTest, SolvingRemovesTheSavedGameOfThePuzzleAndLaterRecordsMoveDown) {
   GameScene* board = dealBoard(0);
   const int id = board->m_nGameId;
-  const TSavedGame before{1, 3, "2024/1/1", "8:1", 11, 20, {"a0", "a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8"}, ""};
-  const TSavedGame mine{0, id, "2024/1/2", "8:2", 22, 30, {"b0", "b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8"}, ""};
-  const TSavedGame after{2, 4, "2024/1/3", "8:3", 33, 47, {"c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8"}, ""};
+  const TSavedGame before{1, 3, "2024/1/1", "8:1", 11, 20, {"a0", "a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8"}, "", ""};
+  const TSavedGame mine{0, id, "2024/1/2", "8:2", 22, 30, {"b0", "b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8"}, "", ""};
+  const TSavedGame after{2, 4, "2024/1/3", "8:3", 33, 47, {"c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8"}, "", ""};
   for (const TSavedGame& g : {before, mine, after}) RecordLists::saveGame(g);
   board->gameEndAccount();
   ASSERT_EQ(StoredKeys::savedGameCount().read(), 2);

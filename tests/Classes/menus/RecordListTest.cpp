@@ -326,7 +326,7 @@ TEST_F(RecordListTest, RowsShowLevelTimeProgressDateAndHourAsStored) {
     SCOPED_TRACE(c.texts[1]);
     clearRecords();
     if (c.kind == Kind::Saved) {
-      RecordLists::saveGame(TSavedGame{c.dif, 1, "2024/12/31", "23:59", c.seconds, c.progress, {}, ""});
+      RecordLists::saveGame(TSavedGame{c.dif, 1, "2024/12/31", "23:59", c.seconds, c.progress, {}, "", ""});
     } else {
       RecordLists::addPassRecord(TPassRecord{c.dif, 1, "2024/12/31", "23:59", c.seconds});
     }
@@ -489,8 +489,8 @@ TEST_F(RecordListTest, EditSwitchesTheDeleteButtonsAndItsLabelBackAndForth) {
 
 TEST_F(RecordListTest, ConfirmedLoadReplacesTheBoardsGameAndClosesTheList) {
   GameScene* board = dealBoard(0);
-  RecordLists::saveGame(TSavedGame{1, 2, "2024/1/1", "1:1", 10, 0, {}, ""});
-  RecordLists::saveGame(TSavedGame{3, 5, "2024/1/2", "2:2", 20, 0, {}, ""});
+  RecordLists::saveGame(TSavedGame{1, 2, "2024/1/1", "1:1", 10, 0, {}, "", ""});
+  RecordLists::saveGame(TSavedGame{3, 5, "2024/1/2", "2:2", 20, 0, {}, "", ""});
   board->readNotEndGame();
   step(0.6f);
   // Two rows hang from the top: record 1 above record 0.
