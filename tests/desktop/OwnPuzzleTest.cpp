@@ -19,13 +19,17 @@ const std::string& kSolution = logic::kTableSolution;
 const std::string kOwnButton = "13/11";
 const std::string kPlayButton = "74/73";
 
-// Every label's text, with the line breaks a dialog wraps its text at taken out.
+// The text without line breaks and spaces: a dialog breaks its lines where it must and drops the
+// spaces there.
+std::string unwrapped(std::string text) {
+  std::erase(text, '\n');
+  std::erase(text, ' ');
+  return text;
+}
+
+// Every label's text, unwrapped.
 void allTexts(const json& node, std::vector<std::string>& out) {
-  if (node["kind"] == "label") {
-    std::string text = node["text"];
-    std::erase(text, '\n');
-    out.push_back(text);
-  }
+  if (node["kind"] == "label") out.push_back(unwrapped(node["text"]));
   for (const json& c : node["children"]) allTexts(c, out);
 }
 
@@ -33,7 +37,7 @@ bool showsText(const json& stage, const std::string& text) {
   std::vector<std::string> texts;
   allTexts(stage, texts);
   for (const std::string& t : texts) {
-    if (t.find(text) != std::string::npos) return true;
+    if (t.find(unwrapped(text)) != std::string::npos) return true;
   }
   return false;
 }
