@@ -83,6 +83,15 @@ TEST_F(StoredKeysStore, TypedKeysWriteTheStoreUnderTheirText) {
 
 // A text longer than any its format makes (a damaged or edited store) would cost every list that
 // shows it; the longest the format allows still reads.
+// What hints can have shown at most: every candidate of every cell, "111,112,…,999".
+std::string everyCandidate() {
+  std::string text;
+  for (int n = 111; n <= 999; ++n) {
+    if (n % 10 != 0 && n / 10 % 10 != 0) text += (text.empty() ? "" : ",") + std::to_string(n);
+  }
+  return text;
+}
+
 TEST_F(StoredKeysStore, TextsLongerThanTheirFormatAllowsReadAsEmpty) {
   const struct {
     const char* what;
@@ -96,6 +105,7 @@ TEST_F(StoredKeysStore, TextsLongerThanTheirFormatAllowsReadAsEmpty) {
       {"solve time of day", StoredKeys::passHour(2), "-2147483648:-2147483648"},
       {"an own puzzle's givens", StoredKeys::savedGameGivens(1), std::string(81, '.')},
       {"a solved own puzzle's givens", StoredKeys::passGivens(1), std::string(81, '9')},
+      {"what a saved game's hints showed", StoredKeys::savedGameHintKnown(3), everyCandidate()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
