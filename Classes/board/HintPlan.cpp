@@ -166,6 +166,7 @@ HintPlan HintPlan::forBoard(const int givens[9][9], const int writes[9][9], cons
     page.eliminations = boardMarks(step.eliminations);
     page.placements = boardMarks(step.placements);
     page.text = chinese ? step.textZh : step.textEn;
+    page.links = chinese ? step.linksZh : step.linksEn;
     plan.pages.push_back(std::move(page));
   }
   const Mark& placed = plan.pages.back().placements.front();

@@ -8,6 +8,7 @@
 #include "BoardFixture.h"
 #include "board/HintCard.h"
 #include "host/tools.h"
+#include "logic/FamousPuzzles.h"
 #include "logic/GridSolver.h"
 
 namespace {
@@ -21,6 +22,30 @@ class HintCardFit : public BoardFixture, public ::testing::WithParamInterface<Sc
   HintCardFit() {
     pixelWidth_ = GetParam().w;
     pixelHeight_ = GetParam().h;
+  }
+  // Shows a puzzle of 81 characters ('.' a blank) with its solution on the board, with an empty
+  // history; false when it has no single solution.
+  bool showPuzzle(const char* text, logic::Grid& givens) {
+    for (int i = 0; i < 81; ++i) givens[i] = static_cast<std::uint8_t>(text[i] == '.' ? 0 : text[i] - '0');
+    logic::Grid solution{};
+    if (logic::GridSolver::countSolutions(givens, 2, &solution) != 1) return false;
+    std::string puzzleRows[9], solutionRows[9];
+    const char* puzzle[9];
+    const char* answer[9];
+    for (int y = 0; y < 9; ++y) {
+      for (int x = 0; x < 9; ++x) {
+        puzzleRows[y] += static_cast<char>('0' + givens[y * 9 + x]);
+        solutionRows[y] += static_cast<char>('0' + solution[y * 9 + x]);
+      }
+      puzzle[y] = puzzleRows[y].c_str();
+      answer[y] = solutionRows[y].c_str();
+    }
+    for (auto& column : board_->m_pFrame) {
+      for (eng::ImageNode* cell : column) cell->removeAllChildren();
+    }
+    loadPuzzle(puzzle, answer);
+    StepRecord::getInstance()->clearUserStep();
+    return true;
   }
 };
 
@@ -203,31 +228,13 @@ const char* const kLongTextPuzzle =
 TEST_P(HintCardFit, EveryPageOfTheHintsAlongAnExpertSolveFitsInBothLanguages) {
   std::size_t longest = 0;
   logic::Grid givens{};
-  for (int i = 0; i < 81; ++i) givens[i] = static_cast<std::uint8_t>(kLongTextPuzzle[i] == '.' ? 0 : kLongTextPuzzle[i] - '0');
-  logic::Grid solution{};
-  ASSERT_EQ(logic::GridSolver::countSolutions(givens, 2, &solution), 1);
-  std::string puzzleRows[9], solutionRows[9];
-  const char* puzzle[9];
-  const char* answer[9];
-  for (int y = 0; y < 9; ++y) {
-    for (int x = 0; x < 9; ++x) {
-      puzzleRows[y] += static_cast<char>('0' + givens[y * 9 + x]);
-      solutionRows[y] += static_cast<char>('0' + solution[y * 9 + x]);
-    }
-    puzzle[y] = puzzleRows[y].c_str();
-    answer[y] = solutionRows[y].c_str();
-  }
   struct BackToChinese {
     ~BackToChinese() { tools::setLanguage("zh"); }
   } restore;
   for (const char* language : {"zh", "en"}) {
     SCOPED_TRACE(language);
     tools::setLanguage(language);
-    for (auto& column : board_->m_pFrame) {
-      for (eng::ImageNode* cell : column) cell->removeAllChildren();
-    }
-    loadPuzzle(puzzle, answer);
-    StepRecord::getInstance()->clearUserStep();
+    ASSERT_TRUE(showPuzzle(kLongTextPuzzle, givens));
     // Every hint but the winning one.
     const int blanks = static_cast<int>(std::count(std::begin(givens), std::end(givens), 0));
     for (int hints = 0; hints + 1 < blanks; ++hints) {
@@ -242,6 +249,42 @@ TEST_P(HintCardFit, EveryPageOfTheHintsAlongAnExpertSolveFitsInBothLanguages) {
   }
   // The solve does reach the long explanations.
   EXPECT_GT(longest, 200u);
+}
+
+TEST_P(HintCardFit, AFamousPuzzlesNetShowsItsLinksOneALineOnPagesThatFit) {
+  logic::Grid givens{};
+  ASSERT_TRUE(showPuzzle(logic::kFamousPuzzles[1].grid, givens));  // Easter Monster
+  const HintPlan plan = HintPlan::forBoard(board_->m_nGameNums, board_->m_nWriteNum, board_->m_nAnswerNums, {}, false);
+  ASSERT_GE(plan.pages.size(), 2u);
+  EXPECT_TRUE(plan.pages[0].links.empty()) << "a nudge names no links";
+  const std::vector<std::string>& links = plan.pages[1].links;
+  ASSERT_GT(links.size(), 8u) << "a net of many links";
+
+  struct BackToChinese {
+    ~BackToChinese() { tools::setLanguage("zh"); }
+  } restore;
+  tools::setLanguage("en");
+  board_->_HintCallBack(nullptr);
+  board_->_HintCallBack(nullptr);
+  auto* card = dynamic_cast<HintCard*>(board_->childByTag(board::kTagHintCard));
+  ASSERT_NE(card, nullptr);
+  EXPECT_GT(card->textPageCount(), 1) << "so many links take pages";
+  std::vector<std::string> lines;
+  do {
+    expectFits(card, board_->hintCardLayout(), {});
+    std::function<void(eng::Node*)> collect = [&](eng::Node* n) {
+      if (auto* label = dynamic_cast<eng::TextNode*>(n); label != nullptr && n->tag() == HintCard::kTagTextLine) {
+        lines.push_back(label->text());
+      }
+      for (eng::Node* child : n->children()) collect(child);
+    };
+    collect(card);
+  } while (card->showNextTextPage());
+  for (const std::string& link : links) {
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&link](const std::string& l) { return !l.empty() && link.rfind(l, 0) == 0; }))
+        << "no line of its own for " << link;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HintCardFit,
