@@ -14,108 +14,12 @@ bare="$build/bench/bare_sdl_window"
 idle_seconds=${IDLE_SECONDS:-10}
 settle_seconds=${SETTLE_SECONDS:-3}
 size=540x960
-for program in "$bin" "$bare"; do
-  if [ ! -x "$program" ]; then
-    echo "no $program: build the lumen-sudoku and bare_sdl_window targets first" >&2
-    exit 1
-  fi
-done
+# shellcheck source=bench/window_common.sh
+source bench/window_common.sh
+need_built "lumen-sudoku and bare_sdl_window targets" "$bin" "$bare"
 bin=$(realpath "$bin")
 bare=$(realpath "$bare")
-
-# The window needs an X server; start a virtual one (on a free display) and run this script inside it.
-if [ -z "${IDLE_BENCH_IN_XVFB:-}" ]; then
-  exec env IDLE_BENCH_IN_XVFB=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
-
-work=$(mktemp -d)
-running=()
-cleanup() {
-  for pid in "${running[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Nanoseconds all threads of a process have spent on a CPU so far (the first field of each
-# thread's schedstat): exact where clock ticks are far too coarse for figures under 1 %.
-on_cpu_ns() {
-  local total=0 run rest
-  for stat in /proc/"$1"/task/*/schedstat; do
-    read -r run rest < "$stat" || continue
-    total=$((total + run))
-  done
-  echo "$total"
-}
-
-# Percent of one core the process uses over idle_seconds from now.
-cpu_percent() {
-  local before after
-  before=$(on_cpu_ns "$1")
-  sleep "$idle_seconds"
-  after=$(on_cpu_ns "$1")
-  awk -v d="$((after - before))" -v s="$idle_seconds" 'BEGIN { printf "%.3f", 100 * d / (s * 1e9) }'
-}
-
-# Resident memory of a process now, in MiB.
-rss_mib() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
-
-# Starts a program in the background and leaves its pid in $started.
-start() {
-  "$@" >>"$work/out.log" 2>>"$work/err.log" &
-  started=$!
-  running+=("$started")
-}
-
-stop() {
-  kill "$1" 2>/dev/null || true
-  wait "$1" 2>/dev/null || true
-}
-
-alive() {
-  if ! kill -0 "$1" 2>/dev/null; then
-    echo "$2 ended during start-up; see $work/err.log" >&2
-    cat "$work/err.log" >&2
-    exit 1
-  fi
-}
-
-# Where to click for a node, in window pixels: the game's own dump of the stage after the script
-# lines $1 (a fresh run in a window of the same size) gives the node of tag path $2 in design
-# units; its log gives the drawing size and the banner band below the design area.
-tag_pixels() {
-  printf '%bdump %s/stage.json\n' "$1" "$work" > "$work/dump.txt"
-  rm -rf "$work/dump-data"
-  "$bin" --size "$size" --data-dir "$work/dump-data" --log "$work/dump.log" --script "$work/dump.txt" 2>>"$work/err.log"
-  python3 - "$work/stage.json" "$work/dump.log" "$2" <<'EOF'
-import json, re, sys
-tree = json.load(open(sys.argv[1]))
-line = re.search(r"drawing (\d+) x (\d+) with \S+, banner band ([\d.]+)", open(sys.argv[2]).read())
-w, h, band = int(line.group(1)), int(line.group(2)), float(line.group(3))
-def find(node, tag):
-    # As the scripts' tap-tag: depth first, topmost-drawn child first, hidden subtrees skipped.
-    for child in reversed(node.get("children", [])):
-        if not child.get("visible", True):
-            continue
-        if child.get("tag") == tag:
-            return child
-        found = find(child, tag)
-        if found:
-            return found
-    return None
-button = tree
-for tag in sys.argv[3].split("/"):
-    button = find(button, int(tag))
-design = tree["rect"]
-# The engine's fit: the design area and the band below it, centred, one scale for both axes.
-tall = design["h"] + band
-scale = min(w / design["w"], h / tall)
-tx = (w - design["w"] * scale) / 2
-ty = (h - tall * scale) / 2 + band * scale
-x = button["rect"]["x"] + button["rect"]["w"] / 2
-y = button["rect"]["y"] + button["rect"]["h"] / 2
-print(round(x * scale + tx), round(h - (y * scale + ty)))
-EOF
-}
+in_xvfb 1280x1024 "$0" "$@"
 
 # CPU and memory of the game in the window: on the main menu, then on the board after a tap on Easy.
 # Prints "menu_cpu menu_rss board_cpu board_rss".

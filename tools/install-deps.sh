@@ -11,7 +11,7 @@ PACKAGES=(
   libssl-dev
   openjdk-17-jdk-headless
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libqqwing-dev python3 xvfb xauth xdotool xclip x11-utils libx11-dev
+  libqqwing-dev python3 xvfb xauth xdotool xclip x11-utils libx11-dev libxtst-dev libxdamage-dev
   python3-pil python3-fonttools sox lame
   desktop-file-utils appstream appstream-compose man-db dpkg-dev file lintian
   time

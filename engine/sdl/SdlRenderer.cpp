@@ -25,8 +25,6 @@ struct TextureHandle {
   float pixelScaleX = 1;
   float pixelScaleY = 1;
   std::string path;          // for an image whose pixels are decoded only while needed
-  long lastUse = -1;         // the last frame that needed the decoded pixels
-  long useBefore = -1;       // the frame that needed them before that one
 };
 
 namespace {
@@ -138,6 +136,10 @@ SdlRenderer::~SdlRenderer() {
   fonts_.reset();
   for (auto& [key, copy] : scaled_) SDL_DestroyTexture(copy.texture);
   scaled_.clear();
+  for (auto& [source, list] : bands_) {
+    for (const Band& band : list) SDL_DestroyTexture(band.texture);
+  }
+  bands_.clear();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
 }
@@ -161,64 +163,34 @@ Texture* SdlRenderer::loadImage(const std::string& fullPath) {
   int w = 0, h = 0;
   SDL_Texture* texture = decodeImage(renderer_, fullPath, &w, &h);
   if (!texture) return nullptr;
-  auto* handle = new TextureHandle{texture, this, alive_, 1, 1, {}, -1, -1};
+  auto* handle = new TextureHandle{texture, this, alive_, 1, 1, {}};
   if (dropsImagePixels()) {
-    // A software window draws every image from its copy at screen size; the decoded file is
-    // needed only to make copies, so it goes at the end of a frame (see frameDone).
+    // A software output draws every image from its copy at screen size; the decoded file is
+    // needed only to make copies, so it goes when the loop settles.
     handle->path = fullPath;
     decoded_.push_back(handle);
   }
   return new Texture(handle, w, h, fullPath, destroyHandle);
 }
 
-bool SdlRenderer::dropsImagePixels() const { return keepsFrame_ && !surface_; }
+bool SdlRenderer::dropsImagePixels() const { return keepsFrame_; }
 
 SDL_Texture* SdlRenderer::pixelsOf(TextureHandle& handle) {
-  if (!handle.path.empty()) {
-    long frame = Engine::get().framesDrawn();
-    if (handle.lastUse != frame) {
-      handle.useBefore = handle.lastUse;
-      handle.lastUse = frame;
-    }
-    if (!handle.texture) {
-      handle.texture = decodeImage(renderer_, handle.path, nullptr, nullptr);
-      if (handle.texture) decoded_.push_back(&handle);
-    }
+  if (!handle.path.empty() && !handle.texture) {
+    handle.texture = decodeImage(renderer_, handle.path, nullptr, nullptr);
+    if (handle.texture) decoded_.push_back(&handle);
   }
   return handle.texture;
 }
 
 void SdlRenderer::frameDone() {
-  if (!dropsImagePixels()) return;
-  // Keep what two frames in a row needed (an animation making copies of new sizes every frame);
-  // drop the rest, so a still screen holds only the copies it shows.
-  long frame = Engine::get().framesDrawn();
-  for (auto it = decoded_.begin(); it != decoded_.end();) {
-    TextureHandle* handle = *it;
-    bool animating = handle->lastUse == frame && handle->useBefore == frame - 1;
-    if (handle->texture && !animating) {
-      SDL_DestroyTexture(handle->texture);
-      handle->texture = nullptr;
-    }
-    if (!handle->texture)
-      it = decoded_.erase(it);
-    else
-      ++it;
-  }
+  // Decoded image files stay until the loop settles: the taps and animations of one screen make
+  // new copies of them frame after frame, and decoding an atlas again costs more than a frame.
 }
 
 bool SdlRenderer::settle() {
-  // The last frames of an animation keep their images decoded for the next frame, which a loop
-  // that sleeps may not draw for hours.
   bool dropped = false;
   bool freed = false;
-  for (TextureHandle* handle : decoded_) {
-    if (!handle->texture) continue;
-    SDL_DestroyTexture(handle->texture);
-    handle->texture = nullptr;
-    dropped = true;
-  }
-  decoded_.clear();
   // The last whole frame drew everything visible and every later frame only parts of it, so a copy
   // not used since that frame began belongs to a screen that has gone (or to a hidden part).
   for (auto it = scaled_.begin(); it != scaled_.end();) {
@@ -231,10 +203,106 @@ bool SdlRenderer::settle() {
     it = scaled_.erase(it);
     freed = true;
   }
+  // The bands of image files that the copies still kept were cut from, full width: the current
+  // screen shows them, and its next tap may want them at another size (a cell a pixel wider) or
+  // the frame beside one (an atlas keeps a cell's looks side by side).
+  std::map<const TextureHandle*, std::vector<std::pair<int, int>>> spans;
+  // An image drawn whole (a background) needs only its copy: a band of it would be all of it.
+  for (const auto& [key, copy] : scaled_) {
+    int w = 0, h = 0;
+    if (key.source->texture) SDL_QueryTexture(key.source->texture, nullptr, nullptr, &w, &h);
+    bool whole = key.sx == 0 && key.sy == 0 && key.sw == w && key.sh == h;
+    if (!whole) spans[key.source].push_back({key.sy, key.sy + key.sh});
+  }
+  std::map<const TextureHandle*, std::vector<Band>> kept;
+  for (auto& [source, list] : spans) {
+    std::sort(list.begin(), list.end());
+    std::vector<std::pair<int, int>> merged;
+    for (const auto& span : list) {
+      if (!merged.empty() && span.first <= merged.back().second) {
+        merged.back().second = std::max(merged.back().second, span.second);
+      } else {
+        merged.push_back(span);
+      }
+    }
+    for (const auto& [top, bottom] : merged) {
+      if (const Band* band = bandHolding(source, top, bottom)) {
+        kept[source].push_back(*band);
+        continue;
+      }
+      if (!source->texture || source->path.empty()) continue;
+      if (SDL_Texture* strip = cut(source->texture, top, bottom - top)) {
+        kept[source].push_back(Band{top, bottom - top, strip});
+        cropBytes_ += bandBytes(kept[source].back());
+      }
+    }
+  }
+  for (auto& [source, list] : bands_) {
+    for (const Band& band : list) {
+      auto& keep = kept[source];
+      if (std::find_if(keep.begin(), keep.end(), [&](const Band& b) { return b.texture == band.texture; }) != keep.end()) continue;
+      cropBytes_ -= bandBytes(band);
+      SDL_DestroyTexture(band.texture);
+      freed = true;
+    }
+  }
+  std::erase_if(kept, [](const auto& entry) { return entry.second.empty(); });
+  bands_ = std::move(kept);
+  // A whole decoded file (an atlas is 4 MiB) is the price of a screen's first frames only.
+  for (TextureHandle* handle : decoded_) {
+    if (!handle->texture) continue;
+    SDL_DestroyTexture(handle->texture);
+    handle->texture = nullptr;
+    dropped = true;
+  }
+  decoded_.clear();
   // Screens left and images dropped free large blocks inside the heap, whose pages stay resident
   // until they are handed back. A still screen that freed nothing (a clock tick) skips the walk.
   if (dropped || freed) malloc_trim(0);
   return dropped;
+}
+
+SDL_Texture* SdlRenderer::cut(SDL_Texture* pixels, int top, int height) {
+  int w = 0;
+  SDL_QueryTexture(pixels, nullptr, nullptr, &w, nullptr);
+  SDL_Texture* band = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, height);
+  if (!band) return nullptr;
+  SDL_Rect src{0, top, w, height};
+  copyInto(band, pixels, &src);
+  return band;
+}
+
+const SdlRenderer::Band* SdlRenderer::bandHolding(const TextureHandle* source, int top, int bottom) const {
+  auto found = bands_.find(source);
+  if (found == bands_.end()) return nullptr;
+  for (const Band& band : found->second) {
+    if (band.top <= top && bottom <= band.top + band.height) return &band;
+  }
+  return nullptr;
+}
+
+std::size_t SdlRenderer::bandBytes(const Band& band) {
+  int w = 0;
+  SDL_QueryTexture(band.texture, nullptr, nullptr, &w, nullptr);
+  return static_cast<std::size_t>(w) * band.height * 4;
+}
+
+void SdlRenderer::copyInto(SDL_Texture* target, SDL_Texture* source, const SDL_Rect* src) {
+  // The target holds the source's pixels with their alpha; blending and opacity apply when it is drawn.
+  SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+  SDL_SetRenderTarget(renderer_, target);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderClear(renderer_);
+  SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+  SDL_SetTextureAlphaMod(source, 255);
+  SDL_RenderCopy(renderer_, source, src, nullptr);
+  SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderTarget(renderer_, before);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  applyClip();
+  SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
 }
 
 Texture* SdlRenderer::renderText(const TextStyle& style, const std::string& utf8) {
@@ -246,7 +314,7 @@ Texture* SdlRenderer::renderText(const TextStyle& style, const std::string& utf8
   if (!surface) {
     if (lineHeight <= 0) return nullptr;
     int designHeight = static_cast<int>(std::lround(lineHeight / scale));
-    auto* handle = new TextureHandle{nullptr, this, alive_, 1, scale, {}, -1, -1};
+    auto* handle = new TextureHandle{nullptr, this, alive_, 1, scale, {}};
     return new Texture(handle, 0, designHeight, "text:", destroyHandle);
   }
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
@@ -259,7 +327,7 @@ Texture* SdlRenderer::renderText(const TextStyle& style, const std::string& utf8
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   int w = std::max(1, static_cast<int>(std::lround(pw / scale)));
   int h = std::max(1, static_cast<int>(std::lround(ph / scale)));
-  auto* handle = new TextureHandle{texture, this, alive_, static_cast<float>(pw) / w, static_cast<float>(ph) / h, {}, -1, -1};
+  auto* handle = new TextureHandle{texture, this, alive_, static_cast<float>(pw) / w, static_cast<float>(ph) / h, {}};
   return new Texture(handle, w, h, "text:" + utf8, destroyHandle);
 }
 
@@ -399,11 +467,22 @@ SDL_Texture* SdlRenderer::scaledCopy(TextureHandle& handle, const ScaledKey& key
     found->second.lastUse = ++useClock_;
     return found->second.texture;
   }
-  SDL_Texture* texture = pixelsOf(handle);
-  if (!texture) return nullptr;
   std::size_t bytes = static_cast<std::size_t>(key.dw) * key.dh * 4;
   std::size_t budget = kScaledBudgetScreens * static_cast<std::size_t>(std::max(1, pixelWidth_)) * std::max(1, pixelHeight_) * 4;
   if (bytes > budget) return nullptr;
+  // A band the screen already shows scales from its cut-out, without decoding the file again; the
+  // cut-out holds exactly the band's pixels and scaling reads only inside the source rectangle,
+  // so the copy is the same.
+  SDL_Texture* texture = nullptr;
+  SDL_Rect src{key.sx, key.sy, key.sw, key.sh};
+  const Band* band = handle.texture ? nullptr : bandHolding(&handle, key.sy, key.sy + key.sh);
+  if (band) {
+    texture = band->texture;
+    src.y -= band->top;
+  } else {
+    texture = pixelsOf(handle);
+  }
+  if (!texture) return nullptr;
   while (scaledBytes_ + bytes > budget && !scaled_.empty()) {
     auto oldest = std::min_element(scaled_.begin(), scaled_.end(),
                                    [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
@@ -413,22 +492,7 @@ SDL_Texture* SdlRenderer::scaledCopy(TextureHandle& handle, const ScaledKey& key
   }
   SDL_Texture* copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, key.dw, key.dh);
   if (!copy) return nullptr;
-  // The copy holds the scaled pixels with their alpha; blending and opacity apply when it is drawn.
-  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-  SDL_SetRenderTarget(renderer_, copy);
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-  SDL_RenderClear(renderer_);
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-  SDL_SetTextureAlphaMod(texture, 255);
-  SDL_Rect src{key.sx, key.sy, key.sw, key.sh};
-  SDL_RenderCopy(renderer_, texture, &src, nullptr);
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderTarget(renderer_, target);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  applyClip();
-  SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+  copyInto(copy, texture, &src);
   scaled_[key] = Scaled{copy, ++useClock_, bytes};
   scaledBytes_ += bytes;
   return copy;
@@ -437,6 +501,13 @@ SDL_Texture* SdlRenderer::scaledCopy(TextureHandle& handle, const ScaledKey& key
 void SdlRenderer::forgetTexture(const TextureHandle* handle) const {
   auto* self = const_cast<SdlRenderer*>(this);
   self->decoded_.erase(std::remove(self->decoded_.begin(), self->decoded_.end(), handle), self->decoded_.end());
+  if (auto bands = self->bands_.find(handle); bands != self->bands_.end()) {
+    for (const Band& band : bands->second) {
+      self->cropBytes_ -= bandBytes(band);
+      SDL_DestroyTexture(band.texture);
+    }
+    self->bands_.erase(bands);
+  }
   for (auto it = scaled_.begin(); it != scaled_.end();) {
     if (it->first.source == handle) {
       const_cast<SdlRenderer*>(this)->scaledBytes_ -= it->second.bytes;

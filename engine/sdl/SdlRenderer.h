@@ -10,6 +10,7 @@
 
 #include "engine/core/Renderer.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -65,13 +66,16 @@ class SdlRenderer : public Renderer {
   std::string driverName() const;
   // Drops the scaled copies made of a texture (its handle calls it before it goes).
   void forgetTexture(const TextureHandle* handle) const;
-  // Ends a frame: a software window drops the decoded image files no animation is using.
+  // Ends a frame; decoded image files stay until the loop settles.
   void frameDone() override;
   // Bytes held by scaled copies of images now.
   std::size_t scaledCopyBytes() const { return scaledBytes_; }
-  // The loop is about to sleep with nothing moving: drops every decoded image file (a file is
-  // decoded again when a new size is needed) and the scaled copies nothing drawn since the last
-  // whole frame used (those of screens left), and hands the free heap back to the system.
+  // Bytes held by the bands of image files that the current screen's copies were cut from.
+  std::size_t cutOutBytes() const { return cropBytes_; }
+  // The loop is about to sleep with nothing moving: drops the scaled copies nothing drawn since the
+  // last whole frame used (those of screens left); on a software output, keeps the parts of image
+  // files that the remaining copies show (full-width bands), and drops every whole decoded file (a part not
+  // kept is decoded again when it is needed), then hands the free heap back to the system.
   // Returns whether any decoded image was dropped.
   bool settle();
 
@@ -91,10 +95,25 @@ class SdlRenderer : public Renderer {
     std::uint64_t lastUse = 0;
     std::size_t bytes = 0;
   };
+  // Rows top .. top + height of an image file, cut out at full width.
+  struct Band {
+    int top = 0;
+    int height = 0;
+    SDL_Texture* texture = nullptr;
+  };
+  // A new texture holding those rows of pixels; null when SDL cannot make it.
+  SDL_Texture* cut(SDL_Texture* pixels, int top, int height);
+  // The kept band of source that holds rows top .. bottom, or null.
+  const Band* bandHolding(const TextureHandle* source, int top, int bottom) const;
+  // Bytes the band's pixels take.
+  static std::size_t bandBytes(const Band& band);
+  // Replaces target's pixels by the source rectangle (null: all) of source, scaled to fit.
+  void copyInto(SDL_Texture* target, SDL_Texture* source, const SDL_Rect* src);
   SDL_Texture* scaledCopy(TextureHandle& handle, const ScaledKey& key);
   // The decoded pixels of a texture, decoding an image file again when they were dropped.
   SDL_Texture* pixelsOf(TextureHandle& handle);
-  // True for a software window, which keeps only scaled copies of image files between frames.
+  // True for a software output, which keeps only scaled copies of image files (and the bands they
+  // were cut from) once the loop settles.
   bool dropsImagePixels() const;
   const PixelRect* currentClip() const;
   PixelRect toPixels(const Rect& world) const;
@@ -116,6 +135,8 @@ class SdlRenderer : public Renderer {
   bool keepsFrame_ = false;
   mutable std::map<ScaledKey, Scaled> scaled_;
   std::size_t scaledBytes_ = 0;
+  std::map<const TextureHandle*, std::vector<Band>> bands_;
+  std::size_t cropBytes_ = 0;
   std::uint64_t useClock_ = 0;
   std::uint64_t wholeFrameStart_ = 0;  // useClock_ when the last whole frame began
   std::vector<TextureHandle*> decoded_;  // image files whose pixels are decoded now

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/AtlasCache.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FilledRect.h"
 #include "engine/core/ImageNode.h"
@@ -135,6 +136,42 @@ TEST_F(PartialRedrawPixels, BoardSkippedUnderAnOpaqueListLeavesThePixelsOfDrawin
   background->setOpaque(true);
   list->setPosition(size.width / 3, 0);  // sliding away shows the board again
   EXPECT_EQ(bytesOffAfterFrame(), 0u);
+}
+
+TEST_F(PartialRedrawPixels, CellLooksAfterSettlingAreDrawnAsFromTheFreshlyDecodedAtlas) {
+  ASSERT_TRUE(eng::AtlasCache::shared().addAtlas("gameDecorate/gameDecorate0.plist"));
+  addBackground();
+  // Two cells of a pixel different width apart, resting green, as the board lays them out.
+  std::vector<eng::ImageNode*> cells;
+  for (float x : {100.0f, 166.6f, 233.3f}) {
+    eng::ImageNode* cell = eng::ImageNode::createFromFrame("bg_green_center.png");
+    cell->setPosition(x, 500.4f);
+    stage()->addChild(cell);
+    cells.push_back(cell);
+  }
+  step(1.0f / 60);
+  // The player thinks: the whole atlas goes, the band of cell looks stays.
+  renderer().settle();
+  ASSERT_GT(renderer().cutOutBytes(), 0u);
+  // A tap selects a cell: a look the screen has not shown yet, at each cell's own size.
+  for (eng::ImageNode* cell : cells) cell->setFrame("bg_select_frame_corner_2.png");
+  EXPECT_EQ(bytesOffAfterFrame(), 0u);
+  std::vector<std::uint8_t> fromBand = pixels();
+
+  // The same screen from scratch: another screen's whole frame and a settle drop every copy and
+  // band of the atlas, so drawing the cells again decodes the file.
+  std::vector<bool> shown;
+  for (eng::Node* child : stage()->children()) {
+    shown.push_back(child->visible());
+    child->setVisible(false);
+  }
+  eng::Engine::get().draw();
+  renderer().settle();
+  EXPECT_EQ(renderer().cutOutBytes(), 0u);
+  std::size_t i = 0;
+  for (eng::Node* child : stage()->children()) child->setVisible(shown[i++]);
+  eng::Engine::get().draw();
+  EXPECT_TRUE(fromBand == pixels()) << "a look scaled from the kept band differs from one scaled from the file";
 }
 
 }  // namespace
