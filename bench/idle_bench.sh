@@ -21,8 +21,12 @@ bin=$(realpath "$bin")
 bare=$(realpath "$bare")
 in_xvfb 1280x1024 "$0" "$@"
 
-# CPU and memory of the game in the window: on the main menu, then on the board after a tap on Easy.
-# Prints "menu_cpu menu_rss board_cpu board_rss".
+# SDL's dummy audio driver has a device that always opens, so an opened device shows in the
+# wake-ups (Xvfb has no sound card, and a failed open would hide it).
+export SDL_AUDIODRIVER=dummy
+
+# CPU, wake-ups and memory of the game in the window: on the main menu, then on the board after a
+# tap on Easy. Prints "menu_cpu menu_wakeups menu_rss board_cpu board_wakeups board_rss".
 game_in_window() {
   start "$bin" --data-dir "$work/data-$RANDOM" --size "$size" --log "$work/game.log" "$@"
   local pid=$started
@@ -30,17 +34,17 @@ game_in_window() {
   window=$(xdotool search --sync --onlyvisible --pid "$pid" | head -1)
   sleep "$settle_seconds"
   alive "$pid" "the game"
-  local menu_cpu menu_rss board_cpu board_rss
-  menu_cpu=$(cpu_percent "$pid")
+  local menu_cpu menu_wakeups menu_rss board_cpu board_wakeups board_rss
+  read -r menu_cpu menu_wakeups < <(cpu_and_wakeups "$pid")
   menu_rss=$(rss_mib "$pid")
   # shellcheck disable=SC2086
   xdotool mousemove --window "$window" $easy click 1
   sleep "$settle_seconds"
   alive "$pid" "the game"
-  board_cpu=$(cpu_percent "$pid")
+  read -r board_cpu board_wakeups < <(cpu_and_wakeups "$pid")
   board_rss=$(rss_mib "$pid")
   stop "$pid"
-  echo "$menu_cpu $menu_rss $board_cpu $board_rss"
+  echo "$menu_cpu $menu_wakeups $menu_rss $board_cpu $board_wakeups $board_rss"
 }
 
 # Resident memory (MiB) of the game in the window after a play session, as a player's: an Easy
@@ -121,27 +125,31 @@ bare_cpu=$(cpu_percent "$bare_pid")
 bare_rss=$(rss_mib "$bare_pid")
 stop "$bare_pid"
 
-read -r menu_cpu menu_rss board_cpu board_rss < <(game_in_window)
-read -r always_menu_cpu always_menu_rss always_board_cpu always_board_rss < <(game_in_window --always-draw)
+read -r menu_cpu menu_wakeups menu_rss board_cpu board_wakeups board_rss < <(game_in_window)
+read -r always_menu_cpu _ _ always_board_cpu _ _ < <(game_in_window --always-draw)
 played_rss=$(game_after_play)
-read -r accel_menu_cpu accel_menu_rss accel_board_cpu accel_board_rss < <(game_in_window --accelerated)
+read -r _ _ _ accel_board_cpu _ accel_board_rss < <(game_in_window --accelerated)
 
-# Another desktop Sudoku game, only when one happens to be installed: measured as it opens.
-other_name="" other_cpu="" other_rss=""
-for other in gnome-sudoku ksudoku; do
-  if command -v "$other" >/dev/null; then
-    start "$other"
-    other_pid=$started
-    sleep $((settle_seconds + 2))
-    if kill -0 "$other_pid" 2>/dev/null; then
-      other_name=$other
-      other_cpu=$(cpu_percent "$other_pid")
-      other_rss=$(rss_mib "$other_pid")
-    fi
-    stop "$other_pid"
-    break
+# Another desktop Sudoku game, when one is installed in /usr/games: GNOME Sudoku in a game with its
+# clock ticking, KSudoku as it opens.
+other_name="" other_cpu="" other_wakeups="" other_rss=""
+if [ -x /usr/games/gnome-sudoku ]; then
+  start_gnome_sudoku_game
+  other_name="gnome-sudoku, a game ticking"
+  read -r other_cpu other_wakeups < <(cpu_and_wakeups "$peer_pid")
+  other_rss=$(rss_mib "$peer_pid")
+  stop_gnome_sudoku
+elif [ -x /usr/games/ksudoku ]; then
+  start /usr/games/ksudoku
+  other_pid=$started
+  sleep $((settle_seconds + 2))
+  if kill -0 "$other_pid" 2>/dev/null; then
+    other_name="ksudoku as it opens"
+    read -r other_cpu other_wakeups < <(cpu_and_wakeups "$other_pid")
+    other_rss=$(rss_mib "$other_pid")
   fi
-done
+  stop "$other_pid"
+fi
 
 window_first=$(first_frame_ms --data-dir "$work/first" --size "$size")
 window_first_accel=$(first_frame_ms --data-dir "$work/first" --size "$size" --accelerated)
@@ -160,11 +168,13 @@ row() { printf '%-44s %12s   %-40s %12s\n' "$@"; }
 echo
 row "measure (window $size under Xvfb)" "value" "reference (same run)" "value"
 row "CPU, static main menu, ${idle_seconds} s" "$menu_cpu %" "bare SDL2 window waiting for events" "$bare_cpu %"
+row "wake-ups a second, static main menu" "$menu_wakeups" "" ""
 row "" "" "the game with --always-draw" "$always_menu_cpu %"
 row "CPU, board with the clock ticking" "$board_cpu %" "the game with --always-draw" "$always_board_cpu %"
+row "wake-ups a second, board ticking" "$board_wakeups" "${other_name:-}" "${other_wakeups:-}"
 row "" "" "the game with --accelerated" "$accel_board_cpu %"
 if [ -n "$other_name" ]; then
-  row "" "" "$other_name as it opens" "$other_cpu %"
+  row "" "" "$other_name" "$other_cpu %"
 else
   row "" "" "another desktop Sudoku game" "not installed"
 fi

@@ -81,17 +81,7 @@ stop "$pid"
 peer=""
 if [ -x /usr/games/gnome-sudoku ]; then
   peer=gnome-sudoku
-  mkdir -p "$work/peer-home/data" "$work/peer-home/config" "$work/peer-home/.local/share"
-  HOME="$work/peer-home" XDG_DATA_HOME="$work/peer-home/data" XDG_CONFIG_HOME="$work/peer-home/config" \
-    GSK_RENDERER=cairo start dbus-run-session -- /usr/games/gnome-sudoku
-  peer_launcher=$started
-  peer_window=$(xdotool search --sync --onlyvisible --name 'Select Difficulty|Sudoku' | head -1)
-  sleep 2
-  peer_pid=$(xdotool getwindowpid "$peer_window" 2>/dev/null || pgrep -n gnome-sudoku)
-  xdotool windowfocus --sync "$peer_window" 2>/dev/null || true
-  # The start screen's default button starts a game of the level chosen.
-  xdotool key --window "$peer_window" Return
-  sleep 2
+  start_gnome_sudoku_game
   {
     for _ in $(seq "$rounds"); do
       echo "cell key Right"
@@ -103,8 +93,7 @@ if [ -x /usr/games/gnome-sudoku ]; then
   } > "$work/peer-actions.txt"
   "$probe" "$peer_window" < "$work/peer-actions.txt" > "$work/peer-times.txt"
   peer_rss=$(rss_mib "$peer_pid")
-  stop "$peer_launcher"
-  kill "$peer_pid" 2>/dev/null || true
+  stop_gnome_sudoku
 fi
 
 row() { printf '%-36s %18s   %-24s %18s\n' "$@"; }

@@ -46,6 +46,16 @@ on_cpu_ns() {
   echo "$total"
 }
 
+# Times all threads of a process have been switched out so far (voluntary and not): each is a
+# wake-up of the process, or the end of one.
+switches() {
+  local total=0
+  for status in /proc/"$1"/task/*/status; do
+    total=$((total + $(awk '/ctxt_switches/ { n += $2 } END { print n + 0 }' "$status" 2>/dev/null || echo 0)))
+  done
+  echo "$total"
+}
+
 # Percent of one core the process uses over idle_seconds from now.
 cpu_percent() {
   local before after
@@ -53,6 +63,18 @@ cpu_percent() {
   sleep "$idle_seconds"
   after=$(on_cpu_ns "$1")
   awk -v d="$((after - before))" -v s="$idle_seconds" 'BEGIN { printf "%.3f", 100 * d / (s * 1e9) }'
+}
+
+# "CPU WAKEUPS": percent of one core and thread switches a second over idle_seconds from now.
+cpu_and_wakeups() {
+  local before after sw_before sw_after
+  before=$(on_cpu_ns "$1")
+  sw_before=$(switches "$1")
+  sleep "$idle_seconds"
+  after=$(on_cpu_ns "$1")
+  sw_after=$(switches "$1")
+  awk -v d="$((after - before))" -v w="$((sw_after - sw_before))" -v s="$idle_seconds" \
+    'BEGIN { printf "%.3f %.1f\n", 100 * d / (s * 1e9), w / s }'
 }
 
 # Resident memory of a process now, in MiB.
@@ -92,3 +114,25 @@ tag_pixels() {
   python3 bench/design_points.py "$work/stage.json" "$work/dump.log" "$@"
 }
 
+
+# GNOME Sudoku on a game of the level its start screen offers first, clock ticking, in a home of its
+# own; sets peer_pid and peer_window.
+start_gnome_sudoku_game() {
+  mkdir -p "$work/peer-home/.local/share" "$work/peer-home/.config"
+  HOME="$work/peer-home" XDG_DATA_HOME="$work/peer-home/.local/share" XDG_CONFIG_HOME="$work/peer-home/.config" \
+    GSK_RENDERER=cairo start dbus-run-session -- /usr/games/gnome-sudoku
+  peer_launcher=$started
+  peer_window=$(xdotool search --sync --onlyvisible --name 'Select Difficulty|Sudoku' | head -1)
+  sleep 2
+  # dbus-run-session starts the game as its own child.
+  peer_pid=$(pgrep -x gnome-sudoku -P "$peer_launcher" | head -1)
+  xdotool windowfocus --sync "$peer_window" 2>/dev/null || true
+  # The start screen's default button starts a game of the level chosen.
+  xdotool key --window "$peer_window" Return
+  sleep 2
+}
+
+stop_gnome_sudoku() {
+  kill "$peer_pid" 2>/dev/null || true
+  stop "$peer_launcher"
+}

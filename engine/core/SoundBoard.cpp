@@ -31,7 +31,9 @@ void SoundBoard::play(const std::string& file, bool loop, float pitch, float pan
     return;
   }
   played_.push_back(Played{file, volume_, loop, pitch, pan, gain});
-  if (output_) output_->play(full, loop, pitch, pan, gain * volume_);
+  // A silent effect (the sound switched off) never reaches the output, which would open the device.
+  const float heard = gain * volume_;
+  if (output_ && heard > 0) output_->play(full, loop, pitch, pan, heard);
 }
 
 void SoundBoard::setVolume(float v) {

@@ -31,7 +31,8 @@ class SoundBoard {
   // line.
   void preload(const std::string& file);
   // Plays an effect fire-and-forget and records it; a file missing from the file search logs one
-  // line and is neither played nor recorded.
+  // line and is neither played nor recorded. An effect of no gain (volume 0: the sound switched
+  // off) is recorded but never sent to the output.
   void play(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f, float gain = 1.0f);
   // The global effect volume 0..1 (starts at 1).
   float volume() const { return volume_; }

@@ -440,7 +440,10 @@ void SdlRenderer::drawImage(const Texture& texture, int sx, int sy, int sw, int 
     int x1 = std::min(out.x + out.w, clip->x + clip->w), y1 = std::min(out.y + out.h, clip->y + clip->h);
     if (x1 <= x0 || y1 <= y0) return;  // wholly outside what this frame draws
   }
-  if (keepsFrame_ && (src.w != out.w || src.h != out.h || !handle->path.empty())) {
+  // A window draws image files from copies even at their own size: their decoded pixels go when
+  // the loop settles.
+  bool fromFile = !handle->path.empty() && !surface_;
+  if (keepsFrame_ && (src.w != out.w || src.h != out.h || fromFile)) {
     // SDL scales a clipped image from a rounded part of its source, so a frame that draws only a
     // changed area would not match the pixels around it. Every scaled image is drawn from a copy
     // scaled whole once, which a clip then cuts exactly (and which spares scaling it every frame).

@@ -100,6 +100,30 @@ TEST_F(SoundBoardTest, PlaysAreRecordedWithoutAnOutputToo) {
   EXPECT_TRUE(board_.played().empty());
 }
 
+TEST_F(SoundBoardTest, AnEffectNoOneCanHearNeverReachesTheOutput) {
+  struct Case {
+    const char* what;
+    float volume;
+    float gain;
+    bool sent;
+  };
+  const Case cases[] = {
+      {"the sound switched off", 0.0f, 1.0f, false},
+      {"an effect of no gain", 0.6f, 0.0f, false},
+      {"the sound switched on", 0.6f, 0.5f, true},
+  };
+  attach();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sent_.clear();
+    board_.clearPlayed();
+    board_.setVolume(c.volume);
+    board_.play("sound/click.mp3", false, 1.0f, 0.0f, c.gain);
+    EXPECT_EQ(board_.played().size(), 1u) << "every play is recorded";
+    EXPECT_EQ(sent_.size(), c.sent ? 1u : 0u) << "an output sent an effect opens its device";
+  }
+}
+
 TEST_F(SoundBoardTest, AMissingFileIsLoggedOnceAndNeitherPlayedNorRecorded) {
   attach();
   board_.play("sound/nothere.mp3");
