@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datamanager/Split.h"
@@ -191,8 +192,22 @@ void tidyAfterSalvage() {
 int existingRecords(const IntKey& counter, IntKey (*dif)(int), IntKey (*id)(int), const char* list) {
   tidyAfterSalvage();
   eng::SettingsStore& store = eng::SettingsStore::shared();
+  // In runs of a few thousand records: a list of ten thousand is counted in a few queries, and a
+  // counter of millions over a few records costs one.
+  constexpr int kRun = 2048;
   int n = 0;
-  while (n < INT32_MAX && store.contains(dif(n).name) && store.contains(id(n).name)) ++n;
+  std::vector<std::string> keys;
+  for (;;) {
+    keys.clear();
+    const int end = n > INT32_MAX - kRun ? INT32_MAX : n + kRun;
+    for (int k = n; k < end; ++k) {
+      keys.push_back(dif(k).name);
+      keys.push_back(id(k).name);
+    }
+    const std::size_t present = store.presentRun(keys);
+    n += static_cast<int>(present / 2);
+    if (present < keys.size() || end == INT32_MAX) break;
+  }
   const int stored = counter.read();
   // A store served read-only (no room to rescue it) keeps its counter as it is.
   if (stored != n && !store.readOnly()) {
@@ -203,24 +218,93 @@ int existingRecords(const IntKey& counter, IntKey (*dif)(int), IntKey (*id)(int)
   return n;
 }
 
+// What a list's walk found, kept until a key it depends on changes: the count, and for the saved
+// games the records of each level and puzzle id, in order (a player's own puzzles share their id,
+// and their givens, read when a record is looked for, tell them apart). A Save then costs the same
+// with ten saved games or ten thousand.
+struct ListIndex {
+  bool valid = false;
+  int count = 0;
+  std::map<std::pair<int, int>, std::vector<int>> records;
+  // records is filled in.
+  bool mapped = false;
+};
+
+ListIndex g_saved;
+ListIndex g_passes;
+
+// Watches the store from the first use on: a change to a key the walks read (by anyone, this file
+// included, or a store opened, closed or recovered) makes the next use walk again.
+void watchStore() {
+  static bool watching = false;
+  if (watching) return;
+  watching = true;
+  eng::SettingsStore::shared().setChangeWatcher([](const std::string& key) {
+    if (key.empty() || StoredKeys::indexesSavedGames(key)) g_saved.valid = false;
+    if (key.empty() || StoredKeys::indexesPasses(key)) g_passes.valid = false;
+  });
+}
+
+ListIndex& savedIndex() {
+  watchStore();
+  if (g_saved.valid) return g_saved;
+  g_saved.count = existingRecords(StoredKeys::savedGameCount(), &StoredKeys::savedGameDif, &StoredKeys::savedGameId,
+                                 "saved games");
+  g_saved.mapped = false;
+  g_saved.valid = true;
+  return g_saved;
+}
+
+// The saved games' index with the place of each puzzle, which only a Save or a search needs.
+ListIndex& mappedSavedIndex() {
+  ListIndex& index = savedIndex();
+  if (index.mapped) return index;
+  const int n = index.count;
+  std::map<std::pair<int, int>, std::vector<int>> records;
+  constexpr int kRun = 2048;
+  std::vector<std::string> keys;
+  for (int from = 0; from < n; from += kRun) {
+    keys.clear();
+    const int end = std::min(n, from + kRun);
+    for (int k = from; k < end; ++k) {
+      keys.push_back(StoredKeys::savedGameDif(k).name);
+      keys.push_back(StoredKeys::savedGameId(k).name);
+    }
+    const std::vector<std::int32_t> values = eng::SettingsStore::shared().getInts(keys);
+    for (int k = from; k < end; ++k) {
+      const std::size_t at = static_cast<std::size_t>(k - from) * 2;
+      records[{values[at], values[at + 1]}].push_back(k);
+    }
+  }
+  index.records = std::move(records);
+  // The reads above changed nothing, so the count still holds.
+  index.mapped = true;
+  index.valid = true;
+  return index;
+}
+
+ListIndex& passIndex() {
+  watchStore();
+  if (g_passes.valid) return g_passes;
+  g_passes.count = existingRecords(StoredKeys::passCount(), &StoredKeys::passDif, &StoredKeys::passId, "solved puzzles");
+  g_passes.valid = true;
+  return g_passes;
+}
+
 }  // namespace
 
-int RecordLists::savedGameCount() {
-  return existingRecords(StoredKeys::savedGameCount(), &StoredKeys::savedGameDif, &StoredKeys::savedGameId,
-                         "saved games");
-}
+int RecordLists::savedGameCount() { return savedIndex().count; }
 
-int RecordLists::passCount() {
-  return existingRecords(StoredKeys::passCount(), &StoredKeys::passDif, &StoredKeys::passId, "solved puzzles");
-}
+int RecordLists::passCount() { return passIndex().count; }
 
 namespace {
 
-int findAmong(int n, int dif, int id, const std::string& givens) {
-  for (int k = 0; k < n; ++k) {
-    if (StoredKeys::savedGameDif(k).read() == dif && StoredKeys::savedGameId(k).read() == id &&
-        StoredKeys::savedGameGivens(k).read() == givens)
-      return k;
+// The first saved game of this level, id and givens among those the index knows, or -1.
+int findAmong(const ListIndex& index, int dif, int id, const std::string& givens) {
+  auto it = index.records.find({dif, id});
+  if (it == index.records.end()) return -1;
+  for (int k : it->second) {
+    if (StoredKeys::savedGameGivens(k).read() == givens) return k;
   }
   return -1;
 }
@@ -228,17 +312,25 @@ int findAmong(int n, int dif, int id, const std::string& givens) {
 }  // namespace
 
 int RecordLists::findSavedGame(int dif, int id, const std::string& givens) {
-  return findAmong(savedGameCount(), dif, id, givens);
+  return findAmong(mappedSavedIndex(), dif, id, givens);
 }
 
 int RecordLists::saveGame(const TSavedGame& game) {
   eng::SettingsStore::Batch batch;
-  const int n = savedGameCount();
-  const int found = findAmong(n, game.nDif, game.nId, game.givens);
+  ListIndex& index = mappedSavedIndex();
+  const std::uint64_t failedBefore = eng::SettingsStore::shared().failedWrites();
+  const int n = index.count;
+  const int found = findAmong(index, game.nDif, game.nId, game.givens);
   const int k = found >= 0 ? found : n;
   writeSavedGame(k, game);
   // The counter goes last, so even outside a batch a half-written record is never counted.
-  if (found < 0) StoredKeys::savedGameCount().write(n + 1);
+  if (found < 0) {
+    StoredKeys::savedGameCount().write(n + 1);
+    index.records[{game.nDif, game.nId}].push_back(k);
+    index.count = n + 1;
+  }
+  // Its own writes (which the watcher saw) are known: the list stays indexed, if they were kept.
+  index.valid = eng::SettingsStore::shared().failedWrites() == failedBefore;
   return k;
 }
 
@@ -269,16 +361,38 @@ void RecordLists::removeSavedGame(int k) {
     eng::log("removeSavedGame: no saved game %d of %d", k, n);
     return;
   }
+  ListIndex& index = g_saved;
+  const std::uint64_t failedBefore = eng::SettingsStore::shared().failedWrites();
+  const std::pair<int, int> removed{StoredKeys::savedGameDif(k).read(), StoredKeys::savedGameId(k).read()};
   for (int i = k; i < n - 1; ++i) writeSavedGame(i, readSavedGame(i + 1));
   eraseSavedGame(n - 1);
   StoredKeys::savedGameCount().write(n - 1);
+  // The later records moved down by one; the index follows, if every write was kept.
+  if (eng::SettingsStore::shared().failedWrites() != failedBefore) return;
+  index.count = n - 1;
+  index.valid = true;
+  if (!index.mapped) return;
+  if (auto it = index.records.find(removed); it != index.records.end()) {
+    std::erase(it->second, k);
+    if (it->second.empty()) index.records.erase(it);
+  }
+  for (auto& [puzzle, list] : index.records) {
+    for (int& at : list) {
+      if (at > k) --at;
+    }
+  }
 }
 
 int RecordLists::addPassRecord(const TPassRecord& record) {
   eng::SettingsStore::Batch batch;
   const int n = passCount();
+  const std::uint64_t failedBefore = eng::SettingsStore::shared().failedWrites();
   writePassRecord(n, record);
   StoredKeys::passCount().write(n + 1);
+  if (eng::SettingsStore::shared().failedWrites() == failedBefore) {
+    g_passes.count = n + 1;
+    g_passes.valid = true;
+  }
   return n;
 }
 
@@ -300,9 +414,14 @@ void RecordLists::removePassRecord(int k) {
     eng::log("removePassRecord: no solved record %d of %d", k, n);
     return;
   }
+  const std::uint64_t failedBefore = eng::SettingsStore::shared().failedWrites();
   for (int i = k; i < n - 1; ++i) writePassRecord(i, readPassRecord(i + 1));
   erasePassRecord(n - 1);
   StoredKeys::passCount().write(n - 1);
+  if (eng::SettingsStore::shared().failedWrites() == failedBefore) {
+    g_passes.count = n - 1;
+    g_passes.valid = true;
+  }
 }
 
 std::string RecordLists::removeIdFromList(const std::string& list, int x) {

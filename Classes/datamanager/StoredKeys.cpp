@@ -39,6 +39,28 @@ constexpr std::size_t kGivensLength = 81;
 // What hints showed: at most the 729 candidates of a board, three digits each, a comma between.
 constexpr std::size_t kHintKnownLength = 729 * 4 - 1;
 
+// The keys that say which records of a list exist and what they hold: its counter, and each
+// record's level and puzzle id.
+constexpr const char* kSavedGameCount = "SD_malvet_game_count";
+constexpr const char* kSavedGameDif = "%d_SD_malvet_game_dif";
+constexpr const char* kSavedGameId = "%d_SD_malvet_game_id";
+constexpr const char* kPassCount = "SD_malvet_pass_count";
+constexpr const char* kPassDif = "%d_SD_malvet_pass_dif";
+constexpr const char* kPassId = "%d_SD_malvet_pass_id";
+
+// True when name is the format's text for some record number (a "%d" at the front).
+bool isRecordKey(const std::string& name, const char* pattern) {
+  const std::string tail = std::string(pattern).substr(2);
+  if (name.size() <= tail.size() || name.compare(name.size() - tail.size(), tail.size(), tail) != 0) return false;
+  std::size_t digits = name.size() - tail.size();
+  std::size_t i = name[0] == '-' ? 1 : 0;
+  if (i >= digits) return false;
+  for (; i < digits; ++i) {
+    if (name[i] < '0' || name[i] > '9') return false;
+  }
+  return true;
+}
+
 // The level names are put behind the prefix through their own formats, so each level's key text
 // comes from one place.
 const char* const kPoolFormats[5] = {"%sEasy", "%sNormal", "%sHard", "%sExpert", "%sCrazy"};
@@ -69,9 +91,9 @@ float FloatKey::read() const { return eng::SettingsStore::shared().getFloat(name
 void FloatKey::write(float value) const { eng::SettingsStore::shared().setFloat(name, value); }
 void FloatKey::erase() const { eng::SettingsStore::shared().remove(name); }
 
-IntKey StoredKeys::savedGameCount() { return {"SD_malvet_game_count"}; }
-IntKey StoredKeys::savedGameDif(int k) { return {format("%d_SD_malvet_game_dif", k)}; }
-IntKey StoredKeys::savedGameId(int k) { return {format("%d_SD_malvet_game_id", k)}; }
+IntKey StoredKeys::savedGameCount() { return {kSavedGameCount}; }
+IntKey StoredKeys::savedGameDif(int k) { return {format(kSavedGameDif, k)}; }
+IntKey StoredKeys::savedGameId(int k) { return {format(kSavedGameId, k)}; }
 StringKey StoredKeys::savedGameDate(int k) { return {format("%d_SD_malvet_save_time", k), kDateLength}; }
 StringKey StoredKeys::savedGameHour(int k) { return {format("%d_SD_malvet_save_hour", k), kHourLength}; }
 IntKey StoredKeys::savedGameUsedTime(int k) { return {format("%d_SD_malvet_used_time", k)}; }
@@ -82,13 +104,21 @@ StringKey StoredKeys::savedGameRow(int k, int line) {
 StringKey StoredKeys::savedGameGivens(int k) { return {format("%d_SD_malvet_game_givens", k), kGivensLength}; }
 StringKey StoredKeys::savedGameHintKnown(int k) { return {format("%d_SD_malvet_hint_known", k), kHintKnownLength}; }
 
-IntKey StoredKeys::passCount() { return {"SD_malvet_pass_count"}; }
-IntKey StoredKeys::passDif(int k) { return {format("%d_SD_malvet_pass_dif", k)}; }
-IntKey StoredKeys::passId(int k) { return {format("%d_SD_malvet_pass_id", k)}; }
+IntKey StoredKeys::passCount() { return {kPassCount}; }
+IntKey StoredKeys::passDif(int k) { return {format(kPassDif, k)}; }
+IntKey StoredKeys::passId(int k) { return {format(kPassId, k)}; }
 StringKey StoredKeys::passDate(int k) { return {format("%d_SD_malvet_pass_time", k), kDateLength}; }
 StringKey StoredKeys::passHour(int k) { return {format("%d_SD_malvet_pass_hour", k), kHourLength}; }
 IntKey StoredKeys::passUsedTime(int k) { return {format("%d_SD_malvet_use_for_pass_time", k)}; }
 StringKey StoredKeys::passGivens(int k) { return {format("%d_SD_malvet_pass_givens", k), kGivensLength}; }
+
+bool StoredKeys::indexesSavedGames(const std::string& name) {
+  return name == kSavedGameCount || isRecordKey(name, kSavedGameDif) || isRecordKey(name, kSavedGameId);
+}
+
+bool StoredKeys::indexesPasses(const std::string& name) {
+  return name == kPassCount || isRecordKey(name, kPassDif) || isRecordKey(name, kPassId);
+}
 
 std::string StoredKeys::poolName(int level) {
   // A level outside 0..4 has no pool; it gets a key of its own that no real level uses rather than

@@ -80,6 +80,12 @@ class StoredKeys {
   static IntKey passUsedTime(int k);         // "%d_SD_malvet_use_for_pass_time"
   static StringKey passGivens(int k);        // "%d_SD_malvet_pass_givens", as savedGameGivens
 
+  // True for the keys that say which saved games exist and which puzzle each is: the counter and
+  // the level and id of any record number.
+  static bool indexesSavedGames(const std::string& name);
+  // The same for the solved records.
+  static bool indexesPasses(const std::string& name);
+
   // --- per-level pools ---
   // The level's pool key name ("SD_Game_Easy" … "SD_Game_Crazy"); a level outside 0..4 logs and gets
   // a name no real level uses.

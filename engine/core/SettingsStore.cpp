@@ -533,6 +533,7 @@ bool SettingsStore::serveReadOnly(const std::vector<StoredRow>& rows, const std:
 }
 
 bool SettingsStore::recover() {
+  if (watcher_) watcher_("");
   Salvage salvage;
   if (db_ != nullptr) {
     // Read through the store's own connection: a batch's writes not yet committed come along.
@@ -610,6 +611,7 @@ bool SettingsStore::recoveredFrom(int rc) {
 
 bool SettingsStore::open(const std::string& path) {
   close();
+  if (watcher_) watcher_("");
   path_ = path;
   failedPath_.clear();
   finishCutShortSalvage(path);
@@ -645,6 +647,7 @@ bool SettingsStore::open(const std::string& path) {
 
 void SettingsStore::close() {
   if (!db_) return;
+  if (watcher_) watcher_("");
   if (!sqlite3_get_autocommit(db_)) {
     sqlite3_reset(commit_);
     if (sqlite3_step(commit_) != SQLITE_DONE) logError("commit on close", path_);
@@ -746,6 +749,7 @@ void SettingsStore::write(const std::string& key, const char* type, BindValue bi
     ++failedWrites_;
     return;
   }
+  if (watcher_) watcher_(key);
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!ensureOpen()) {
       noteFailure(SQLITE_CANTOPEN);
@@ -802,6 +806,7 @@ void SettingsStore::remove(const std::string& key) {
     ++failedWrites_;
     return;
   }
+  if (watcher_) watcher_(key);
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!ensureOpen()) {
       noteFailure(SQLITE_CANTOPEN);
@@ -863,6 +868,7 @@ void SettingsStore::commit() {
     // A write of the batch failed: none of it is kept, so no record is left half written.
     batchFailed_ = false;
     if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (watcher_) watcher_("");
     log("SettingsStore: a batch in %s is not kept: %s", path_.c_str(), lastFailure_.c_str());
     return;
   }
@@ -877,6 +883,7 @@ void SettingsStore::commit() {
     noteFailure(rc);
     // A transaction left open would swallow every later set; the batch is lost, nothing else is.
     if (db_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (watcher_) watcher_("");
   }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,10 @@ class SettingsStore {
   std::uint64_t failedWrites() const { return failedWrites_; }
   // Why the last failed write failed: "the disk is full", or the store's own message.
   const std::string& lastFailure() const { return lastFailure_; }
+  // Sets the one function told of every change (empty: none), for a cache of what the store holds:
+  // before each set or remove it gets the key; on open, close and recovery, when anything may have
+  // changed, it gets "". It must not use the store.
+  void setChangeWatcher(std::function<void(const std::string& key)> watcher) { watcher_ = std::move(watcher); }
 
   // Makes every write in its scope one transaction: a kill inside the scope leaves none of them.
   // Batches nest; the outermost one commits when it ends.
@@ -150,6 +155,7 @@ class SettingsStore {
   sqlite3_stmt* delete_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;
   sqlite3_stmt* commit_ = nullptr;
+  std::function<void(const std::string&)> watcher_;
   // The default path that could not be opened last; not retried until the writable folder changes.
   std::string failedPath_;
   bool salvaged_ = false;

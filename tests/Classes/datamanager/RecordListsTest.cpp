@@ -113,6 +113,38 @@ TEST_F(RecordListStore, OwnPuzzlesOfOneGradeAreToldApartByTheirGivens) {
   RecordLists::removePassRecord(0);
   EXPECT_EQ(RecordLists::readPassRecord(0).givens, "");
   EXPECT_FALSE(eng::SettingsStore::shared().contains("0_SD_malvet_pass_givens"));
+
+TEST_F(RecordListStore, KeysChangedBehindTheListsAreSeenByTheNextSaveAndCount) {
+  struct Case {
+    const char* what;
+    void (*change)();
+    int savedCount;   // saved games counted after the change
+    int foundAt;      // where a Save of level 3, id 12 then goes
+    int passCount;
+  };
+  const Case cases[] = {
+      {"a saved game's id key lost", [] { StoredKeys::savedGameId(1).erase(); }, 1, 1, 2},
+      {"a saved game turned into level 3, id 12", [] {
+         StoredKeys::savedGameDif(2).write(3);
+         StoredKeys::savedGameId(2).write(12);
+       }, 3, 2, 2},
+      {"the saved-games counter lowered", [] { StoredKeys::savedGameCount().write(1); }, 3, 3, 2},
+      {"a solved record's level lost", [] { StoredKeys::passDif(0).erase(); }, 3, 3, 0},
+      {"a store opened anew", [] { eng::SettingsStore::shared().open(eng::SettingsStore::shared().path()); }, 3, 3, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(eng::SettingsStore::shared().open(dataDir() + "index-" + std::to_string(&c - cases) + ".sqlite"));
+    for (int i = 0; i < 3; ++i) RecordLists::saveGame(savedGame(1, 20 + i, i));
+    for (int i = 0; i < 2; ++i) RecordLists::addPassRecord(TPassRecord{1, 30 + i, "2024/5/1", "1:1", 60});
+    // The lists are counted before the change, so a stale count would show.
+    ASSERT_EQ(RecordLists::savedGameCount(), 3);
+    ASSERT_EQ(RecordLists::passCount(), 2);
+    c.change();
+    EXPECT_EQ(RecordLists::savedGameCount(), c.savedCount);
+    EXPECT_EQ(RecordLists::passCount(), c.passCount);
+    EXPECT_EQ(RecordLists::saveGame(savedGame(3, 12, 9)), c.foundAt);
+  }
 }
 
 TEST_F(RecordListStore, SavedGameFieldsUseTheStoredFormats) {
