@@ -1,10 +1,12 @@
 // The shared record list: building the rows, the two touch listeners, taps, edit mode and deletion.
 #include "menus/RecordListLayer.h"
 
-#include "app/ScreenFit.h"
-
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
+#include "app/ScreenFit.h"
 #include "board/BoardConstants.h"
 #include "datamanager/StoredKeys.h"
 #include "engine/core/Button.h"
@@ -189,14 +191,39 @@ bool RecordListLayer::init() {
   // short list hangs from the top.
   m_pScrollView->setContentOffsetY(kWindowHeight - kRowHeight * m_nRecordCount);
 
-  for (int i = 0; i < m_nRecordCount; ++i) {
-    eng::Node* row = createSaveShow(i);
-    if (row == nullptr) continue;
-    row->setPosition(0, kRowHeight * i);
-    m_pRowLayer->addChild(row, 1, i);
-  }
+  m_pScrollView->setOnScrolled([this] { showRowsInView(); });
+  showRowsInView();
   ScreenFit::fit(this);
   return true;
+}
+
+void RecordListLayer::showRowsInView() {
+  // Row j lies at (j + deletions) rows above the content's bottom (see _DeleteCallBack); the
+  // window shows content from -offset to -offset + its height.
+  const float offset = m_pScrollView->contentOffsetY();
+  const int lowest = static_cast<int>(std::floor(-offset / kRowHeight)) - m_nDeletedRows - kRowMargin;
+  const int highest = static_cast<int>(std::ceil((kWindowHeight - offset) / kRowHeight)) - m_nDeletedRows + kRowMargin;
+  const int first = std::max(0, lowest);
+  const int last = std::min(m_nRecordCount - 1, highest);
+  // Rows scrolled far out go; rows that stay keep their nodes, text and state.
+  std::vector<eng::Node*> leaving;
+  for (eng::Node* row : m_pRowLayer->children()) {
+    if (row->tag() < first || row->tag() > last) leaving.push_back(row);
+  }
+  for (eng::Node* row : leaving) row->removeFromParent(true);
+  for (int i = first; i <= last; ++i) {
+    eng::Node* row = m_pRowLayer->childByTag(i);
+    if (row == nullptr) {
+      row = createSaveShow(i);
+      if (row == nullptr) continue;
+      m_pRowLayer->addChild(row, 1, i);
+      if (eng::Node* button = deleteButtonOf(row)) button->setVisible(m_bEditing);
+      if (i == m_nPressedIndex) {
+        if (eng::Node* highlight = row->childByTag(kPressHighlight)) highlight->setVisible(true);
+      }
+    }
+    row->setPosition(0, kRowHeight * static_cast<float>(i + m_nDeletedRows));
+  }
 }
 
 void RecordListLayer::onEnterStage() {
@@ -221,11 +248,12 @@ int RecordListLayer::rowAt(eng::Point2 world) const {
   const eng::Rect window = m_pScrollView->worldTransform().applyRect(eng::Rect{{0, 0}, m_pScrollView->viewSize()});
   if (!window.contains(world)) return -1;
   const eng::Point2 local = m_pRowLayer->toNodeSpace(world);
-  for (int i = 0; i < m_nRecordCount; ++i) {
-    eng::Node* row = m_pRowLayer->childByTag(i);
-    if (row != nullptr && row->boundingBox().contains(local)) return i;
+  // Only rows near the window are built, and the one under a point inside it always is.
+  int found = -1;
+  for (eng::Node* row : m_pRowLayer->children()) {
+    if (row->boundingBox().contains(local) && (found < 0 || row->tag() < found)) found = row->tag();
   }
-  return -1;
+  return found;
 }
 
 bool RecordListLayer::onTouchBegan(const eng::Touch& touch) {
@@ -284,9 +312,9 @@ void RecordListLayer::_GoBackCallBack(eng::Node* sender) {
   const bool entering = editText->visible();
   editText->setVisible(!entering);
   m_pCompletedLabel->setVisible(entering);
-  const int count = storedCount();
-  for (int i = 0; i < count; ++i) {
-    if (eng::Node* button = deleteButtonOf(m_pRowLayer->childByTag(i))) button->setVisible(entering);
+  m_bEditing = entering;
+  for (eng::Node* row : m_pRowLayer->children()) {
+    if (eng::Node* button = deleteButtonOf(row)) button->setVisible(entering);
   }
 }
 
@@ -314,15 +342,15 @@ void RecordListLayer::_DeleteCallBack(eng::Node* sender) {
   }
   row->removeFromParent(true);
   removeStoredRecord(k);
-  for (int j = k; j < n - 1; ++j) {
-    if (eng::Node* later = m_pRowLayer->childByTag(j + 1)) later->setTag(j);
+  for (eng::Node* later : m_pRowLayer->children()) {
+    if (later->tag() > k) later->setTag(later->tag() - 1);
   }
   m_nRecordCount = n - 1;
-  // The rows below close the gap; those above stay, so the strip at the bottom is left empty.
-  for (eng::Node* other : m_pRowLayer->children()) {
-    if (other->tag() < k) other->setPosition(other->position().x, other->position().y + kRowHeight);
-  }
+  // The rows below close the gap; those above stay, so the strip at the bottom is left empty: every
+  // row now lies one row higher than its number.
+  ++m_nDeletedRows;
   if (m_nPressedIndex >= m_nRecordCount) m_nPressedIndex = -1;
+  showRowsInView();
 }
 
 void RecordListLayer::_DialogCallBack() {

@@ -25,6 +25,8 @@ class RecordListLayer : public eng::Pane {
   static constexpr float kWindowHeight = 520;
   // A release more than this many units above the press is a drag, never a tap.
   static constexpr float kDragThreshold = 15;
+  // Rows built beyond each edge of the window, so a scroll of a few rows finds them ready.
+  static constexpr int kRowMargin = 8;
 
   bool init() override;
   void onEnterStage() override;
@@ -53,7 +55,8 @@ class RecordListLayer : public eng::Pane {
   // Seconds as "mm:ss" below an hour, "hh:mm:ss" from an hour on.
   static std::string formatSeconds(int seconds);
 
-  // The scroll content holding the rows (tag = record number).
+  // The scroll content holding the rows (tag = record number): those in the window and
+  // kRowMargin more on each side, built as the list scrolls; the content is as tall as all rows.
   eng::Node* m_pRowLayer{};
   // The 520-unit window the rows scroll in.
   eng::ScrollPane* m_pScrollView{};
@@ -69,6 +72,10 @@ class RecordListLayer : public eng::Pane {
   int m_nPressedIndex{-1};
   // Listener B: sees every touch before the scroll pane and the buttons take it.
   eng::TouchListener* m_pTouchListener{};
+  // Rows deleted since the list opened: each leaves the rows one row higher than their numbers.
+  int m_nDeletedRows{};
+  // Edit mode: the delete buttons of the rows shown, and of rows built later, are visible.
+  bool m_bEditing{};
 
  protected:
   // Sets or clears the subclass's live instance.
@@ -104,6 +111,9 @@ class RecordListLayer : public eng::Pane {
   void closeList();
 
  private:
+  // Builds the rows that come into view (plus the margin), drops those far out of it and puts each
+  // where its number and the deletions say.
+  void showRowsInView();
   // The first row (0 upwards) whose rectangle holds the world point inside the scrolling window, or -1.
   int rowAt(eng::Point2 world) const;
   eng::TouchListener* makeListener(bool swallow, int owner);

@@ -74,6 +74,7 @@ float ScrollPane::clampY(float y) const {
 void ScrollPane::setContentOffsetY(float y) {
   if (!ownsContent()) return;
   content_->setPosition(content_->position().x, clampY(y));
+  if (onScrolled_) onScrolled_();
 }
 
 float ScrollPane::contentOffsetY() const { return ownsContent() ? content_->position().y : 0; }

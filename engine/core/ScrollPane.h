@@ -1,6 +1,8 @@
 // A vertical scrolling window onto a content node, without bounce.
 #pragma once
 
+#include <functional>
+
 #include "engine/core/Node.h"
 
 namespace eng {
@@ -25,8 +27,11 @@ class ScrollPane : public Node {
   Node* content() const { return content_; }
   Extent viewSize() const { return viewSize_; }
   void setViewSize(Extent size);
-  // Moves the content to y, clamped to the ends.
+  // Moves the content to y, clamped to the ends, then tells the scroll watcher.
   void setContentOffsetY(float y);
+  // Sets the function called after every move of the content (empty: none), for content that builds
+  // only what is in view.
+  void setOnScrolled(std::function<void()> onScrolled) { onScrolled_ = std::move(onScrolled); }
   float contentOffsetY() const;
   void onEnterStage() override;
   void onLeaveStage() override;
@@ -41,6 +46,7 @@ class ScrollPane : public Node {
   Ref<Node> content_;
   Extent viewSize_;
   Ref<TouchListener> listener_;
+  std::function<void()> onScrolled_;
   bool dragging_ = false;
   float lastY_ = 0;
 };

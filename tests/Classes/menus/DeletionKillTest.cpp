@@ -47,12 +47,13 @@ TSavedGame originalRecord(int i) {
   bool first = true;
   while (list->m_nRecordCount > 0) {
     const int k = static_cast<int>(static_cast<unsigned long>(lrand48()) % list->m_nRecordCount);
+    // The player scrolls the row into view before deleting it (rows far out of view are not built).
+    const float rowY = RecordListLayer::kRowHeight * static_cast<float>(k + list->m_nDeletedRows);
+    list->m_pScrollView->setContentOffsetY(RecordListLayer::kWindowHeight / 2 - rowY - 40);
     eng::Node* row = list->m_pRowLayer->childByTag(k);
-    if (row == nullptr) _exit(4);
+    if (row == nullptr || row->position().y != rowY) _exit(4);
     auto* button = dynamic_cast<eng::Button*>(row->childByTag(5)->childByTag(4));
     if (button == nullptr) _exit(5);
-    // The player scrolls the row into view before deleting it.
-    list->m_pScrollView->setContentOffsetY(RecordListLayer::kWindowHeight / 2 - row->position().y - 40);
     button->activate();
     const char deleting = 2;
     if (first && write(ready, &deleting, 1) != 1) _exit(6);

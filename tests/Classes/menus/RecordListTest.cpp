@@ -100,7 +100,8 @@ class RecordListTest : public FlowFixture {
   static std::vector<std::string> expectedTexts(Kind kind, int original) {
     if (kind == Kind::Saved) {
       const TSavedGame g = savedRecord(original);
-      return {RecordListLayer::levelName(g.nDif), RecordListLayer::formatSeconds(g.nUsedTime),
+      // A used time past the longest a saved game is read with shows as that longest.
+      return {RecordListLayer::levelName(g.nDif), RecordListLayer::formatSeconds(std::min(g.nUsedTime, kMaxUsedTime)),
               std::to_string(g.nProgress) + "%", g.date, g.hour};
     }
     const TPassRecord r = solvedRecord(original);
@@ -152,7 +153,7 @@ class RecordListTest : public FlowFixture {
       EXPECT_EQ(got.nId, want.nId);
       EXPECT_EQ(got.date, want.date);
       EXPECT_EQ(got.hour, want.hour);
-      EXPECT_EQ(got.nUsedTime, want.nUsedTime);
+      EXPECT_EQ(got.nUsedTime, std::min(want.nUsedTime, kMaxUsedTime));
       EXPECT_EQ(got.nProgress, want.nProgress);
       for (int j = 0; j < 9; ++j) EXPECT_EQ(got.rows[j], want.rows[j]);
     } else {
@@ -375,6 +376,78 @@ TEST_F(RecordListTest, DeletingARecordClosesTheGapInTheStoreAndOnScreen) {
     expectRecordKeys(c.kind, left, false);
     EXPECT_EQ(list->m_pRowLayer->children().size(), static_cast<std::size_t>(left));
     EXPECT_EQ(nodes[c.k]->parent(), nullptr);
+    list->removeFromParent();
+    step(1.0f / 60);
+  }
+}
+
+TEST_F(RecordListTest, TenThousandRecordsOpenScrollToTheEndAndLoseOneInTheMiddleKeepingTheRest) {
+  constexpr int kMany = 10000;
+  constexpr int kMiddle = kMany / 2;
+  for (Kind kind : {Kind::Saved, Kind::Solved}) {
+    SCOPED_TRACE(kind == Kind::Saved ? "saved" : "solved");
+    ASSERT_TRUE(eng::SettingsStore::shared().open(dataDir() + (kind == Kind::Saved ? "many-saved.sqlite" : "many-solved.sqlite")));
+    {
+      eng::SettingsStore::Batch batch;
+      storeRecords(kind, kMany);
+    }
+    RecordListLayer* list = open(kind);
+    ASSERT_EQ(list->m_nRecordCount, kMany);
+    // Rows near the window only, each showing its own record where the whole list would have it.
+    auto expectRowsShown = [&](int deletedAt) {
+      const std::size_t built = list->m_pRowLayer->children().size();
+      EXPECT_GT(built, 0u);
+      EXPECT_LE(built, 7u + 2 * RecordListLayer::kRowMargin + 1);
+      const int shift = deletedAt >= 0 ? 1 : 0;
+      for (eng::Node* r : list->m_pRowLayer->children()) {
+        const int j = r->tag();
+        const int original = deletedAt >= 0 && j >= deletedAt ? j + 1 : j;
+        SCOPED_TRACE("row " + std::to_string(j));
+        EXPECT_EQ(rowTexts(r), expectedTexts(kind, original));
+        EXPECT_FLOAT_EQ(r->position().y, 80.0f * static_cast<float>(j + shift));
+        EXPECT_EQ(deleteButton(r)->visible(), list->m_bEditing);
+      }
+    };
+    ASSERT_NE(row(list, kMany - 1), nullptr) << "the highest record shows first";
+    EXPECT_FLOAT_EQ(worldRect(row(list, kMany - 1)).maxY(), window(list).maxY());
+    expectRowsShown(-1);
+    pressEdit(list);
+
+    // To the end: record 0 at the bottom of the window, built as it comes into view, in edit mode.
+    list->m_pScrollView->setContentOffsetY(0);
+    step(1.0f / 60);
+    ASSERT_NE(row(list, 0), nullptr);
+    EXPECT_FLOAT_EQ(worldRect(row(list, 0)).minY(), window(list).minY());
+    EXPECT_EQ(row(list, kMany - 1), nullptr) << "rows scrolled far away are not kept";
+    expectRowsShown(-1);
+
+    // Back up to the middle, and delete it.
+    list->m_pScrollView->setContentOffsetY(RecordListLayer::kWindowHeight / 2 - 80.0f * kMiddle - 40);
+    step(1.0f / 60);
+    ASSERT_NE(row(list, kMiddle), nullptr);
+    deleteButton(row(list, kMiddle))->activate();
+    step(1.0f / 60);
+    EXPECT_EQ(list->m_nRecordCount, kMany - 1);
+    EXPECT_EQ(kind == Kind::Saved ? StoredKeys::savedGameCount().read() : StoredKeys::passCount().read(), kMany - 1);
+    expectRowsShown(kMiddle);
+    for (int k : {0, kMiddle - 1, kMiddle, kMiddle + 1, kMany - 2}) {
+      SCOPED_TRACE("record " + std::to_string(k));
+      expectStoredAs(kind, k, k < kMiddle ? k : k + 1);
+      expectRecordKeys(kind, k, true);
+    }
+    expectRecordKeys(kind, kMany - 1, false);
+    // Every record keeps its place: the ids run on without the one deleted.
+    for (int k = 0; k < kMany - 1; ++k) {
+      const int id = kind == Kind::Saved ? StoredKeys::savedGameId(k).read() : StoredKeys::passId(k).read();
+      const int original = k < kMiddle ? k : k + 1;
+      ASSERT_EQ(id, (kind == Kind::Saved ? 100 : 200) + original) << "record " << k;
+    }
+    // Back to the top: the highest remaining record sits one row above the content's top row.
+    list->m_pScrollView->setContentOffsetY(RecordListLayer::kWindowHeight - 80.0f * kMany);
+    step(1.0f / 60);
+    ASSERT_NE(row(list, kMany - 2), nullptr);
+    EXPECT_FLOAT_EQ(worldRect(row(list, kMany - 2)).maxY(), window(list).maxY());
+    expectRowsShown(kMiddle);
     list->removeFromParent();
     step(1.0f / 60);
   }
