@@ -1,7 +1,10 @@
 // Opening the saved-games and solved-puzzles lists with 1,000 records and deleting record 0 of
-// 1,000, each beside the same number of plain settings-store reads in the same run; and opening
-// the saved-games list whose counter says 2,000,000 over 10 real records, beside a list of 10.
+// 1,000, each beside the same number of plain settings-store reads in the same run; opening
+// the saved-games list whose counter says 2,000,000 over 10 real records, beside a list of 10; and
+// the saved-games list at 10, 1,000 and 10,000 records: its first opening after the store opens
+// (with the heap it adds), one scrolled frame, and one more Save.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -150,6 +153,76 @@ void BM_OpenSavedGamesListCounting(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRealRecords);
 }
 
+// Stores exactly n saved games (and no solved record), the store reopened after, so the next use of
+// the list walks it as the first use after a start does.
+void storeSavedGames(int n) {
+  game();
+  {
+    eng::SettingsStore::Batch batch;
+    while (StoredKeys::passCount().read() > 0) RecordLists::removePassRecord(StoredKeys::passCount().read() - 1);
+    int have = RecordLists::savedGameCount();
+    while (have > n) RecordLists::removeSavedGame(--have);
+    for (int i = have; i < n; ++i) RecordLists::saveGame(savedRecord(i));
+  }
+  eng::SettingsStore::shared().open(eng::SettingsStore::shared().path());
+}
+
+// The first opening of the saved-games list after the store opens, drawn once; "heap MiB" is what
+// the open list holds on the heap.
+void BM_FirstOpenOfSavedGames(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  storeSavedGames(n);
+  double heap = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    eng::SettingsStore::shared().open(eng::SettingsStore::shared().path());
+    malloc_trim(0);
+    const std::size_t before = mallinfo2().uordblks;
+    state.ResumeTiming();
+    GameLoadNoEnd* list = GameLoadNoEnd::createLayer();
+    eng::Engine::get().runningStage()->addChild(list, 20);
+    eng::Engine::get().frame(1.0f / 60, true);
+    state.PauseTiming();
+    heap = (static_cast<double>(mallinfo2().uordblks) - static_cast<double>(before)) / (1024.0 * 1024.0);
+    list->removeFromParent();
+    eng::Engine::get().frame(1.0f / 60);
+    state.ResumeTiming();
+  }
+  state.counters["heap MiB"] = heap;
+}
+
+// One frame of a drag through the open list: the content moves by 12 units (a finger's speed at 60
+// frames a second), rows come into view and go, and the frame draws what changed.
+void BM_ScrolledFrameOfSavedGames(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  storeSavedGames(n);
+  GameLoadNoEnd* list = GameLoadNoEnd::createLayer();
+  eng::Engine::get().runningStage()->addChild(list, 20);
+  eng::Engine::get().frame(1.0f / 60, true);
+  float step = 12;
+  for (auto _ : state) {
+    const float before = list->m_pScrollView->contentOffsetY();
+    list->m_pScrollView->setContentOffsetY(before + step);
+    if (list->m_pScrollView->contentOffsetY() == before) step = -step;  // an end: back the other way
+    eng::Engine::get().frame(1.0f / 60);
+  }
+  list->removeFromParent();
+  eng::Engine::get().frame(1.0f / 60);
+}
+
+// One more Save, as the settings panel's Save makes it, with n saved already; removed again untimed.
+void BM_SaveOneMore(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  storeSavedGames(n);
+  RecordLists::savedGameCount();
+  for (auto _ : state) {
+    RecordLists::saveGame(savedRecord(n));
+    state.PauseTiming();
+    RecordLists::removeSavedGame(n);
+    state.ResumeTiming();
+  }
+}
+
 // The reference: the same number of plain reads of existing keys of the same store.
 void BM_PlainStoreReads(benchmark::State& state) {
   fillStore();
@@ -180,6 +253,11 @@ BENCHMARK(BM_PlainStoreReads)->Arg((kRecords - 1) * kSavedFields)->Arg((kRecords
 
 // A counter of 2,000,000 over 10 real records, beside a counter that is right.
 BENCHMARK(BM_OpenSavedGamesListCounting)->Arg(2000000)->Arg(kRealRecords)->Unit(benchmark::kMillisecond);
+
+// Lists of any length.
+BENCHMARK(BM_FirstOpenOfSavedGames)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ScrolledFrameOfSavedGames)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveOneMore)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -742,6 +742,81 @@ bool SettingsStore::contains(const std::string& key) {
   return true;
 }
 
+namespace {
+
+// The keys as a JSON array of strings, for a query over all of them at once (json_each).
+std::string jsonArray(const std::vector<std::string>& keys) {
+  std::string array = "[";
+  for (const std::string& key : keys) {
+    if (array.size() > 1) array += ',';
+    array += '"';
+    for (unsigned char c : key) {
+      if (c == '"' || c == '\\') {
+        array += '\\';
+        array += static_cast<char>(c);
+      } else if (c < 0x20) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+        array += escaped;
+      } else {
+        array += static_cast<char>(c);
+      }
+    }
+    array += '"';
+  }
+  array += ']';
+  return array;
+}
+
+}  // namespace
+
+template <typename Row>
+bool SettingsStore::queryKeys(const char* sql, const std::vector<std::string>& keys, Row row) {
+  if (keys.empty() || !ensureOpen()) return false;
+  // One statement for the whole list: a lookup per key inside SQLite costs a fraction of a
+  // statement of its own per key.
+  const std::string array = jsonArray(keys);
+  sqlite3_stmt* query = nullptr;
+  if (sqlite3_prepare_v2(db_, sql, -1, &query, nullptr) != SQLITE_OK) {
+    logError("reading keys", keys.front());
+    sqlite3_finalize(query);
+    return false;
+  }
+  sqlite3_bind_text(query, 1, array.data(), static_cast<int>(array.size()), SQLITE_STATIC);
+  int rc = SQLITE_ROW;
+  while ((rc = sqlite3_step(query)) == SQLITE_ROW) row(query);
+  if (rc != SQLITE_DONE) logError("reading keys", keys.front());
+  sqlite3_finalize(query);
+  return rc == SQLITE_DONE;
+}
+
+std::size_t SettingsStore::presentRun(const std::vector<std::string>& keys) {
+  std::size_t run = keys.size();
+  const char* sql =
+      "SELECT min(j.key) FROM json_each(?1) AS j WHERE NOT EXISTS (SELECT 1 FROM settings WHERE key = j.value)";
+  bool ok = queryKeys(sql, keys, [&](sqlite3_stmt* q) {
+    if (sqlite3_column_type(q, 0) != SQLITE_NULL) run = static_cast<std::size_t>(sqlite3_column_int64(q, 0));
+  });
+  if (ok) return run;
+  // The slow way still answers.
+  run = 0;
+  while (run < keys.size() && contains(keys[run])) ++run;
+  return run;
+}
+
+std::vector<std::int32_t> SettingsStore::getInts(const std::vector<std::string>& keys) {
+  std::vector<std::int32_t> values(keys.size(), 0);
+  const char* sql = "SELECT j.key, s.value FROM json_each(?1) AS j JOIN settings AS s ON s.key = j.value";
+  bool ok = queryKeys(sql, keys, [&](sqlite3_stmt* q) {
+    const auto at = static_cast<std::size_t>(sqlite3_column_int64(q, 0));
+    if (at < values.size()) values[at] = sqlite3_column_int(q, 1);
+  });
+  if (!ok) {
+    for (std::size_t i = 0; i < keys.size(); ++i) values[i] = getInt(keys[i]);
+  }
+  return values;
+}
+
 template <typename BindValue>
 void SettingsStore::write(const std::string& key, const char* type, BindValue bindValue) {
   if (batchFailed_) {

@@ -94,6 +94,11 @@ class SettingsStore {
   std::uint64_t failedWrites() const { return failedWrites_; }
   // Why the last failed write failed: "the disk is full", or the store's own message.
   const std::string& lastFailure() const { return lastFailure_; }
+  // How many keys at the front of the list hold a value (the index of the first absent one, or the
+  // list's size), in one query; 0 without a store.
+  std::size_t presentRun(const std::vector<std::string>& keys);
+  // The integers under the keys, in their order (0 for an absent one), read in one query.
+  std::vector<std::int32_t> getInts(const std::vector<std::string>& keys);
   // Sets the one function told of every change (empty: none), for a cache of what the store holds:
   // before each set or remove it gets the key; on open, close and recovery, when anything may have
   // changed, it gets "". It must not use the store.
@@ -145,6 +150,10 @@ class SettingsStore {
   template <typename BindValue>
   void write(const std::string& key, const char* type, BindValue bindValue);
   void logError(const char* what, const std::string& key);
+  // Runs sql with the keys bound as a JSON array (?1), calling row for each result row; false (and
+  // logged) when it cannot.
+  template <typename Row>
+  bool queryKeys(const char* sql, const std::vector<std::string>& keys, Row row);
 
   sqlite3* db_ = nullptr;
   std::string path_;

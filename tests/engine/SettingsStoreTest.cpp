@@ -95,6 +95,34 @@ TEST_F(SettingsStoreTest, EachTypeReadsItsDefaultWhenAbsentAndItsValueWhenSet) {
   EXPECT_TRUE(log_.lines().empty());
 }
 
+TEST_F(SettingsStoreTest, KeysReadInOneQueryGiveWhatEachReadAloneGives) {
+  eng::SettingsStore store;
+  ASSERT_TRUE(store.open(storePath()));
+  // Keys JSON would have to escape, and values of each type.
+  const std::vector<std::string> names = {"0_plain", "quote\"d", "back\\slash", "tab\tkey", "text", "absent", "later"};
+  store.setInt(names[0], 7);
+  store.setInt(names[1], -3);
+  store.setInt(names[2], 2147483647);
+  store.setBool(names[3], true);
+  store.setString(names[4], "42 apples");
+  store.setInt(names[6], 9);
+  const std::vector<std::int32_t> values = store.getInts(names);
+  ASSERT_EQ(values.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(values[i], store.getInt(names[i])) << names[i];
+  struct Case {
+    std::vector<std::string> keys;
+    std::size_t run;
+  };
+  const Case cases[] = {
+      {names, 5},
+      {{names[0], names[1], names[2]}, 3},
+      {{"absent", "0_plain"}, 0},
+      {{}, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(store.presentRun(c.keys), c.run) << c.keys.size() << " keys";
+  EXPECT_TRUE(log_.lines().empty());
+}
+
 TEST_F(SettingsStoreTest, FloatsReadBackBitForBitAfterReopening) {
   const std::uint32_t patterns[] = {
       bitsOf(0.1f), bitsOf(0.6f), bitsOf(0.5f), bitsOf(-0.0f), bitsOf(1.0f / 3.0f),

@@ -147,6 +147,18 @@ TEST_F(RecordListStore, KeysChangedBehindTheListsAreSeenByTheNextSaveAndCount) {
   }
 }
 
+TEST_F(RecordListStore, AfterARemovalEachPuzzleIsFoundWhereItsRecordMovedTo) {
+  for (int i = 0; i < 4; ++i) RecordLists::saveGame(savedGame(1, 20 + i, i));
+  RecordLists::removeSavedGame(1);
+  EXPECT_EQ(RecordLists::findSavedGame(1, 20), 0);
+  EXPECT_EQ(RecordLists::findSavedGame(1, 21), -1);
+  EXPECT_EQ(RecordLists::findSavedGame(1, 22), 1);
+  EXPECT_EQ(RecordLists::findSavedGame(1, 23), 2);
+  EXPECT_EQ(RecordLists::savedGameCount(), 3);
+  EXPECT_EQ(RecordLists::saveGame(savedGame(1, 21, 9)), 3) << "a removed puzzle saved again goes at the end";
+  EXPECT_EQ(RecordLists::saveGame(savedGame(1, 23, 9)), 2) << "a moved puzzle is rewritten where it is now";
+}
+
 TEST_F(RecordListStore, SavedGameFieldsUseTheStoredFormats) {
   RecordLists::saveGame(savedGame(4, 7, 5));
   auto& store = eng::SettingsStore::shared();
