@@ -11,15 +11,17 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 bin="$build/lumen-sudoku"
 bare="$build/bench/bare_sdl_window"
+probe="$build/bench/tap_latency"
 idle_seconds=${IDLE_SECONDS:-10}
 settle_seconds=${SETTLE_SECONDS:-3}
 size=540x960
 # shellcheck source=bench/window_common.sh
 source bench/window_common.sh
-need_built "lumen-sudoku and bare_sdl_window targets" "$bin" "$bare"
+need_built "lumen-sudoku, bare_sdl_window and tap_latency targets" "$bin" "$bare" "$probe"
 bin=$(realpath "$bin")
 bare=$(realpath "$bare")
-in_xvfb 1280x1024 "$0" "$@"
+probe=$(realpath "$probe")
+in_xvfb 1280x1200 "$0" "$@"
 
 # SDL's dummy audio driver has a device that always opens, so an opened device shows in the
 # wake-ups (Xvfb has no sound card, and a failed open would hide it).
@@ -87,6 +89,22 @@ first_frame_ms() {
   printf '%s\n' "${runs[@]}" | sort -n | sed -n 3p
 }
 
+# "COMPLETE FLAT": the median of five warm starts of the window to its first picture of more than
+# one colour (ms), and the one-colour pictures seen after the window mapped, over all five.
+first_screen() {
+  local runs=() flats=0 out pid
+  for _ in 1 2 3 4 5; do
+    out=$("$probe" --start "$bin" --data-dir "$work/first" --size "$size" --log "$work/start.log")
+    pid=$(awk '/^pid/ { print $2 }' <<<"$out")
+    runs+=("$(awk '/^complete/ { print $2 }' <<<"$out")")
+    flats=$((flats + $(awk '/^flat/ { print $2 }' <<<"$out")))
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    sleep 0.3
+  done
+  echo "$(printf '%s\n' "${runs[@]}" | sort -n | sed -n 3p) $flats"
+}
+
 # Median wall milliseconds of a command over five runs.
 wall_ms() {
   local runs=()
@@ -152,6 +170,7 @@ elif [ -x /usr/games/ksudoku ]; then
 fi
 
 window_first=$(first_frame_ms --data-dir "$work/first" --size "$size")
+read -r first_screen_ms first_screen_flats < <(first_screen)
 window_first_accel=$(first_frame_ms --data-dir "$work/first" --size "$size" --accelerated)
 headless_fresh_runs=()
 for i in 1 2 3 4 5; do
@@ -183,6 +202,7 @@ row "resident memory, board" "$board_rss MiB" "the game with --accelerated (boar
 row "resident memory, after a play session" "$played_rss MiB" "resident memory, fresh board" "$board_rss MiB"
 if [ -n "$other_name" ]; then row "" "" "$other_name" "$other_rss MiB"; fi
 row "window start to first frame" "$window_first ms" "the game with --accelerated" "$window_first_accel ms"
+row "window start to first complete screen" "$first_screen_ms ms" "one-colour pictures, 5 starts" "$first_screen_flats"
 row "headless start to first frame (warm)" "$headless_warm ms" "process start and exit (--help)" "$help_ms ms"
 row "headless start to first frame (first start)" "$headless_fresh ms" "process start and exit (--help)" "$help_ms ms"
 row "peak RSS, headless 5 s run with a screenshot" "$rss MiB" "process start and exit (--help)" "$rss_help MiB"
@@ -196,3 +216,4 @@ goal "static main menu, % of a core" "$menu_cpu" 0.02
 goal "board with the clock ticking, % of a core" "$board_cpu" 0.1
 goal "resident memory in the window, MiB" "$(printf '%s\n' "$menu_rss" "$board_rss" "$played_rss" | sort -n | tail -1)" 40
 awk -v v="$window_first" -v r="$window_first_accel" 'BEGIN { printf "%-44s %s (%s ms, accelerated %s ms)\n", "first frame not slower than before", (v + 0 <= r + 0) ? "met" : "NOT met", v, r }'
+goal "window start to first complete screen, ms" "$first_screen_ms" 120

@@ -2,6 +2,10 @@
  * the window that changes, as the X server sees it (damage events, each area read back and compared
  * with the picture before the event).
  * Usage: tap_latency WINDOW_ID [REPEATS] < ACTIONS
+ *        tap_latency --start COMMAND [ARGS...]
+ * The second form starts the command and prints when its window mapped and when it first showed
+ * more than one colour (milliseconds from the start), and how many one-colour pictures it showed
+ * on the way; the command keeps running (its pid is printed first).
  * ACTIONS: one per line, "LABEL click X Y" (window pixels) or "LABEL key KEYSYM" (ctrl+KEYSYM holds
  * Control). Each line is played REPEATS times (default 1) in order, the screen left to rest between
  * two events; prints "LABEL MILLISECONDS" per event, or "LABEL none" when nothing changed in 2 s. */
@@ -15,6 +19,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include <unistd.h>
 
 static double now_ms(void) {
   struct timespec t;
@@ -93,7 +98,73 @@ static void send(const char* what, int x, int y, const char* keysym) {
   XFlush(dpy);
 }
 
+/* True when every pixel of the window has one colour (or it cannot be read). */
+static int flat(Window w) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(dpy, w, &a) || a.map_state != IsViewable) return 1;
+  XImage* img = XGetImage(dpy, w, 0, 0, (unsigned)a.width, (unsigned)a.height, AllPlanes, ZPixmap);
+  if (!img) return 1;
+  unsigned long first = XGetPixel(img, 0, 0) & 0xffffff;
+  int one = 1;
+  for (int y = 0; y < a.height && one; y += 2)
+    for (int x = 0; x < a.width; x += 2)
+      if ((XGetPixel(img, x, y) & 0xffffff) != first) {
+        one = 0;
+        break;
+      }
+  XDestroyImage(img);
+  return one;
+}
+
+static int start_mode(char** command) {
+  XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
+  XSync(dpy, False);
+  double t0 = now_ms();
+  pid_t child = fork();
+  if (child == 0) {
+    /* The command's own output must not hold the reader of ours open. */
+    FILE* null = freopen("/dev/null", "w", stdout);
+    (void)null;
+    execvp(command[0], command);
+    _exit(127);
+  }
+  printf("pid %d\n", (int)child);
+  fflush(stdout);
+  XEvent ev;
+  Window w = 0;
+  double mapped = -1, complete = -1;
+  int flats = 0;
+  while (complete < 0 && now_ms() - t0 < 10000) {
+    if (!next_event(&ev, 100)) continue;
+    if (!w && ev.type == MapNotify) {
+      w = ev.xmap.window;
+      mapped = now_ms() - t0;
+      XDamageCreate(dpy, w, XDamageReportNonEmpty);
+      XSync(dpy, False);
+    } else if (w && ev.type == damage_event + XDamageNotify) {
+      XDamageSubtract(dpy, ((XDamageNotifyEvent*)&ev)->damage, None, None);
+    } else {
+      continue;
+    }
+    if (flat(w))
+      ++flats;
+    else
+      complete = now_ms() - t0;
+  }
+  printf("mapped %.1f\ncomplete %.1f\nflat %d\n", mapped, complete, flats);
+  return complete < 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc > 2 && strcmp(argv[1], "--start") == 0) {
+    dpy = XOpenDisplay(NULL);
+    int error_base;
+    if (!dpy || !XDamageQueryExtension(dpy, &damage_event, &error_base)) {
+      fprintf(stderr, "tap_latency: no display with DAMAGE\n");
+      return 1;
+    }
+    return start_mode(argv + 2);
+  }
   if (argc < 2) {
     fprintf(stderr, "usage: tap_latency WINDOW_ID [REPEATS] < ACTIONS\n");
     return 2;

@@ -319,6 +319,12 @@ void DesktopShell::frame(float dt) {
   }
   if (!firstFrameReported_ && engine.framesDrawn() > 0) {
     firstFrameReported_ = true;
+    if (window_) {
+      // The window maps only now, with the whole first screen ready: never empty or one colour.
+      // What was drawn before it mapped is not kept, so the frame is drawn again at once.
+      window_->show();
+      engine.draw();
+    }
     // Launching decoded every image and read the puzzle database whole; give the freed memory back
     // to the system instead of keeping it in the heap for the whole run.
     malloc_trim(0);

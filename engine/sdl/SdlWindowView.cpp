@@ -34,7 +34,6 @@ SdlWindowView* SdlWindowView::create(const std::string& title, int width, int he
   // The icon goes on before the window maps, so a task bar never shows the window without it.
   // A missing icon is logged; the window goes on without one.
   if (!iconPath.empty()) (void)view->setIcon(iconPath);
-  SDL_ShowWindow(window);
   view->refreshFrameSize();
   view->autorelease();
   return view;
@@ -44,6 +43,8 @@ SdlWindowView::~SdlWindowView() {
   SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+void SdlWindowView::show() { SDL_ShowWindow(window_); }
 
 bool SdlWindowView::setIcon(const std::string& path) {
   SDL_Surface* icon = IMG_Load(path.c_str());
