@@ -153,6 +153,11 @@ void BM_OpenSavedGamesListCounting(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRealRecords);
 }
 
+// Closes the store and opens it again, as a start of the game would.
+void reopenStore() {
+  if (!eng::SettingsStore::shared().open(eng::SettingsStore::shared().path())) std::abort();
+}
+
 // Stores exactly n saved games (and no solved record), the store reopened after, so the next use of
 // the list walks it as the first use after a start does.
 void storeSavedGames(int n) {
@@ -164,7 +169,7 @@ void storeSavedGames(int n) {
     while (have > n) RecordLists::removeSavedGame(--have);
     for (int i = have; i < n; ++i) RecordLists::saveGame(savedRecord(i));
   }
-  eng::SettingsStore::shared().open(eng::SettingsStore::shared().path());
+  reopenStore();
 }
 
 // The first opening of the saved-games list after the store opens, drawn once; "heap MiB" is what
@@ -175,7 +180,7 @@ void BM_FirstOpenOfSavedGames(benchmark::State& state) {
   double heap = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    eng::SettingsStore::shared().open(eng::SettingsStore::shared().path());
+    reopenStore();
     malloc_trim(0);
     const std::size_t before = mallinfo2().uordblks;
     state.ResumeTiming();

@@ -130,7 +130,7 @@ TEST_F(RecordListStore, KeysChangedBehindTheListsAreSeenByTheNextSaveAndCount) {
        }, 3, 2, 2},
       {"the saved-games counter lowered", [] { StoredKeys::savedGameCount().write(1); }, 3, 3, 2},
       {"a solved record's level lost", [] { StoredKeys::passDif(0).erase(); }, 3, 3, 0},
-      {"a store opened anew", [] { eng::SettingsStore::shared().open(eng::SettingsStore::shared().path()); }, 3, 3, 2},
+      {"a store opened anew", [] { ASSERT_TRUE(eng::SettingsStore::shared().open(eng::SettingsStore::shared().path())); }, 3, 3, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
