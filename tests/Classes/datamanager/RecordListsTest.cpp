@@ -113,6 +113,7 @@ TEST_F(RecordListStore, OwnPuzzlesOfOneGradeAreToldApartByTheirGivens) {
   RecordLists::removePassRecord(0);
   EXPECT_EQ(RecordLists::readPassRecord(0).givens, "");
   EXPECT_FALSE(eng::SettingsStore::shared().contains("0_SD_malvet_pass_givens"));
+}
 
 TEST_F(RecordListStore, KeysChangedBehindTheListsAreSeenByTheNextSaveAndCount) {
   struct Case {
@@ -136,7 +137,7 @@ TEST_F(RecordListStore, KeysChangedBehindTheListsAreSeenByTheNextSaveAndCount) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(eng::SettingsStore::shared().open(dataDir() + "index-" + std::to_string(&c - cases) + ".sqlite"));
     for (int i = 0; i < 3; ++i) RecordLists::saveGame(savedGame(1, 20 + i, i));
-    for (int i = 0; i < 2; ++i) RecordLists::addPassRecord(TPassRecord{1, 30 + i, "2024/5/1", "1:1", 60});
+    for (int i = 0; i < 2; ++i) RecordLists::addPassRecord(TPassRecord{1, 30 + i, "2024/5/1", "1:1", 60, ""});
     // The lists are counted before the change, so a stale count would show.
     ASSERT_EQ(RecordLists::savedGameCount(), 3);
     ASSERT_EQ(RecordLists::passCount(), 2);
