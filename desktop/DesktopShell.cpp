@@ -28,6 +28,7 @@
 #include "KeyActions.h"
 #include "KeyMap.h"
 #include "LaunchNotice.h"
+#include "LocaleLanguage.h"
 #include "ScriptRunner.h"
 #include "app/AppDelegate.h"
 #include "engine/core/DumpWriter.h"
@@ -168,7 +169,7 @@ int DesktopShell::setUp() {
   if (!options_.logFile.empty() && !eng::Log::setFile(options_.logFile)) {
     std::fprintf(stderr, SUDOKU_PROGRAM ": cannot write the log to %s; logging to stderr\n", options_.logFile.c_str());
   }
-  tools::setLanguage(options_.language);
+  tools::setLanguage(LocaleLanguage::choose(options_.language));
   const bool window = !options_.headless;
   std::string resources = options_.resolvedResourcesDir();
   std::string data = options_.resolvedDataDir();

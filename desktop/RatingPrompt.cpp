@@ -26,8 +26,8 @@ bool RatingPrompt::init(std::function<void()> rated) {
   text->setColor(eng::Rgb{0, 33, 105});
   text->setPosition(centre.x, centre.y + 50);
   addChild(text, 1);
-  addButton("later", {centre.x - 125, centre.y - 90}, {220, 80}, kLaterTag, [this] { answer(false); });
-  addButton("rate", {centre.x + 125, centre.y - 90}, {220, 80}, kRateTag, [this] { answer(true); });
+  addButton(HostText::pick("以后再说", "Later"), {centre.x - 125, centre.y - 90}, {220, 80}, kLaterTag, [this] { answer(false); });
+  addButton(HostText::pick("去评分", "Rate"), {centre.x + 125, centre.y - 90}, {220, 80}, kRateTag, [this] { answer(true); });
   return true;
 }
 

@@ -1,12 +1,12 @@
-// The host's rating prompt with "rate" and "later".
+// The host's rating prompt with "rate" and "later", in the game's language.
 #pragma once
 
 #include <functional>
 
 #include "ModalOverlay.h"
 
-// A modal card asking the player to rate the game: "rate" (tag kRateTag) runs the rated action,
-// "later" (tag kLaterTag) only closes it.
+// A modal card asking the player to rate the game: "rate" (tag kRateTag; 去评分 / Rate) runs the
+// rated action, "later" (tag kLaterTag; 以后再说 / Later) only closes it.
 class RatingPrompt : public ModalOverlay {
  public:
   static constexpr int kRateTag = 1;

@@ -73,7 +73,7 @@ const char* ShellOptions::usage() {
          "  --always-draw            wake and draw every frame, changed or not\n"
          "  --accelerated            draw the window with the accelerated renderer\n"
          "  --exit-after-first-frame print the milliseconds to the first drawn frame and stop\n"
-         "  --language zh|en         the game's language (default zh)\n"
+         "  --language zh|en         the game's language (default: the locale's, else zh)\n"
          "  --puzzle TEXT            open this puzzle on the board (or give a FILE holding one)\n"
          "  --help                   this text\n"
          "  --version                the version and the licence of the game\n"

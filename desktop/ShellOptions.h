@@ -19,7 +19,7 @@ struct ShellOptions {
   bool accelerated = false;         // the window asks for the accelerated renderer, not software
   bool exitAfterFirstFrame = false; // print the time to the first drawn frame and stop
   bool help = false;
-  std::string language = "zh";      // the language code the host hands the game: "zh" or "en"
+  std::string language;             // "zh" or "en" from --language; "" = follow the locale
   bool version = false;
   std::string puzzleText;  // --puzzle TEXT: a puzzle to open on the board after the launch check
   std::string puzzleFile;  // FILE: the same, read from a file; "" for none

@@ -146,17 +146,15 @@ void GameScene::showResultPanel(int stars) {
   }
 
   eng::log("language is %s", tools::getLanguage().c_str());
-  static const char* const kZh[kLevels] = {"入门级", "进阶级", "困难级", "专家级", "疯狂级"};
-  static const char* const kEn[kLevels] = {"Easy", "NORMAL", "HARD", "EXPERT", "CRAZY"};
   const bool zh = isChinese();
-  const std::string level = m_nGameDif >= 0 && m_nGameDif < kLevels ? (zh ? kZh : kEn)[m_nGameDif] : "";
-  eng::TextNode* levelText = panelText(level, 36);
+  // The level's name as the top bar and the lists show it.
+  eng::TextNode* levelText = panelText(levelName(m_nGameDif), 36);
   levelText->setPosition(W * 320 / 640, y(460));
   addChild(levelText, 99, kTagResultLevel);
 
   const std::string clock = m_pTimeLabel != nullptr ? m_pTimeLabel->text() : "00:00";
   char timeText[96];
-  std::snprintf(timeText, sizeof timeText, zh ? "时间：    %s" : "Time：    %s", clock.c_str());
+  std::snprintf(timeText, sizeof timeText, zh ? "时间：    %s" : "Time:    %s", clock.c_str());
   eng::TextNode* time = panelText(timeText, 36);
   time->setPosition(W * 0.5f, y(405));
   addChild(time, 99, kTagResultTime);

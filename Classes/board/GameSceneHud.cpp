@@ -140,7 +140,7 @@ void GameScene::drawSetUpPanel() {
     return button;
   };
 
-  eng::TextNode* title = panelText("设置", "Setting", 58);
+  eng::TextNode* title = panelText("设置", "Settings", 58);
   at(title, 0.5f, 0.93f);
   card->addChild(title);
 

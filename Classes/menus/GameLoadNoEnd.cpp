@@ -38,7 +38,7 @@ eng::Node* GameLoadNoEnd::createSaveShow(int index) {
   std::snprintf(progress, sizeof progress, "%d%%", game.nProgress);
   addRowText(row, progress, 30, 250 * sx, 0.33f * kRowHeight);
   eng::TextNode* date = addRowText(row, game.date, 30, 440 * sx, 0.66f * kRowHeight);
-  addRowText(row, game.hour, 30, 440 * sx, 0.33f * kRowHeight);
+  addRowText(row, displayHour(game.hour), 30, 440 * sx, 0.33f * kRowHeight);
   addDeleteButton(row, date);
   return row;
 }

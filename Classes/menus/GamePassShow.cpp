@@ -53,7 +53,7 @@ eng::Node* GamePassShow::createSaveShow(int index) {
   addRowText(row, levelName(record.nDif), 36, 95 * sx, 40);
   addRowText(row, formatSeconds(record.nUsedTime), 36, 250 * sx, 40);
   eng::TextNode* date = addRowText(row, record.date, 30, 440 * sx, 0.66f * kRowHeight);
-  addRowText(row, record.hour, 30, 440 * sx, 0.33f * kRowHeight);
+  addRowText(row, displayHour(record.hour), 30, 440 * sx, 0.33f * kRowHeight);
   addDeleteButton(row, date);
   return row;
 }

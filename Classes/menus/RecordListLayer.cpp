@@ -71,6 +71,16 @@ std::string RecordListLayer::formatSeconds(int seconds) {
   return text;
 }
 
+std::string RecordListLayer::displayHour(const std::string& stored) {
+  int hour = 0, minute = 0;
+  char rest = 0;
+  // Records keep the minutes as written when they were saved ("15:1"); only the display pads them.
+  if (std::sscanf(stored.c_str(), "%d:%d%c", &hour, &minute, &rest) != 2 || minute < 0 || minute > 59) return stored;
+  char text[32];
+  std::snprintf(text, sizeof text, "%d:%02d", hour, minute);
+  return text;
+}
+
 eng::TouchListener* RecordListLayer::makeListener(bool swallow, int owner) {
   eng::TouchListener* listener = eng::TouchListener::create();
   listener->swallow = swallow;

@@ -54,6 +54,9 @@ class RecordListLayer : public eng::Pane {
   static std::string levelName(int level);
   // Seconds as "mm:ss" below an hour, "hh:mm:ss" from an hour on.
   static std::string formatSeconds(int seconds);
+  // A stored time of day "hour:minute" (minutes kept without a leading zero) as shown, with two
+  // minute digits ("15:1" shows "15:01"); a text that is not two numbers around a colon as it is.
+  static std::string displayHour(const std::string& stored);
 
   // The scroll content holding the rows (tag = record number): those in the window and
   // kRowMargin more on each side, built as the list scrolls; the content is as tall as all rows.

@@ -37,6 +37,8 @@ class Child {
     pid_ = fork();
     if (pid_ != 0) return;
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+    // The game speaks as it ships, whatever the locale of the machine running the tests.
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) unsetenv(name);
     // A windowed run loads the desktop's own libraries (D-Bus, ALSA), whose leaks at exit are
     // not the game's; the sanitizer build still checks everything else.
     if (const char* asan = std::getenv("ASAN_OPTIONS")) {

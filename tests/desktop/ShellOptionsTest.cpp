@@ -34,7 +34,7 @@ TEST(ShellOptionsTest, GoodCommandLinesSetWhatTheyName) {
 
   ASSERT_TRUE(ShellOptions::parse({}, o, error));
   EXPECT_FALSE(o.headless);
-  EXPECT_EQ(o.language, "zh") << "the game ships in Chinese";
+  EXPECT_EQ(o.language, "") << "without the flag the locale decides";
   EXPECT_EQ(o.width, 0);
   EXPECT_TRUE(o.script.empty());
   EXPECT_FALSE(o.version);

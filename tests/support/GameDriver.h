@@ -38,13 +38,15 @@ class Shell {
  public:
   // Starts the program with its data in dir/data; run numbers its output files; flags are passed
   // after the usual ones. With xdgDataHome, the program gets no --data-dir and finds its data
-  // folder under that $XDG_DATA_HOME, as a player's launch does.
+  // folder under that $XDG_DATA_HOME, as a player's launch does. The locale variables are cleared,
+  // so the game speaks as it ships whatever the machine's locale.
   Shell(const fs::path& dir, int run, std::vector<std::string> flags = {}, const fs::path& xdgDataHome = {})
       : dir_(dir), run_(run) {
     int in[2];
     if (pipe(in) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
+      for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) unsetenv(name);
       dup2(in[0], 0);
       close(in[0]);
       close(in[1]);

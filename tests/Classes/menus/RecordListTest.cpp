@@ -102,10 +102,11 @@ class RecordListTest : public FlowFixture {
       const TSavedGame g = savedRecord(original);
       // A used time past the longest a saved game is read with shows as that longest.
       return {RecordListLayer::levelName(g.nDif), RecordListLayer::formatSeconds(std::min(g.nUsedTime, kMaxUsedTime)),
-              std::to_string(g.nProgress) + "%", g.date, g.hour};
+              std::to_string(g.nProgress) + "%", g.date, RecordListLayer::displayHour(g.hour)};
     }
     const TPassRecord r = solvedRecord(original);
-    return {RecordListLayer::levelName(r.nDif), RecordListLayer::formatSeconds(r.nUsedTime), r.date, r.hour};
+    return {RecordListLayer::levelName(r.nDif), RecordListLayer::formatSeconds(r.nUsedTime), r.date,
+            RecordListLayer::displayHour(r.hour)};
   }
 
   static eng::Button* deleteButton(eng::Node* r) {
@@ -307,32 +308,38 @@ TEST_F(RecordListOnATabletTest, ColumnHeadersStandOverTheirColumns) {
   EXPECT_NEAR(worldRect(row(list, 0)->children().front()).midX(), 95 * sx, 0.01);
 }
 
-TEST_F(RecordListTest, RowsShowLevelTimeProgressDateAndHourAsStored) {
+TEST_F(RecordListTest, RowsShowLevelTimeProgressDateAndHourWithTwoMinuteDigits) {
   struct Case {
     Kind kind;
     int dif;
     int seconds;
     int progress;
+    const char* storedHour;
     std::vector<std::string> texts;
   };
+  // Records keep the time of day as they always wrote it, minutes without a leading zero.
   const Case cases[] = {
-      {Kind::Saved, 0, 3599, 47, {"入门级", "59:59", "47%", "2024/12/31", "23:59"}},
-      {Kind::Saved, 4, 3600, 100, {"疯狂级", "01:00:00", "100%", "2024/12/31", "23:59"}},
-      {Kind::Saved, 2, 0, 0, {"困难级", "00:00", "0%", "2024/12/31", "23:59"}},
-      {Kind::Solved, 1, 3599, 0, {"进阶级", "59:59", "2024/12/31", "23:59"}},
-      {Kind::Solved, 3, 7384, 0, {"专家级", "02:03:04", "2024/12/31", "23:59"}},
-      {Kind::Solved, 9, 61, 0, {"", "01:01", "2024/12/31", "23:59"}},
+      {Kind::Saved, 0, 3599, 47, "23:59", {"入门级", "59:59", "47%", "2024/12/31", "23:59"}},
+      {Kind::Saved, 4, 3600, 100, "15:1", {"疯狂级", "01:00:00", "100%", "2024/12/31", "15:01"}},
+      {Kind::Saved, 2, 0, 0, "0:0", {"困难级", "00:00", "0%", "2024/12/31", "0:00"}},
+      {Kind::Solved, 1, 3599, 0, "9:05", {"进阶级", "59:59", "2024/12/31", "9:05"}},
+      {Kind::Solved, 3, 7384, 0, "15:1", {"专家级", "02:03:04", "2024/12/31", "15:01"}},
+      {Kind::Solved, 9, 61, 0, "", {"", "01:01", "2024/12/31", ""}},
+      {Kind::Solved, 0, 61, 0, "noon", {"入门级", "01:01", "2024/12/31", "noon"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.texts[1]);
+    SCOPED_TRACE(std::string(c.texts[1]) + " " + c.storedHour);
     clearRecords();
     if (c.kind == Kind::Saved) {
-      RecordLists::saveGame(TSavedGame{c.dif, 1, "2024/12/31", "23:59", c.seconds, c.progress, {}, "", ""});
+      RecordLists::saveGame(TSavedGame{c.dif, 1, "2024/12/31", c.storedHour, c.seconds, c.progress, {}, "", ""});
     } else {
-      RecordLists::addPassRecord(TPassRecord{c.dif, 1, "2024/12/31", "23:59", c.seconds});
+      RecordLists::addPassRecord(TPassRecord{c.dif, 1, "2024/12/31", c.storedHour, c.seconds});
     }
     RecordListLayer* list = open(c.kind);
     EXPECT_EQ(rowTexts(row(list, 0)), c.texts);
+    EXPECT_EQ(c.kind == Kind::Saved ? StoredKeys::savedGameHour(0).read() : StoredKeys::passHour(0).read(),
+              c.storedHour)
+        << "the stored text stays as it was";
     list->removeFromParent();
     step(1.0f / 60);
   }
