@@ -4,7 +4,9 @@
 #include <SDL.h>
 
 #include "BannerStrip.h"
+#include "HostText.h"
 #include "InterstitialCard.h"
+#include "KeyCard.h"
 #include "MarketNotice.h"
 #include "ModalOverlay.h"
 #include "QuestionDialog.h"
@@ -71,7 +73,22 @@ bool DesktopHost::answer(bool accept) {
 
 void DesktopHost::exitGame() {
   eng::log("host: exitGame");
+  // A desktop player reaches the Back key with Escape, a key pressed for many other reasons: the
+  // host asks before it ends the run. Quitting keeps the game in progress, as every way out does.
+  place(QuestionDialog::create(HostText::pick("退出游戏？进行中的游戏会保留。", "Quit the game? Your game in progress is kept."),
+                               [this] { quitNow(); }, [] { eng::log("host: the player stays"); }),
+        kDialogZ, "quit question");
+}
+
+void DesktopHost::quitNow() {
+  eng::log("host: the game quits");
   eng::Engine::get().requestQuit();
+}
+
+bool DesktopHost::showKeyCard() {
+  eng::Stage* stage = eng::Engine::get().runningStage();
+  if (stage != nullptr && stage->childByTag(kKeyCardZ) != nullptr) return true;
+  return place(KeyCard::create(), kKeyCardZ, "key card");
 }
 
 void DesktopHost::rateWithTip() {

@@ -14,7 +14,8 @@ class Node;
 
 // Registers the host activity's nine static methods under MVTools::kHostClassPath and answers them
 // with overlays on the running stage (z-order and tag kBannerZ..kDialogZ, listed in docs/desktop.md):
-// exitGame asks the engine to quit; Messagedd shows a QuestionDialog whose acceptance reports back
+// exitGame asks the player whether to quit (a QuestionDialog; Yes asks the engine to quit, No
+// does nothing); Messagedd shows a QuestionDialog whose acceptance reports back
 // through the accepted answer (goTobackMessage); rateWithTip shows a RatingPrompt whose "rate"
 // reports through rated (rateWithTip3); ShowInterstitial shows an InterstitialCard;
 // showBannerAd/hideBannerAd add and remove a BannerStrip; openApplicationMarket logs and shows a
@@ -29,6 +30,7 @@ class DesktopHost {
   static constexpr int kInterstitialZ = 10002;
   static constexpr int kRatingZ = 10003;
   static constexpr int kDialogZ = 10004;
+  static constexpr int kKeyCardZ = 10005;
 
   // Where the host's answers go; tests put counters here.
   struct Answers {
@@ -58,6 +60,10 @@ class DesktopHost {
 
   // The host methods themselves.
   void exitGame();
+  // Asks the engine to quit at once, without a question (the run's way out keeps the game).
+  void quitNow();
+  // Shows the key card (a KeyCard at kKeyCardZ) unless it is showing; false with no stage.
+  bool showKeyCard();
   void rateWithTip();
   void showInterstitial();
   void showBannerAd();

@@ -23,9 +23,14 @@ struct DesktopKey {
     Paste,          // the clipboard's text as the givens being entered (board in entry mode)
     CopyGivens,     // the puzzle's givens onto the clipboard as one line of 81 (board)
     CopyPosition,   // the position, givens and written digits, onto the clipboard (board)
+    Mark,    // toggles the pencil mark of digit in the selected cell, whatever the mode (board)
+    NewGame, // a new game of the board's level, asked first; New Game on the result panel
+    Quit,    // ends the run at once (the game in progress is kept)
+    KeyCard, // the card listing the keys
+    Fullscreen,  // the window fullscreen on or off
   };
   Action action = Action::None;
-  int digit = 0;  // 1..9 for Digit
+  int digit = 0;  // 1..9 for Digit and Mark
 
   bool operator==(const DesktopKey& other) const { return action == other.action && digit == other.digit; }
 };

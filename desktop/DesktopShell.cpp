@@ -496,13 +496,27 @@ void DesktopShell::handle(const SDL_Event& event) {
       closed_ = true;
       break;
     case SDL_MOUSEBUTTONDOWN:
+      toolTip_.clear();
       if (event.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
         mouseDown_ = true;
         router.touchBegan(kTouchId, mouseToDesign(event.button.x, event.button.y));
       }
       break;
     case SDL_MOUSEMOTION:
-      if (mouseDown_) router.touchMoved(kTouchId, mouseToDesign(event.motion.x, event.motion.y));
+      if (mouseDown_) {
+        router.touchMoved(kTouchId, mouseToDesign(event.motion.x, event.motion.y));
+      } else {
+        hover(mouseToDesign(event.motion.x, event.motion.y));
+      }
+      break;
+    case SDL_MOUSEWHEEL: {
+      const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+      wheel(notches);
+      break;
+    }
+    case SDL_TEXTINPUT:
+      // "?" sits on a different key (and with Shift) on every layout; the typed text names it.
+      if (std::string(event.text.text) == "?") keys_->perform(KeyMap::fromName("?"));
       break;
     case SDL_MOUSEBUTTONUP:
       if (event.button.button == SDL_BUTTON_LEFT && mouseDown_) {
@@ -513,7 +527,12 @@ void DesktopShell::handle(const SDL_Event& event) {
     case SDL_KEYDOWN: {
       // Keys act when pressed; a held arrow keeps moving, a held digit writes once.
       DesktopKey key = KeyMap::fromSdl(event.key.keysym.sym, event.key.keysym.mod);
-      if (key.action != DesktopKey::Action::None && (!event.key.repeat || isArrow(key))) keys_->perform(key);
+      if (event.key.repeat && !isArrow(key)) break;
+      if (key.action == DesktopKey::Action::Fullscreen) {
+        toggleFullscreen();
+      } else if (key.action != DesktopKey::Action::None) {
+        keys_->perform(key);
+      }
       break;
     }
     case SDL_APP_WILLENTERBACKGROUND:
@@ -552,12 +571,37 @@ void DesktopShell::handle(const SDL_Event& event) {
   }
 }
 
-void DesktopShell::touchBegan(eng::Point2 design) { eng::InputRouter::shared().touchBegan(kTouchId, design); }
+void DesktopShell::toggleFullscreen() {
+  if (!window_) return;
+  SDL_Window* window = window_->window();
+  const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    eng::log("desktop: fullscreen cannot change: %s", SDL_GetError());
+    return;
+  }
+  eng::log("desktop: fullscreen %s", full ? "off" : "on");
+  resized();
+}
+
+void DesktopShell::hover(eng::Point2 design) { toolTip_.pointerAt(design, keys_ ? keys_->playedBoard() : nullptr); }
+
+void DesktopShell::wheel(int notches) {
+  if (keys_) keys_->wheel(notches);
+}
+
+void DesktopShell::touchBegan(eng::Point2 design) {
+  toolTip_.clear();
+  eng::InputRouter::shared().touchBegan(kTouchId, design);
+}
 void DesktopShell::touchMoved(eng::Point2 design) { eng::InputRouter::shared().touchMoved(kTouchId, design); }
 void DesktopShell::touchEnded(eng::Point2 design) { eng::InputRouter::shared().touchEnded(kTouchId, design); }
 
 void DesktopShell::key(const DesktopKey& key) {
-  if (keys_) keys_->perform(key);
+  if (key.action == DesktopKey::Action::Fullscreen) {
+    toggleFullscreen();
+  } else if (keys_) {
+    keys_->perform(key);
+  }
 }
 
 bool DesktopShell::answer(bool accept) { return host_ && host_->answer(accept); }

@@ -8,6 +8,7 @@
 
 #include "ScriptTarget.h"
 #include "ShellOptions.h"
+#include "ToolTip.h"
 #include "engine/core/Ref.h"
 #include "logic/SudokuGeometry.h"
 
@@ -55,6 +56,8 @@ class DesktopShell : public ScriptTarget {
   void touchMoved(eng::Point2 design) override;
   void touchEnded(eng::Point2 design) override;
   void key(const DesktopKey& key) override;
+  void hover(eng::Point2 design) override;
+  void wheel(int notches) override;
   bool answer(bool accept) override;
   void setClipboard(const std::string& text) override;
   void background() override;
@@ -96,6 +99,8 @@ class DesktopShell : public ScriptTarget {
   void screenChanged();
   void frame(float dt);
   eng::Point2 mouseToDesign(int x, int y) const;
+  // F11: the window fullscreen (at the desktop's size) or back.
+  void toggleFullscreen();
 
   ShellOptions options_;
   std::chrono::steady_clock::time_point started_;
@@ -107,6 +112,7 @@ class DesktopShell : public ScriptTarget {
   std::uint32_t raiseEvent_ = static_cast<std::uint32_t>(-1);
   std::unique_ptr<eng::SdlRenderer> renderer_;
   eng::Ref<eng::SdlWindowView> window_;  // held while the shell runs
+  ToolTip toolTip_;
   bool backgrounded_ = false;
   bool mouseDown_ = false;
   bool closed_ = false;

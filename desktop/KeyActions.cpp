@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "DesktopHost.h"
+#include "ScriptRunner.h"
 #include "board/BoardConstants.h"
 #include "board/BoardRules.h"
 #include "board/GameScene.h"
@@ -13,6 +14,10 @@
 #include "engine/core/KeyCode.h"
 #include "engine/core/Node.h"
 #include "host/MVTools.h"
+#include "engine/core/ScrollPane.h"
+#include "menus/GameLoadNoEnd.h"
+#include "menus/GamePassShow.h"
+#include "menus/GameTypeSelect.h"
 
 namespace {
 
@@ -52,12 +57,23 @@ bool KeyActions::perform(const DesktopKey& key) {
       return false;
     case Action::Accept:
       if (host_.answer(true)) return true;
+      if (tapPath(GameScene::getInstance(), {board::kTagNewGame})) return true;
+      if (tapPath(GameTypeSelect::getInstance(), {GameTypeSelect::kMenuTag, GameTypeSelect::kContinueTag})) return true;
       pressAndRelease(eng::KeyCode::Enter);
       return true;
     case Action::Cancel:
       if (host_.answer(false)) return true;
+      if (GameScene* board = playedBoard(); board != nullptr && takeBack(*board)) return true;
       pressAndRelease(eng::KeyCode::Back);
       return true;
+    case Action::Quit:
+      host_.quitNow();
+      return true;
+    case Action::KeyCard:
+      return host_.showKeyCard();
+    case Action::Fullscreen:
+      // The window's own business: the shell takes it before it comes here.
+      return false;
     case Action::Back:
       pressAndRelease(eng::KeyCode::Back);
       return true;
@@ -68,6 +84,8 @@ bool KeyActions::perform(const DesktopKey& key) {
       break;
   }
   GameScene* board = playedBoard();
+  // On the result panel Ctrl+N is its New Game, as Enter is.
+  if (board == nullptr && key.action == Action::NewGame) return tapPath(GameScene::getInstance(), {board::kTagNewGame});
   if (board == nullptr) return false;
   // Any other board key is a tap beside an open hint card, which closes it first: the card would
   // otherwise take the tap (every tap off the card only closes it).
@@ -103,6 +121,12 @@ bool KeyActions::perform(const DesktopKey& key) {
     }
     case Action::Pencil:
       return tapButton(*board, board::kTagPen);
+    case Action::Mark:
+      return board->toggleMarkInSelectedCell(key.digit);
+    case Action::NewGame:
+      // The question a level button asks with a game in progress; Yes deals the same level.
+      board->showPromptDialog(board->m_nGameDif);
+      return true;
     case Action::Undo:
       return tapButton(*board, board::kTagUndo);
     case Action::Redo:
@@ -120,6 +144,41 @@ bool KeyActions::perform(const DesktopKey& key) {
     default:
       return false;
   }
+}
+
+bool KeyActions::takeBack(GameScene& board) {
+  if (board.hintTakesBackKey()) return true;
+  // A tap on the latched digit lets go of it; a tap on the selected cell drops the selection.
+  if (board.m_nToolMode == board::kToolLatched && board.m_nSelectNum >= 0) {
+    return tapButton(board, board::digitButtonTag(board.m_nSelectNum + 1));
+  }
+  if (board.m_nSelectX != -1) {
+    eng::ImageNode* cell = board.m_pFrame[board.m_nSelectX][board.m_nSelectY];
+    if (cell == nullptr) return false;
+    tapNode(*cell);
+    return true;
+  }
+  return false;
+}
+
+bool KeyActions::tapPath(eng::Node* root, const std::vector<int>& tags) {
+  if (root == nullptr || host_.topModal() != nullptr || !ScriptRunner::takesTaps(root, tags)) return false;
+  eng::Node* button = root->findByTagPath(tags);
+  if (button == nullptr || !button->onStage()) return false;
+  tapNode(*button);
+  return true;
+}
+
+bool KeyActions::wheel(int notches) {
+  if (notches == 0 || host_.topModal() != nullptr) return false;
+  RecordListLayer* list = GameLoadNoEnd::getInstance();
+  if (list == nullptr || !list->onStage()) list = GamePassShow::getInstance();
+  if (list == nullptr || !list->onStage() || !list->visible() || list->m_pScrollView == nullptr) return false;
+  // A notch away from the player scrolls up, towards the highest records at the top of the
+  // content, as dragging the list down does.
+  eng::ScrollPane* pane = list->m_pScrollView;
+  pane->setContentOffsetY(pane->contentOffsetY() - notches * kWheelStep);
+  return true;
 }
 
 void KeyActions::remember(const GameScene& board, int x, int y) {

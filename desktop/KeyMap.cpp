@@ -60,7 +60,45 @@ const Row kRows[] = {
     {SDLK_ESCAPE, KeyMap::kNone, "escape", {Action::Cancel}},
     {SDLK_AC_BACK, KeyMap::kNone, "back", {Action::Back}},
     {SDLK_SPACE, KeyMap::kNone, "space", {Action::Space}},
+    {SDLK_1, KeyMap::kCtrl, "ctrl+1", {Action::Mark, 1}},
+    {SDLK_2, KeyMap::kCtrl, "ctrl+2", {Action::Mark, 2}},
+    {SDLK_3, KeyMap::kCtrl, "ctrl+3", {Action::Mark, 3}},
+    {SDLK_4, KeyMap::kCtrl, "ctrl+4", {Action::Mark, 4}},
+    {SDLK_5, KeyMap::kCtrl, "ctrl+5", {Action::Mark, 5}},
+    {SDLK_6, KeyMap::kCtrl, "ctrl+6", {Action::Mark, 6}},
+    {SDLK_7, KeyMap::kCtrl, "ctrl+7", {Action::Mark, 7}},
+    {SDLK_8, KeyMap::kCtrl, "ctrl+8", {Action::Mark, 8}},
+    {SDLK_9, KeyMap::kCtrl, "ctrl+9", {Action::Mark, 9}},
+    {SDLK_n, KeyMap::kCtrl, "ctrl+n", {Action::NewGame}},
+    {SDLK_q, KeyMap::kCtrl, "ctrl+q", {Action::Quit}},
+    {SDLK_F1, KeyMap::kNone, "f1", {Action::KeyCard}},
+    // "?" is typed with Shift on most layouts; the window also takes it from the typed text.
+    {SDLK_QUESTION, KeyMap::kNone, "?", {Action::KeyCard}},
+    {SDLK_F11, KeyMap::kNone, "f11", {Action::Fullscreen}},
 };
+
+// The keypad with NumLock off moves and erases as the keys printed on it do; it never writes a
+// digit then.
+DesktopKey keypadWithoutNumLock(std::int32_t sym) {
+  switch (sym) {
+    case SDLK_KP_8:
+      return {Action::Up};
+    case SDLK_KP_2:
+      return {Action::Down};
+    case SDLK_KP_4:
+      return {Action::Left};
+    case SDLK_KP_6:
+      return {Action::Right};
+    case SDLK_KP_PERIOD:
+      return {Action::Erase};
+    default:
+      return {};
+  }
+}
+
+bool isKeypadDigitOrPoint(std::int32_t sym) {
+  return (sym >= SDLK_KP_1 && sym <= SDLK_KP_0) || sym == SDLK_KP_PERIOD;
+}
 
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -72,6 +110,7 @@ std::string lower(std::string text) {
 DesktopKey KeyMap::fromSdl(std::int32_t sym, std::uint16_t sdlModifiers) {
   if (sdlModifiers & (KMOD_ALT | KMOD_GUI)) return {};
   unsigned held = ((sdlModifiers & KMOD_CTRL) ? unsigned{kCtrl} : 0u) | ((sdlModifiers & KMOD_SHIFT) ? unsigned{kShift} : 0u);
+  if (isKeypadDigitOrPoint(sym) && !(sdlModifiers & KMOD_NUM)) return held == kNone ? keypadWithoutNumLock(sym) : DesktopKey{};
   for (const Row& row : kRows) {
     if (row.sym != sym) continue;
     // Shift alone changes nothing on a plain key (a shifted keypad digit is still that digit);

@@ -15,7 +15,9 @@ class KeyMap {
 
   // The meaning of an SDL key code with the SDL modifier state; Action::None for a key the table
   // does not hold. Ctrl and Shift must match the row exactly (Shift is ignored on rows that
-  // name no modifier and do not need Ctrl); Alt and the GUI key make every key unknown.
+  // name no modifier and do not need Ctrl); Alt and the GUI key make every key unknown. The keypad's
+  // digits and point without NumLock are its arrows (8, 2, 4, 6) and Delete (the point); its
+  // other keys do nothing then.
   static DesktopKey fromSdl(std::int32_t sym, std::uint16_t sdlModifiers);
   // The meaning of a script key name (case-insensitive); Action::None for an unknown name.
   static DesktopKey fromName(const std::string& name);

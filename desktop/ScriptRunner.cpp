@@ -163,6 +163,16 @@ bool waitArguments(const Line& line, ScriptRunner::Command& out, std::string& er
   return true;
 }
 
+bool wheelArguments(const Line& line, ScriptRunner::Command& out, std::string& error) {
+  long notches = 0;
+  if (!toInt(line.args[0], notches) || notches < -1000 || notches > 1000) {
+    error = "wheel: NOTCHES must be a whole number from -1000 to 1000, got \"" + line.args[0] + "\"";
+    return false;
+  }
+  out.steps = static_cast<int>(notches);
+  return true;
+}
+
 // The file is the rest of the line, so names with spaces work.
 bool fileArguments(const Line& line, ScriptRunner::Command& out, std::string&) {
   out.path = line.rest;
@@ -202,6 +212,8 @@ const std::vector<Syntax>& syntaxes() {
   static const std::vector<Syntax> table = {
       {"tap", Kind::Tap, 2, 2, "needs X Y", tapArguments},
       {"drag", Kind::Drag, 4, 5, "needs X1 Y1 X2 Y2 [STEPS]", dragArguments},
+      {"hover", Kind::Hover, 2, 2, "needs X Y", tapArguments},
+      {"wheel", Kind::Wheel, 1, 1, "needs NOTCHES", wheelArguments},
       {"tap-tag", Kind::TapTag, 1, 1, "needs one tag path T1/T2/...", tapTagArguments},
       {"wait-tag", Kind::WaitTag, 1, 2, "needs a tag path T1/T2/... [SECONDS]", waitTagArguments},
       {"key", Kind::Key, 1, 1, "needs one key name (" + KeyMap::names() + ")", keyArguments},
@@ -263,6 +275,12 @@ bool ScriptRunner::execute(const Command& c, std::string& error) {
     case Kind::Tap:
       target_.touchBegan(c.from);
       target_.touchEnded(c.from);
+      break;
+    case Kind::Hover:
+      target_.hover(c.from);
+      break;
+    case Kind::Wheel:
+      target_.wheel(c.steps);
       break;
     case Kind::Drag:
       target_.touchBegan(c.from);

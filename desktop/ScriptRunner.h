@@ -17,17 +17,20 @@ class Node;
 // Runs a script of one command a line ('#' starts a comment):
 //   tap X Y | drag X1 Y1 X2 Y2 [STEPS] | tap-tag T1/T2/... | key NAME (a name of KeyMap)
 //   wait SECONDS | wait-tag T1/T2/... [SECONDS] | accept | decline | background | foreground
-//   screenshot FILE | dump FILE | quit
+//   screenshot FILE | dump FILE | quit | hover X Y | wheel NOTCHES
 // Coordinates are design units with the origin bottom-left. Each command is followed by at least
 // one frame of 1/60 s.
 class ScriptRunner {
  public:
   struct Command {
-    enum class Kind { Tap, Drag, TapTag, Key, Wait, WaitTag, Accept, Decline, Background, Foreground, Screenshot, Dump, Quit, Clipboard };
+    enum class Kind {
+      Tap, Drag, TapTag, Key, Wait, WaitTag, Accept, Decline, Background, Foreground, Screenshot, Dump, Quit, Clipboard,
+      Hover, Wheel
+    };
     Kind kind = Kind::Wait;
     eng::Point2 from;  // tap point, or drag start
     eng::Point2 to;    // drag end
-    int steps = 8;     // drag moves
+    int steps = 8;     // drag moves; a wheel's notches
     std::vector<int> tags;
     DesktopKey key;
     float seconds = 0;  // a wait's length, or the real-time cap of a wait-tag

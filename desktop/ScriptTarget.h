@@ -31,6 +31,10 @@ class ScriptTarget {
   virtual void touchEnded(eng::Point2 design) = 0;
   // A desktop key pressed and released, with the meaning the window gives it.
   virtual void key(const DesktopKey& key) = 0;
+  // The mouse pointer moved to design, no button held (default: nothing).
+  virtual void hover(eng::Point2 design) { (void)design; }
+  // The mouse wheel turned by notches, positive away from the player (default: nothing).
+  virtual void wheel(int notches) { (void)notches; }
   // Answers the host overlay that is showing (true: accept); false when none is showing.
   virtual bool answer(bool accept) = 0;
   // The app leaves for the background or comes back.

@@ -177,11 +177,24 @@ class GameScene : public eng::Pane {
   void initPassGame(int recordIndex, bool freshBoard);
   // Adds the current puzzle to the solved list.
   void savePassGame();
-  // Saves the live board's game as Save does (saveNotEndGame) when a game is in progress on it
-  // (dealt, loaded, restarted or replayed, and not won); true when it saved, false with nothing
-  // written when there is no board or no game in progress. Called when the app goes to the
-  // background and when the run ends, so quitting never loses the game.
+  // Keeps the live board's game in the game-in-progress slot of the store (digits, marks, clock
+  // and undo history) when it has a move in it (hasMoves); true when it kept it, false with nothing
+  // written when there is no board or no move. Called when the app goes to the background and when
+  // the run ends, so quitting never loses the game; the saved-games list is left alone.
   static bool saveGameInProgress();
+  // True while a game is in progress on this board with at least one move made: a digit written
+  // or erased, or a pencil mark shown.
+  bool hasMoves() const;
+  // True when the main menu has a game to continue: the live board's game with a move in it, else
+  // the game kept in the slot.
+  static bool hasGameToContinue();
+  // Replaces the board's game with the one kept in the slot, exactly as it was kept (digits, marks
+  // in every open cell, conflicts in red, the clock, the undo history), clock running; false
+  // (logged, board untouched) when the slot is empty or its puzzle cannot be dealt.
+  [[nodiscard]] bool resumeKeptGame();
+  // Toggles pencil mark d (1..9) in the selected cell, whatever the tool mode; false (nothing
+  // changed) with no cell selected or a digit in it.
+  bool toggleMarkInSelectedCell(int d);
 
   // --- a puzzle of the player's own ---
   // Opens this board, just created, empty in entry mode: the pad, the keys and taps write givens, and
@@ -423,4 +436,12 @@ class GameScene : public eng::Pane {
   void showResultPanel(int stars);
   // The local date "year/month/day" and time of day "hour:minute" now.
   static void nowTexts(std::string& date, std::string& hour);
+  // Clears the board's game and draws puzzle id of level (known to be dealable), or with own the
+  // puzzle of one's own read into m_ownGivens, with nothing written, for a load or a resume to fill in.
+  void showPuzzleAfresh(int level, int id, bool own);
+  // Shows m_nUsedTime on the clock label, as mm:ss or hh:mm:ss.
+  void showUsedTime();
+  // A new game, a restart or a load ends this board's game: when it had a move in it, it was the
+  // game in progress, and the slot's copy of it (or of an older one) goes.
+  void forgetSupersededKeptGame();
 };

@@ -7,6 +7,7 @@
 #include "board/BoardConstants.h"
 #include "board/GameScene.h"
 #include "datamanager/CDateManager.h"
+#include "datamanager/KeptGame.h"
 #include "datamanager/RecordLists.h"
 #include "datamanager/StoredKeys.h"
 #include "engine/core/Button.h"
@@ -89,6 +90,8 @@ void GameScene::bookSolve() {
   eng::SettingsStore::Batch batch;
   const int saved = RecordLists::findSavedGame(m_nGameDif, m_nGameId, recordGivens());
   if (saved >= 0) RecordLists::removeSavedGame(saved);
+  // The game in progress has ended: nothing is left to continue.
+  KeptGame::forget();
   // A puzzle of one's own is in no pool: only its solved record is booked.
   if (m_bOwnPuzzle) {
     savePassGame();

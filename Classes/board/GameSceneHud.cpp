@@ -179,7 +179,12 @@ void GameScene::syncSoundButtons() {
 }
 
 void GameScene::upDateTimeAndShow(float) {
-  const int t = ++m_nUsedTime;
+  ++m_nUsedTime;
+  showUsedTime();
+}
+
+void GameScene::showUsedTime() {
+  const int t = m_nUsedTime;
   const int seconds = t % 60;
   const int minutes = (t / 60) % 60;
   const int hours = t / 3600;

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "board/SignRecord.h"
+#include "engine/core/SoundBoard.h"
 
 void GameScene::AutoSignDelete() {
   for (int x = 0; x < 9; ++x) {
@@ -64,4 +65,14 @@ void GameScene::removeSignByWrite(int x, int y, int d) {
     prune(row[i]);
     prune(box[i]);
   }
+}
+
+bool GameScene::toggleMarkInSelectedCell(int d) {
+  if (d < 1 || d > 9 || m_nSelectX == -1 || m_nWriteNum[m_nSelectX][m_nSelectY] != 0) return false;
+  SignRecord* marks = signNode(m_nSelectX, m_nSelectY);
+  if (marks == nullptr) return false;
+  eng::SoundBoard::shared().play("sound/clickno.mp3");
+  marks->setVisible(true);
+  marks->setSignNum(d - 1);
+  return true;
 }

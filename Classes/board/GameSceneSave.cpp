@@ -64,14 +64,6 @@ void GameScene::saveNotEndGame() {
 
 void GameScene::_DialogIsSaveGame() { saveNotEndGame(); }
 
-bool GameScene::saveGameInProgress() {
-  GameScene* board = getInstance();
-  if (board == nullptr || !board->m_bGameInProgress) return false;
-  eng::log("autosave: level %d, puzzle %d", board->m_nGameDif, board->m_nGameId);
-  board->saveNotEndGame();
-  return true;
-}
-
 void GameScene::readNotEndGame() {
   eng::log("readNotEndGame is go");
   eng::Node* host = parent();
@@ -113,21 +105,12 @@ void GameScene::loadGameForSelect(int recordIndex) {
     return;
   }
 
+  forgetSupersededKeptGame();
   m_pSetUpPanel->setVisible(false);
   touchDisable(true);
   setSetMenuEnable(false);
-  clearCellContents();
-  clearGameData();
-  m_nGameDif = saved.nDif;
-  m_nGameId = saved.nId;
+  showPuzzleAfresh(saved.nDif, saved.nId, own);
   m_nUsedTime = saved.nUsedTime;
-  if (own) {
-    fillGridsFromOwn();
-  } else {
-    // isDealable has checked the row above.
-    (void)fillGridsFromRow(m_nGameDif, m_nGameId);
-  }
-  drawNumsBasic();
 
   char text[8];
   for (int j = 0; j < 9; ++j) {
@@ -164,6 +147,21 @@ void GameScene::loadGameForSelect(int recordIndex) {
   resume();
 }
 
+void GameScene::showPuzzleAfresh(int level, int id, bool own) {
+  clearCellContents();
+  clearGameData();
+  m_nGameDif = level;
+  m_nGameId = id;
+  if (own) {
+    fillGridsFromOwn();
+  } else {
+    m_bOwnPuzzle = false;
+    // The callers have checked the row with isDealable.
+    (void)fillGridsFromRow(m_nGameDif, m_nGameId);
+  }
+  drawNumsBasic();
+}
+
 void GameScene::clearGameData() {
   // A hint belongs to the position it was worked out for, and what hints showed to the game.
   dismissHint();
@@ -194,6 +192,7 @@ void GameScene::clearGameData() {
 void GameScene::_DialogIsRestart() {
   const bool own = m_bOwnPuzzle;
   if (!own && !isDealable(m_nGameDif, m_nGameId, "_DialogIsRestart")) return;
+  forgetSupersededKeptGame();
   clearCellContents();
   clearGameData();
   if (own) {

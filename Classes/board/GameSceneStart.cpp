@@ -246,6 +246,7 @@ void GameScene::initNewGame(int level) {
 void GameScene::clearAllNumsAndInitNew() {
   eng::SoundBoard::shared().play("sound/newgame.mp3");
   m_bTouchDisable = false;
+  forgetSupersededKeptGame();
   clearCellContents();
   clearGameData();
   eng::log("language is %s", tools::getLanguage().c_str());

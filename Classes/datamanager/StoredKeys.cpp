@@ -136,6 +136,16 @@ IntKey StoredKeys::poolPassPercent(int level) { return {format("%s_pass_int_perc
 BoolKey StoredKeys::poolMade(int level) { return {format("mv_sd_dif%d_creae", level)}; }
 IntKey StoredKeys::poolRowCount(int level) { return {format("mv_sd_dif%d_count", level)}; }
 
+BoolKey StoredKeys::keptGame() { return {"SD_kept_game"}; }
+IntKey StoredKeys::keptGameDif() { return {"SD_kept_game_dif"}; }
+IntKey StoredKeys::keptGameId() { return {"SD_kept_game_id"}; }
+StringKey StoredKeys::keptGameGivens() { return {"SD_kept_game_givens"}; }
+IntKey StoredKeys::keptGameUsedTime() { return {"SD_kept_game_used_time"}; }
+StringKey StoredKeys::keptGameRow(int line) { return {format("SD_kept_game_row_%d", line)}; }
+StringKey StoredKeys::keptGameMarks() { return {"SD_kept_game_marks"}; }
+StringKey StoredKeys::keptGameSteps() { return {"SD_kept_game_steps"}; }
+IntKey StoredKeys::keptGameStepIndex() { return {"SD_kept_game_step_index"}; }
+
 FloatKey StoredKeys::effectVolume() { return {"mv_sd_effect_hwn"}; }
 BoolKey StoredKeys::isNews() { return {"IsNews"}; }
 BoolKey StoredKeys::databaseInstalled() { return {"v01"}; }

@@ -97,6 +97,17 @@ class StoredKeys {
   static BoolKey poolMade(int level);        // "mv_sd_dif%d_creae"
   static IntKey poolRowCount(int level);     // "mv_sd_dif%d_count"
 
+  // --- the game in progress, one slot (not a record list) ---
+  static BoolKey keptGame();                 // "SD_kept_game", true while the slot holds a game
+  static IntKey keptGameDif();               // "SD_kept_game_dif"
+  static IntKey keptGameId();                // "SD_kept_game_id"
+  static StringKey keptGameGivens();         // "SD_kept_game_givens", own puzzle's givens, else ""
+  static IntKey keptGameUsedTime();          // "SD_kept_game_used_time", seconds
+  static StringKey keptGameRow(int line);    // "SD_kept_game_row_%d", nine numbers as a saved row
+  static StringKey keptGameMarks();          // "SD_kept_game_marks", 81 mark sets, cell x * 9 + y
+  static StringKey keptGameSteps();          // "SD_kept_game_steps", "x,y,old,new,write;..." oldest first
+  static IntKey keptGameStepIndex();         // "SD_kept_game_step_index", steps applied
+
   // --- settings and flags ---
   static FloatKey effectVolume();            // "mv_sd_effect_hwn"
   static BoolKey isNews();                   // "IsNews"

@@ -7,6 +7,7 @@
 #include "app/AssetsManagerExLoader.h"
 #include "board/BoardConstants.h"
 #include "board/GameScene.h"
+#include "datamanager/KeptGame.h"
 #include "datamanager/StoredKeys.h"
 #include "engine/core/AtlasCache.h"
 #include "engine/core/Button.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr int kMenuTag = 13;
 constexpr int kRecordsTag = 6;
 constexpr int kRateTag = 7;
 constexpr int kSoundOnTag = 9;
@@ -50,6 +50,21 @@ const char* const kLevelFiles[5] = {"GameTypeSelect/btn_game_easy.png", "GameTyp
 const float kLevelHeights[5] = {0.57f, 0.49f, 0.41f, 0.33f, 0.25f};
 
 void playClick() { eng::SoundBoard::shared().play("sound/click.mp3"); }
+
+// The Continue button: a plain card with the words on it, as wide as a level button and low enough
+// for the gap above Easy.
+eng::Button* makeContinueButton(bool chinese, eng::Button::Callback callback) {
+  const eng::Extent size{300, 56};
+  auto face = [&](eng::Rgba fill) {
+    eng::FilledRect* card = eng::FilledRect::create(fill, size);
+    eng::TextNode* label = eng::TextNode::createWithSystemFont(chinese ? "继续游戏" : "Continue", "Arial", 36);
+    label->setColor(eng::Rgb{255, 255, 255});
+    label->setPosition(size.width / 2, size.height / 2);
+    card->addChild(label);
+    return card;
+  };
+  return eng::Button::create(face(eng::Rgba{0, 33, 105, 255}), face(eng::Rgba{0, 70, 160, 255}), std::move(callback));
+}
 
 // Brings the slid-away board back with its clock running; used when a level or a solved record is
 // chosen while a game is in progress.
@@ -165,8 +180,13 @@ bool GameTypeSelect::init() {
   own->setPosition(W / 2, kOwnPuzzleHeight * H);
   own->setTag(kOwnPuzzleTag);
 
+  eng::Button* resume = makeContinueButton(chinese, [this](eng::Button* sender) { _ContinueCallBack(sender); });
+  resume->setPosition(W / 2, kContinueHeight * H);
+  resume->setTag(kContinueTag);
+  resume->setVisible(GameScene::hasGameToContinue());
+
   eng::ButtonGroup* menu = eng::ButtonGroup::create(
-      {levels[0], levels[1], levels[2], levels[3], levels[4], records, rate, soundOn, soundOff, own});
+      {levels[0], levels[1], levels[2], levels[3], levels[4], records, rate, soundOn, soundOff, own, resume});
   menu->setPosition(0, 0);
   addChild(menu, 0, kMenuTag);
   // Nothing on the menu reacts until the update layer has finished.
@@ -214,6 +234,7 @@ void GameTypeSelect::setMenuEnable() {
     const bool on = volume >= kSoundOnVolume;
     if (eng::Node* soundOn = menu->childByTag(kSoundOnTag)) soundOn->setVisible(on);
     if (eng::Node* soundOff = menu->childByTag(kSoundOffTag)) soundOff->setVisible(!on);
+    if (eng::Node* resume = menu->childByTag(kContinueTag)) resume->setVisible(GameScene::hasGameToContinue());
   }
 }
 
@@ -353,4 +374,35 @@ std::string GameTypeSelect::playOwnPuzzle(const logic::Grid& givens) {
     board->showBanner();
   }
   return "";
+}
+
+void GameTypeSelect::_ContinueCallBack(eng::Node*) {
+  playClick();
+  if (!GameScene::hasGameToContinue()) return;
+  if (eng::Node* menu = childByTag(kMenuTag)) static_cast<eng::ButtonGroup*>(menu)->setEnabled(false);
+  MVTools::setAdCircle(false, kAdCirclePosition, 1.0f);
+
+  if (GameScene* board = GameScene::getInstance()) {
+    // The game on the board is the one in progress, unless it has no move yet and one is kept.
+    const bool kept = !board->hasMoves();
+    bringBoardBack(board);
+    board->showBanner();
+    // A kept game whose puzzle is gone leaves the board's own game, and nothing to continue.
+    if (kept && !board->resumeKeptGame()) KeptGame::forget();
+    return;
+  }
+  GameScene* board = GameScene::createLayer();
+  if (board == nullptr || parent() == nullptr) {
+    eng::log("_ContinueCallBack: no board for the kept game");
+    setMenuEnable();
+    return;
+  }
+  parent()->addChild(board, kBoardZ);
+  MVTools::showBannerView();
+  if (!board->resumeKeptGame()) {
+    // The kept game's puzzle is gone from the database: there is nothing to continue.
+    KeptGame::forget();
+    board->removeFromParent(true);
+    setMenuEnable();
+  }
 }

@@ -16,6 +16,14 @@ class Stage;
 // every other screen is a layer added to that stage on top of the menu.
 class GameTypeSelect : public eng::Pane {
  public:
+  // The menu of every button (tag 13) and, in it, the Continue button.
+  static constexpr int kMenuTag = 13;
+  static constexpr int kContinueTag = 16;
+  // Where the Continue button's centre sits, as a fraction of the height: in the gap between the
+  // title's image and the Easy button, clear of both at every height (the gap is narrowest, 68
+  // units, at the 960 units of screens wider than 2 : 3).
+  static constexpr float kContinueHeight = 0.64f;
+
   // The game's one stage with the main menu in it at z-order 2.
   [[nodiscard]] static eng::Stage* createScene();
   // A new main menu, built and autoreleased; null when building fails.
@@ -53,6 +61,9 @@ class GameTypeSelect : public eng::Pane {
   // Plays givens as a puzzle of one's own on a new or the existing board, as the entry's Play would;
   // "" when it started, else why not ("no solution", "more than one solution", "no board").
   std::string playOwnPuzzle(const logic::Grid& givens);
+  // The Continue button: back to the game in progress (the board slid back, or the kept game on a
+  // new board); nothing but the click when there is none.
+  void _ContinueCallBack(eng::Node* sender);
 
   // False until the first key release has reached the menu.
   bool m_bBackKeyArmed{};

@@ -1,4 +1,5 @@
-// The game in progress is saved on every way out of a run, and the next launch loads it back.
+// The game in progress is kept on every way out of a run, and the next launch's Continue brings it
+// back.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -22,11 +23,13 @@ void PrintTo(const ExitPath& path, std::ostream* out) { *out << path.name; }
 int quitScript(Shell& shell) { return shell.quit(); }
 
 int gameExit(Shell& shell) {
-  // Home keeps the board and its game; the Back key twice on the menu asks the host to quit.
+  // Home keeps the board and its game; the Back key twice on the menu asks the host to quit, and
+  // the host asks the player first.
   shell.send("tap-tag 53/36");
   shell.send("wait 0.6");
   shell.send("key escape");
   shell.send("key escape");
+  shell.send("accept");
   return shell.waitExit();
 }
 
@@ -74,7 +77,7 @@ bool firstOpen(const Board& board, int& x, int& y) {
   return false;
 }
 
-TEST_P(Autosave, GameInProgressIsSavedOnTheWayOutAndLoadsAtTheNextLaunch) {
+TEST_P(Autosave, GameInProgressIsKeptOnTheWayOutAndContinuesAtTheNextLaunch) {
   Files files(dir_ / "data");
   int x = 0, y = 0;
   std::string level;
@@ -92,26 +95,28 @@ TEST_P(Autosave, GameInProgressIsSavedOnTheWayOutAndLoadsAtTheNextLaunch) {
     ASSERT_TRUE(board);
     ASSERT_EQ(board->cells[x][y].written, "7");
     level = board->level;
-    EXPECT_FALSE(files.stored("SD_malvet_game_count")) << "saved before the run ended";
+    EXPECT_FALSE(files.stored("SD_kept_game")) << "kept before the run ended";
     EXPECT_EQ(GetParam().leave(shell), 0) << shell.errors();
   }
 
-  EXPECT_EQ(files.number("SD_malvet_game_count"), 1);
-  EXPECT_GE(files.number("0_SD_malvet_used_time"), 2);
-  const std::string row = files.value("0_SD_malvet_write_row_" + std::to_string(x), "string");
+  EXPECT_EQ(files.value("SD_kept_game", "bool"), "1");
+  EXPECT_FALSE(files.stored("SD_malvet_game_count")) << "the saved-games list is the player's own";
+  EXPECT_GE(files.number("SD_kept_game_used_time"), 2);
+  const std::string row = files.value("SD_kept_game_row_" + std::to_string(x), "string");
   std::vector<std::string> fields;
   std::stringstream text(row);
   for (std::string f; std::getline(text, f, ',');) fields.push_back(f);
   ASSERT_EQ(fields.size(), 9u) << row;
   EXPECT_EQ(fields[y], "7") << row;
 
-  // The next launch: a game, then Load from the settings panel, and the saved game comes back.
+  // The next launch: Continue on the main menu, and the game is back with its clock.
   Shell shell(dir_, 2);
   ASSERT_TRUE(shell.started());
-  std::size_t savedGames = 0;
-  std::optional<Board> board = loadFirstSavedGame(shell, &savedGames);
+  shell.send("wait-tag 13/16");
+  shell.send("tap-tag 13/16");
+  shell.send("wait 0.6");
+  std::optional<Board> board = readBoard(shell.dump());
   ASSERT_TRUE(board) << shell.errors();
-  EXPECT_EQ(savedGames, 1u);
   EXPECT_EQ(board->cells[x][y].written, "7");
   EXPECT_EQ(board->level, level);
   EXPECT_GE(clockSeconds(board->clock), 2);
@@ -133,6 +138,69 @@ TEST(AutosaveWithoutAGame, NothingIsSavedWhenNoGameWasStarted) {
     EXPECT_EQ(shell.quit(), 0) << shell.errors();
   }
   EXPECT_FALSE(Files(fs::path(temp.path()) / "data").stored("SD_malvet_game_count"));
+  EXPECT_FALSE(Files(fs::path(temp.path()) / "data").stored("SD_kept_game"));
+}
+
+TEST(AutosaveWithoutAMove, ADealtGameWithoutAMoveIsKeptNowhereAndOffersNoContinue) {
+  TempFolder temp;
+  ASSERT_FALSE(temp.path().empty());
+  const fs::path dir(temp.path());
+  {
+    Shell shell(dir, 1);
+    ASSERT_TRUE(shell.started());
+    ASSERT_TRUE(readBoard(startLevel(shell, 0))) << shell.errors();
+    shell.send("wait 1.5");
+    shell.send("background");
+    shell.send("foreground");
+    EXPECT_EQ(shell.quit(), 0) << shell.errors();
+  }
+  Files files(dir / "data");
+  EXPECT_FALSE(files.stored("SD_kept_game"));
+  EXPECT_FALSE(files.stored("SD_malvet_game_count"));
+
+  Shell shell(dir, 2);
+  ASSERT_TRUE(shell.started());
+  shell.send("wait-tag 13/0");
+  json stage = shell.dump();
+  const json* menu = findTag(stage, 13);
+  ASSERT_NE(menu, nullptr);
+  const json* resume = childWithTag(*menu, 16);
+  ASSERT_NE(resume, nullptr);
+  EXPECT_FALSE((*resume)["visible"].get<bool>()) << "Continue offered with nothing to continue";
+  EXPECT_EQ(shell.quit(), 0) << shell.errors();
+}
+
+TEST(AutosaveAcrossLaunches, FiveLaunchesWithMovesKeepOneSlotAndLeaveTheSavedGamesList) {
+  TempFolder temp;
+  ASSERT_FALSE(temp.path().empty());
+  const fs::path dir(temp.path());
+  Files files(dir / "data");
+  int savedBefore = -1;
+  for (int run = 1; run <= 5; ++run) {
+    SCOPED_TRACE("launch " + std::to_string(run));
+    Shell shell(dir, run);
+    ASSERT_TRUE(shell.started());
+    std::optional<Board> board = readBoard(startLevel(shell, run % 5));
+    ASSERT_TRUE(board) << shell.errors();
+    int x = 0, y = 0;
+    ASSERT_TRUE(firstOpen(*board, x, y));
+    shell.send(tapAt(board->cells[x][y].box));
+    shell.send("tap-tag 52/18");
+    if (run == 1) {
+      // One game saved by hand, which the lists keep as the player left it.
+      shell.send("tap-tag 53/37");
+      shell.send("tap-tag 54/48");
+      shell.send("accept");
+      shell.send("tap-tag 54/46");
+    }
+    shell.dump();
+    EXPECT_EQ(shell.quit(), 0) << shell.errors();
+    if (run == 1) savedBefore = files.number("SD_malvet_game_count");
+    EXPECT_EQ(files.number("SD_kept_game_dif"), run % 5);
+    EXPECT_EQ(files.number("SD_malvet_game_count"), savedBefore) << "the way out added to the saved-games list";
+  }
+  EXPECT_EQ(savedBefore, 1);
+  EXPECT_EQ(files.keysOfRecord(1, ""), 0) << "no second saved game";
 }
 
 }  // namespace

@@ -109,8 +109,12 @@ TEST(DataFolderMoveTest, SavedGamesOfTheEarlierFolderLoadAfterTheMove) {
     ASSERT_GE(x, 0);
     shell.send(tapAt(board->cells[x][y].box));
     shell.send("tap-tag 52/18");  // digit 7
+    // Save in the settings panel, answered Yes, puts the game in the saved-games list.
+    shell.send("tap-tag 53/37");
+    shell.send("tap-tag 54/48");
+    shell.send("accept");
     shell.send("wait 0.5");
-    EXPECT_EQ(shell.quit(), 0) << shell.errors();  // the game in progress is saved on the way out
+    EXPECT_EQ(shell.quit(), 0) << shell.errors();
   }
   const fs::path xdg = dir / "xdg";
   fs::create_directories(xdg);

@@ -255,9 +255,29 @@ TEST_F(DesktopHostTest, StoreNoticeIsLoggedAndFadesAwayAfterTwoSeconds) {
   EXPECT_EQ(overlay(DesktopHost::kNoticeZ), nullptr);
 }
 
-TEST_F(DesktopHostTest, ExitGameAsksTheEngineToQuit) {
-  EXPECT_FALSE(eng::Engine::get().quitRequested());
+TEST_F(DesktopHostTest, ExitGameAsksThePlayerAndOnlyYesQuits) {
   call("exitGame");
+  step(0.1f);
+  auto* question = dynamic_cast<QuestionDialog*>(overlay(DesktopHost::kDialogZ));
+  ASSERT_NE(question, nullptr) << "the host quit without asking";
+  EXPECT_EQ(question->question(), "退出游戏？进行中的游戏会保留。");
+  EXPECT_FALSE(eng::Engine::get().quitRequested());
+  ASSERT_TRUE(host_->decline());
+  step(0.1f);
+  EXPECT_EQ(overlay(DesktopHost::kDialogZ), nullptr);
+  EXPECT_FALSE(eng::Engine::get().quitRequested()) << "No quit the game";
+
+  tools::setLanguage("en");
+  struct BackToChinese {
+    ~BackToChinese() { tools::setLanguage("zh"); }
+  } restore;
+  call("exitGame");
+  step(0.1f);
+  question = dynamic_cast<QuestionDialog*>(overlay(DesktopHost::kDialogZ));
+  ASSERT_NE(question, nullptr);
+  EXPECT_EQ(question->question(), "Quit the game? Your game in progress is kept.");
+  ASSERT_TRUE(host_->accept());
+  step(0.1f);
   EXPECT_TRUE(eng::Engine::get().quitRequested());
 }
 
@@ -317,6 +337,46 @@ TEST_F(DesktopHostTest, OverlaysSpeakTheGamesLanguage) {
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Enjoying this Sudoku?\nPlease rate it!"), texts.end());
   for (const std::string& t : texts) {
     for (unsigned char c : t) EXPECT_FALSE(c >= 0xE4 && c <= 0xE9) << "Chinese in \"" << t << "\"";
+  }
+}
+
+TEST_F(DesktopHostTest, RatingPromptAndKeyCardSpeakTheGamesLanguage) {
+  struct Case {
+    const char* language;
+    const char* later;
+    const char* rate;
+    const char* keyCardStart;
+  };
+  const Case cases[] = {{"zh", "以后再说", "去评分", "按键"}, {"en", "Later", "Rate", "Keys"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    tools::setLanguage(c.language);
+    struct BackToChinese {
+      ~BackToChinese() { tools::setLanguage("zh"); }
+    } restore;
+    call("rateWithTip");
+    ASSERT_TRUE(host_->showKeyCard());
+    step(0.1f);
+    auto* prompt = dynamic_cast<RatingPrompt*>(overlay(DesktopHost::kRatingZ));
+    ASSERT_NE(prompt, nullptr);
+    std::vector<std::string> later, rate;
+    collectTexts(prompt->childByTag(RatingPrompt::kLaterTag), later);
+    collectTexts(prompt->childByTag(RatingPrompt::kRateTag), rate);
+    EXPECT_NE(std::find(later.begin(), later.end(), c.later), later.end());
+    EXPECT_NE(std::find(rate.begin(), rate.end(), c.rate), rate.end());
+    std::vector<std::string> card;
+    ASSERT_NE(overlay(DesktopHost::kKeyCardZ), nullptr);
+    collectTexts(overlay(DesktopHost::kKeyCardZ), card);
+    ASSERT_EQ(card.size(), 1u);
+    EXPECT_EQ(card[0].rfind(c.keyCardStart, 0), 0u) << card[0];
+    EXPECT_NE(card[0].find("Ctrl+Q"), std::string::npos) << card[0];
+    // Escape answers the topmost overlay: the card closes first, then the prompt.
+    ASSERT_TRUE(host_->decline());
+    step(0.1f);
+    EXPECT_EQ(overlay(DesktopHost::kKeyCardZ), nullptr);
+    EXPECT_NE(overlay(DesktopHost::kRatingZ), nullptr);
+    ASSERT_TRUE(host_->decline());
+    step(0.1f);
   }
 }
 

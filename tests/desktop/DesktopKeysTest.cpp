@@ -180,13 +180,22 @@ TEST_F(DesktopKeysTest, EnterAcceptsAndEscapeCancelsTheHostDialogWithoutReaching
   EXPECT_EQ(shell.quit(), 0) << shell.errors();
 }
 
-TEST_F(DesktopKeysTest, BackspaceNeverEndsTheRunButEscapeTwiceOnTheMenuDoes) {
+TEST_F(DesktopKeysTest, BackspaceNeverEndsTheRunAndEscapeOnTheMenuAsksFirst) {
   Shell shell(dir_, 1);
   ASSERT_TRUE(shell.started());
   shell.send("wait 0.5");
   repeat(shell, "backspace", 3);
   ASSERT_FALSE(shell.dump().is_null()) << "Backspace ended the run";
   repeat(shell, "escape", 2);
+  json stage = shell.dump();
+  ASSERT_FALSE(stage.is_null()) << "Escape ended the run without asking";
+  ASSERT_NE(childWithTag(stage, 10004), nullptr) << "no quit question";
+  shell.send("key escape");
+  stage = shell.dump();
+  ASSERT_FALSE(stage.is_null()) << "No ended the run";
+  EXPECT_EQ(childWithTag(stage, 10004), nullptr);
+  shell.send("key escape");
+  shell.send("key enter");
   EXPECT_EQ(shell.waitExit(), 0) << shell.errors();
 }
 

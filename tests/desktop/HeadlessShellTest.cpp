@@ -137,10 +137,13 @@ TEST_F(HeadlessShellTest, WaitTagHoldsTheScriptUntilTheMainMenuTakesTaps) {
   EXPECT_EQ((*menu)["enabled"], true) << "the update check at launch has not ended yet";
 }
 
-TEST_F(HeadlessShellTest, BackKeyTwiceEndsTheGameThroughTheHost) {
-  // The menu ignores the first key release after it is built; the second asks the host to exit.
-  ShellRun run = runShell("wait 0.5\nkey back\nkey back\nwait 1\ndump " + path("after.json") + "\n");
+TEST_F(HeadlessShellTest, BackKeyTwiceEndsTheGameThroughTheHostOnceThePlayerSaysYes) {
+  // The menu ignores the first key release after it is built; the second asks the host to exit,
+  // and the host asks the player.
+  ShellRun run = runShell("wait 0.5\nkey back\nkey back\nwait 1\ndump " + path("asked.json") +
+                          "\naccept\nwait 1\ndump " + path("after.json") + "\n");
   EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(fs::exists(path("asked.json"))) << "the game ended without asking";
   EXPECT_FALSE(fs::exists(path("after.json"))) << "the script went on after the game ended";
   EXPECT_NE(read(path("log.txt")).find("host: exitGame"), std::string::npos);
 }

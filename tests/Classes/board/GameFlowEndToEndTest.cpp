@@ -67,6 +67,16 @@ std::string mmss(int seconds) {
 
 // ---- the test -------------------------------------------------------------------------------------
 
+// A list shows the stored time of day with the same hour and minute, the minute in two digits.
+void expectHourShown(const std::string& shown, const std::string& stored) {
+  int h = -1, m = -1, sh = -2, sm = -2;
+  ASSERT_EQ(std::sscanf(stored.c_str(), "%d:%d", &sh, &sm), 2) << stored;
+  ASSERT_TRUE(std::regex_match(shown, std::regex("[0-9]{1,2}:[0-9]{2}"))) << shown;
+  std::sscanf(shown.c_str(), "%d:%d", &h, &m);
+  EXPECT_EQ(h, sh) << shown << " for " << stored;
+  EXPECT_EQ(m, sm) << shown << " for " << stored;
+}
+
 class GameFlowEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -288,7 +298,7 @@ TEST_F(GameFlowEndToEndTest, SolveSaveQuitLoadDeleteAndReplayAcrossLaunches) {
     EXPECT_EQ(firstRow[1], mmss(savedSeconds));
     EXPECT_EQ(firstRow[2], std::to_string(10 * 100 / (81 - givenCount(savedId))) + "%");
     EXPECT_EQ(firstRow[3], files().value("0_SD_malvet_save_time", "string"));
-    EXPECT_EQ(firstRow[4], files().value("0_SD_malvet_save_hour", "string"));
+    expectHourShown(firstRow[4], files().value("0_SD_malvet_save_hour", "string"));
 
     // Loading the first launch's game: its digits, time and level come back.
     Box row0 = boxOf(*list->rows[0]);
@@ -349,7 +359,7 @@ TEST_F(GameFlowEndToEndTest, SolveSaveQuitLoadDeleteAndReplayAcrossLaunches) {
     EXPECT_EQ(solvedRow[0], "入门级");
     EXPECT_EQ(solvedRow[1], mmss(passSeconds));
     EXPECT_EQ(solvedRow[2], files().value("0_SD_malvet_pass_time", "string"));
-    EXPECT_EQ(solvedRow[3], files().value("0_SD_malvet_pass_hour", "string"));
+    expectHourShown(solvedRow[3], files().value("0_SD_malvet_pass_hour", "string"));
     Box solved0 = boxOf(*list->rows[0]);
     solved0.w = 200;
     shell.send(tapAt(solved0));
@@ -392,9 +402,9 @@ TEST_F(GameFlowEndToEndTest, SolveSaveQuitLoadDeleteAndReplayAcrossLaunches) {
     EXPECT_LE(clockSeconds(board->clock), 1);
     EXPECT_EQ(files().value("SD_Game_Easy", "string"), pool);
     EXPECT_EQ(files().number("SD_malvet_pass_count"), 1);
-    // The replay still in progress when the second launch quit was saved on the way out.
-    EXPECT_EQ(files().number("SD_malvet_game_count"), 2);
-    EXPECT_EQ(files().number("1_SD_malvet_game_id"), solvedId);
+    // The replay had no move yet when the second launch quit: it was kept nowhere.
+    EXPECT_EQ(files().number("SD_malvet_game_count"), 1);
+    EXPECT_FALSE(files().stored("SD_kept_game"));
     EXPECT_EQ(shell.quit(), 0) << shell.errors();
   }
 }

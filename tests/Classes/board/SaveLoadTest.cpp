@@ -4,6 +4,7 @@
 #include "Classes/board/FlowFixture.h"
 #include "app/AppDelegate.h"
 #include "board/SignRecord.h"
+#include "datamanager/KeptGame.h"
 #include "engine/core/Button.h"
 #include "engine/core/FilledRect.h"
 #include "engine/core/Log.h"
@@ -461,13 +462,14 @@ namespace {
 
 class AutosaveStateTest : public SaveLoadTest {};
 
-TEST_F(AutosaveStateTest, OnlyAGameDealtAndNotYetWonIsSavedOnTheWayOut) {
+TEST_F(AutosaveStateTest, OnlyAGameWithAMoveAndNotYetWonIsKeptOnTheWayOut) {
   EXPECT_FALSE(GameScene::saveGameInProgress()) << "no board";
   GameScene* board = addBoard();
   EXPECT_FALSE(GameScene::saveGameInProgress()) << "a board with nothing dealt";
-  EXPECT_FALSE(StoredKeys::savedGameCount().read());
-
   board->initNewGame(2);
+  EXPECT_FALSE(GameScene::saveGameInProgress()) << "a dealt game without a move";
+  EXPECT_FALSE(KeptGame::isKept());
+
   const auto cells = openCells(board, 1);
   writeAnswer(board, cells[0].first, cells[0].second);
   board->checkIsWriteALl();
@@ -475,23 +477,26 @@ TEST_F(AutosaveStateTest, OnlyAGameDealtAndNotYetWonIsSavedOnTheWayOut) {
   app.enteredBackground();
   EXPECT_FALSE(eng::Engine::get().loopRunning());
   app.enteredForeground();
-  ASSERT_EQ(StoredKeys::savedGameCount().read(), 1) << "going to the background saves";
-  const TSavedGame saved = RecordLists::readSavedGame(0);
-  EXPECT_EQ(saved.nDif, 2);
-  EXPECT_EQ(saved.nId, board->m_nGameId);
+  TKeptGame kept;
+  ASSERT_TRUE(KeptGame::read(kept)) << "going to the background keeps the game";
+  EXPECT_EQ(kept.nDif, 2);
+  EXPECT_EQ(kept.nId, board->m_nGameId);
+  EXPECT_EQ(kept.values[cells[0].first][cells[0].second], board->m_nAnswerNums[cells[0].first][cells[0].second]);
   app.willTerminate();
-  EXPECT_EQ(StoredKeys::savedGameCount().read(), 1) << "the same puzzle keeps its one record";
+  EXPECT_EQ(StoredKeys::savedGameCount().read(), 0) << "the saved-games list is the player's own";
 
-  // A win books the solve (which drops the saved copy): there is nothing left to save.
+  // A win books the solve: there is nothing left to keep.
   board->gameEndAccount();
-  EXPECT_EQ(StoredKeys::savedGameCount().read(), 0);
+  EXPECT_FALSE(KeptGame::isKept());
   app.willTerminate();
-  EXPECT_EQ(StoredKeys::savedGameCount().read(), 0);
+  EXPECT_FALSE(KeptGame::isKept());
 
-  // Restarting the solved puzzle makes it a game in progress again.
+  // Restarting the solved puzzle deals it again, without a move yet.
   board->_DialogIsRestart();
+  EXPECT_FALSE(GameScene::saveGameInProgress());
+  writeAnswer(board, cells[0].first, cells[0].second);
   EXPECT_TRUE(GameScene::saveGameInProgress());
-  EXPECT_EQ(StoredKeys::savedGameCount().read(), 1);
+  EXPECT_TRUE(KeptGame::isKept());
 }
 
 }  // namespace
