@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <cstdio>
@@ -122,6 +123,19 @@ bool waitForLog(const fs::path& logFile, const std::string& line) {
   return false;
 }
 
+// Row y of the kept game, one value per column.
+std::vector<int> keptRow(const Files& files, int y) {
+  std::vector<int> row;
+  for (int x = 0; x < 9; ++x) {
+    const std::string line = files.value("SD_kept_game_row_" + std::to_string(x), "string");
+    std::vector<int> column;
+    std::stringstream text(line);
+    for (std::string f; std::getline(text, f, ',');) column.push_back(std::atoi(f.c_str()));
+    row.push_back(y < static_cast<int>(column.size()) ? column[y] : -2);
+  }
+  return row;
+}
+
 // Waits (at most 20 s) until the log shows that the main menu takes clicks: the update check at
 // launch has ended and enabled it.
 void waitForMenu(const fs::path& logFile) {
@@ -140,13 +154,15 @@ bool clickAt(const std::string& display, const std::string& window, const Box& b
               .empty();
 }
 
-// The game in a 540 x 960 window on display, its data and log in dir; window gets the window's id
-// ("" when none showed).
-std::unique_ptr<Child> startGame(const fs::path& dir, const std::string& display, std::string& window) {
+// The game in a 540 x 960 window on display, its data and log in dir (the log and output of a run
+// after the first carry its number); window gets the window's id ("" when none showed).
+std::unique_ptr<Child> startGame(const fs::path& dir, const std::string& display, std::string& window, int launch = 1) {
   const std::string data = (dir / "data").string();
+  const std::string suffix = launch == 1 ? "" : std::to_string(launch);
   auto game = std::make_unique<Child>(std::vector<std::string>{SUDOKU_GAME_PROGRAM, "--data-dir", data, "--log",
-                                                               (dir / "log.txt").string(), "--size", "540x960"},
-                                      display, dir / "game.txt");
+                                                               (dir / ("log" + suffix + ".txt")).string(), "--size",
+                                                               "540x960"},
+                                      display, dir / ("game" + suffix + ".txt"));
   window = run(display, "xdotool search --sync --name '^Sudoku$'");
   return game;
 }
@@ -167,7 +183,7 @@ const WayOut kWaysOut[] = {
 
 class RealWindow : public ::testing::TestWithParam<WayOut> {};
 
-TEST_P(RealWindow, KeysFromTheKeyboardPlayAndTheWayOutSavesTheGame) {
+TEST_P(RealWindow, KeysFromTheKeyboardPlayAndTheWayOutKeepsTheGame) {
   if (!haveProgram("Xvfb") || !haveProgram("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (tools/install-deps.sh)";
   TempFolder temp;
   ASSERT_FALSE(temp.path().empty());
@@ -216,12 +232,9 @@ TEST_P(RealWindow, KeysFromTheKeyboardPlayAndTheWayOutSavesTheGame) {
   EXPECT_EQ(game.wait(std::chrono::seconds(20)), 0) << "the run must end cleanly";
 
   Files files(dir / "data");
-  ASSERT_EQ(files.number("SD_malvet_game_count"), 1) << "nothing saved on the way out";
-  std::vector<int> topRow;
-  for (int x = 0; x < 9; ++x) {
-    const std::string line = files.value("0_SD_malvet_write_row_" + std::to_string(x), "string");
-    topRow.push_back(std::atoi(line.c_str()));
-  }
+  ASSERT_TRUE(files.stored("SD_kept_game")) << "nothing kept on the way out";
+  EXPECT_FALSE(files.stored("SD_malvet_game_count")) << "the way out added to the saved-games list";
+  const std::vector<int> topRow = keptRow(files, 0);
   int last = -1;
   for (int x = 0; x < 9; ++x) {
     if (topRow[x] != -1) last = x;
@@ -297,13 +310,17 @@ TEST(RealWindowPaste, APuzzleCopiedOnTheDisplayIsPastedWithCtrlVAndPlayed) {
     copied = run(display, "xclip -selection clipboard -o");
   }
   EXPECT_EQ(copied, puzzle);
+  // One move, 4 in the first open cell of the top row, so there is a game in progress to keep.
+  ASSERT_FALSE(run(display, "xdotool key --delay 60 Right Right Right 4").empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_TRUE(closeXWindow(display, std::stoul(window)));
   EXPECT_EQ(game.wait(std::chrono::seconds(20)), 0) << "the run must end cleanly";
 
-  // The puzzle played is the one pasted: the game in progress is saved with its givens.
+  // The puzzle played is the one pasted: the game in progress is kept with its givens.
   Files files(dir / "data");
-  ASSERT_EQ(files.number("SD_malvet_game_count"), 1) << "no game was played";
-  EXPECT_EQ(files.value("0_SD_malvet_game_givens", "string"), puzzle);
+  ASSERT_TRUE(files.stored("SD_kept_game")) << "no game was played";
+  EXPECT_EQ(files.value("SD_kept_game_givens", "string"), puzzle);
+  EXPECT_EQ(keptRow(files, 0)[2], 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(WaysOut, RealWindow, ::testing::ValuesIn(kWaysOut),
@@ -343,6 +360,86 @@ TEST(RealWindowSecondCopy, ASecondCopyOnTheSameFolderBringsTheWindowForwardAndLe
   EXPECT_EQ(first->wait(std::chrono::seconds(0)), -1) << "the running copy goes on";
   ASSERT_EQ(kill(first->pid(), SIGTERM), 0);
   EXPECT_EQ(first->wait(std::chrono::seconds(20)), 0);
+}
+
+TEST(RealWindowEscape, EscapeNeverThrowsThePlayerOutAndContinueBringsTheGameBackAfterCtrlQ) {
+  if (!haveProgram("Xvfb") || !haveProgram("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (tools/install-deps.sh)";
+  TempFolder temp;
+  ASSERT_FALSE(temp.path().empty());
+  const fs::path dir(temp.path());
+
+  // Where Easy and Continue are, from a headless run of the same size (Continue is hidden there).
+  Box easy, resume;
+  double designHeight = 0;
+  {
+    fs::create_directories(dir / "probe");
+    Shell probe(dir / "probe", 1, {"--size", "540x960"});
+    ASSERT_TRUE(probe.started());
+    probe.send("wait 0.5");
+    json stage = probe.dump();
+    ASSERT_FALSE(stage.is_null()) << probe.errors();
+    designHeight = stage["rect"]["h"].get<double>();
+    const json* menu = findTag(stage, 13);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(childWithTag(*menu, 0), nullptr);
+    ASSERT_NE(childWithTag(*menu, 16), nullptr) << "no Continue button on the main menu";
+    easy = boxOf(*childWithTag(*menu, 0));
+    resume = boxOf(*childWithTag(*menu, 16));
+    EXPECT_EQ(probe.quit(), 0);
+  }
+  std::unique_ptr<Child> xvfb;
+  const std::string display = startXvfb(dir, xvfb);
+  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+  Files files(dir / "data");
+
+  std::string window;
+  std::unique_ptr<Child> game = startGame(dir, display, window);
+  ASSERT_FALSE(window.empty()) << "no game window";
+  waitForMenu(dir / "log.txt");
+  ASSERT_TRUE(clickAt(display, window, easy, designHeight));
+  ASSERT_TRUE(waitForLog(dir / "log.txt", "nRandNum is")) << "no game dealt";
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  run(display, "xdotool windowfocus " + window);
+  // 5 into every open cell of the top row, then the next cell selected.
+  std::string keys = "Right";
+  for (int x = 0; x < 9; ++x) keys += " 5 Right";
+  ASSERT_FALSE(run(display, "xdotool key --delay 60 " + keys).empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  // Escape drops the selection, then is the Back key (the menu lets the first one pass), then the
+  // host asks whether to quit, and Escape answers No.
+  ASSERT_FALSE(run(display, "xdotool key --delay 60 Escape Escape Escape").empty());
+  EXPECT_TRUE(waitForLog(dir / "log.txt", "host: exitGame")) << "the Back key never asked the host";
+  ASSERT_FALSE(run(display, "xdotool key Escape").empty());
+  EXPECT_TRUE(waitForLog(dir / "log.txt", "host: the player stays"));
+  EXPECT_EQ(game->wait(std::chrono::seconds(1)), -1) << "Escape ended the game";
+  EXPECT_FALSE(files.stored("SD_kept_game")) << "kept while the game went on";
+  ASSERT_FALSE(run(display, "xdotool key ctrl+q").empty());
+  EXPECT_EQ(game->wait(std::chrono::seconds(20)), 0) << "Ctrl+Q must end the run cleanly: "
+                                                     << readText(dir / "game.txt.err");
+  ASSERT_TRUE(files.stored("SD_kept_game")) << "Ctrl+Q did not keep the game";
+  const std::vector<int> topRow = keptRow(files, 0);
+  const int firstTime = files.number("SD_kept_game_used_time");
+  EXPECT_GE(firstTime, 2);
+
+  // The next launch: one click on Continue, then 7 along the second row, and the window closed.
+  game = startGame(dir, display, window, 2);
+  ASSERT_FALSE(window.empty()) << "no game window";
+  waitForMenu(dir / "log2.txt");
+  ASSERT_TRUE(clickAt(display, window, resume, designHeight));
+  ASSERT_TRUE(waitForLog(dir / "log2.txt", "resumeKeptGame: level")) << "Continue brought no game back";
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  run(display, "xdotool windowfocus " + window);
+  keys = "Right Down";
+  for (int x = 0; x < 9; ++x) keys += " 7 Right";
+  ASSERT_FALSE(run(display, "xdotool key --delay 60 " + keys).empty());
+  // The clock goes on for at least a second before the window closes.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  ASSERT_TRUE(closeXWindow(display, std::stoul(window)));
+  EXPECT_EQ(game->wait(std::chrono::seconds(20)), 0) << readText(dir / "game2.txt.err");
+  EXPECT_EQ(keptRow(files, 0), topRow) << "the first launch's digits did not come back";
+  const std::vector<int> secondRow = keptRow(files, 1);
+  EXPECT_NE(std::find(secondRow.begin(), secondRow.end(), 7), secondRow.end()) << "no game to play after Continue";
+  EXPECT_GE(files.number("SD_kept_game_used_time"), firstTime + 1) << "the clock did not go on from where it was";
 }
 
 }  // namespace
