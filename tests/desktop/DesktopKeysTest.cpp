@@ -200,3 +200,216 @@ TEST_F(DesktopKeysTest, BackspaceNeverEndsTheRunAndEscapeOnTheMenuAsksFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace game_driver;
+
+class DesktopNewKeysTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(temp_.path().empty());
+    dir_ = temp_.path();
+  }
+
+  // The board as it is now; its node stays valid until the next call.
+  Board now(Shell& shell) {
+    stage_ = shell.dump();
+    std::optional<Board> board = readBoard(stage_);
+    EXPECT_TRUE(board) << shell.errors();
+    return board ? *board : Board{};
+  }
+
+  static bool visible(const json* node) { return node != nullptr && (*node)["visible"] == true; }
+
+  TempFolder temp_;
+  fs::path dir_;
+  json stage_;
+};
+
+std::pair<int, int> firstOpen(const Board& board) {
+  for (int y = 0; y < 9; ++y) {
+    for (int x = 0; x < 9; ++x) {
+      if (board.cells[x][y].given == 0) return {x, y};
+    }
+  }
+  return {-1, -1};
+}
+
+TEST_F(DesktopNewKeysTest, EscapeOnTheBoardClosesTheHintThenLetsGoOfTheDigitThenDropsTheSelection) {
+  Shell shell(dir_, 1);
+  ASSERT_TRUE(shell.started());
+  ASSERT_TRUE(readBoard(startLevel(shell, 0))) << shell.errors();
+  Board board = now(shell);
+  const auto [x, y] = firstOpen(board);
+  ASSERT_GE(x, 0);
+
+  // The hint card goes first; the selection under it stays.
+  shell.send(tapAt(board.cells[x][y].box));
+  shell.send("key h");
+  board = now(shell);
+  ASSERT_NE(findTag(*board.node, 72), nullptr) << "no hint card";
+  shell.send("key escape");
+  board = now(shell);
+  EXPECT_EQ(findTag(*board.node, 72), nullptr) << "the hint card is still open";
+  // The cell is still selected: a digit goes into it.
+  shell.send("key 4");
+  EXPECT_EQ(now(shell).cells[x][y].written, "4");
+
+  // A latched digit is let go of.
+  shell.send("key 6");
+  board = now(shell);
+  ASSERT_TRUE(visible(childWithTag(*board.node, 21 + 5))) << "digit 6 not latched";
+  shell.send("key escape");
+  board = now(shell);
+  EXPECT_FALSE(visible(childWithTag(*board.node, 21 + 5))) << "Escape kept the latched digit";
+
+  // The selection is dropped: the next digit latches instead of writing.
+  shell.send("key right");
+  shell.send("key escape");
+  shell.send("key 2");
+  board = now(shell);
+  EXPECT_TRUE(visible(childWithTag(*board.node, 21 + 1))) << "the selection was still there";
+  shell.send("key escape");
+
+  // With nothing left to take back, Escape is the Back key, which asks the host (the menu lets the
+  // first Back key pass) and the player stays.
+  shell.send("key escape");
+  shell.send("key escape");
+  json stage = shell.dump();
+  ASSERT_NE(childWithTag(stage, 10004), nullptr) << "no quit question";
+  shell.send("decline");
+  board = now(shell);
+  EXPECT_EQ(board.cells[x][y].written, "4") << "the game is gone";
+  EXPECT_EQ(shell.quit(), 0) << shell.errors();
+}
+
+TEST_F(DesktopNewKeysTest, CtrlDigitsToggleMarksOfTheSelectedCellWhateverTheMode) {
+  Shell shell(dir_, 1);
+  ASSERT_TRUE(shell.started());
+  ASSERT_TRUE(readBoard(startLevel(shell, 0))) << shell.errors();
+  Board board = now(shell);
+  const auto [x, y] = firstOpen(board);
+  ASSERT_GE(x, 0);
+  int x2 = x + 1;
+  while (x2 < 9 && board.cells[x2][y].given != 0) ++x2;
+  ASSERT_LT(x2, 9);
+
+  shell.send(tapAt(board.cells[x][y].box));
+  shell.send("key ctrl+3");
+  shell.send("key ctrl+7");
+  board = now(shell);
+  EXPECT_EQ(board.cells[x][y].marks, (std::set<int>{3, 7}));
+  EXPECT_FALSE(visible(childWithTag(*board.node, 5))) << "Ctrl+digit switched pencil mode on";
+  shell.send("key ctrl+3");
+  EXPECT_EQ(now(shell).cells[x][y].marks, (std::set<int>{7}));
+
+  // In pencil mode the same keys do the same.
+  shell.send("key p");
+  shell.send(tapAt(board.cells[x2][y].box));
+  shell.send("key ctrl+1");
+  board = now(shell);
+  EXPECT_EQ(board.cells[x2][y].marks, (std::set<int>{1}));
+  EXPECT_EQ(board.cells[x2][y].written, "");
+
+  // A cell with a digit keeps it: no mark, no erase.
+  shell.send("key p");
+  shell.send(tapAt(board.cells[x2][y].box));
+  shell.send("key 5");
+  shell.send(tapAt(board.cells[x2][y].box));
+  shell.send("key ctrl+2");
+  board = now(shell);
+  EXPECT_EQ(board.cells[x2][y].written, "5");
+  EXPECT_EQ(shell.quit(), 0) << shell.errors();
+}
+
+TEST_F(DesktopNewKeysTest, CtrlNAsksAsALevelButtonDoesAndDealsTheSameLevel) {
+  Shell shell(dir_, 1);
+  ASSERT_TRUE(shell.started());
+  ASSERT_TRUE(readBoard(startLevel(shell, 1))) << shell.errors();
+  Board board = now(shell);
+  const std::string level = board.level;
+  const auto [x, y] = firstOpen(board);
+  shell.send(tapAt(board.cells[x][y].box));
+  shell.send("key 4");
+  shell.send("key ctrl+n");
+  json stage = shell.dump();
+  ASSERT_NE(childWithTag(stage, 10004), nullptr) << "no question before the new game";
+  shell.send("key escape");
+  EXPECT_EQ(now(shell).cells[x][y].written, "4") << "No dealt a new game";
+  shell.send("key ctrl+n");
+  shell.send("key enter");
+  shell.send("wait 0.3");
+  board = now(shell);
+  EXPECT_EQ(board.level, level);
+  EXPECT_EQ(board.cells[x][y].written, "") << "Yes kept the old game";
+  EXPECT_EQ(shell.quit(), 0) << shell.errors();
+}
+
+TEST_F(DesktopNewKeysTest, F1AndQuestionMarkShowTheKeyCardWhichEscapeOrAClickCloses) {
+  Shell shell(dir_, 1);
+  ASSERT_TRUE(shell.started());
+  shell.send("wait-tag 13/0");
+  struct Case {
+    const char* key;
+    const char* close;
+  };
+  const Case cases[] = {{"f1", "key escape"}, {"?", "tap 320 480"}, {"f1", "tap 10 10"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " then " + c.close);
+    shell.send(std::string("key ") + c.key);
+    json stage = shell.dump();
+    const json* card = childWithTag(stage, 10005);
+    ASSERT_NE(card, nullptr) << "no key card";
+    EXPECT_EQ((*card)["kind"], "keycard");
+    shell.send(c.close);
+    stage = shell.dump();
+    EXPECT_EQ(childWithTag(stage, 10005), nullptr) << "the key card is still open";
+    EXPECT_EQ(childWithTag(stage, 10004), nullptr) << "closing the card reached the game";
+  }
+  // The click that closed the card reached nothing under it: no level was dealt.
+  EXPECT_FALSE(readBoard(shell.dump()));
+  EXPECT_EQ(shell.quit(), 0) << shell.errors();
+}
+
+TEST_F(DesktopNewKeysTest, Resting0Point6SecondsOnAToolShowsItsNameUntilThePointerMoves) {
+  Shell shell(dir_, 1);
+  ASSERT_TRUE(shell.started());
+  ASSERT_TRUE(readBoard(startLevel(shell, 0))) << shell.errors();
+  Board board = now(shell);
+  struct Case {
+    int tag;
+    const char* name;
+  };
+  const Case cases[] = {{30, "铅笔"}, {32, "填满所有标记"}, {31, "清除所有标记"}, {33, "橡皮擦"},
+                        {70, "提示"}, {34, "撤销"},       {35, "重做"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const json* tool = findTag(*board.node, c.tag);
+    ASSERT_NE(tool, nullptr);
+    const Box box = boxOf(*tool);
+    char hover[64];
+    std::snprintf(hover, sizeof hover, "hover %.1f %.1f", box.midX(), box.midY());
+    shell.send(hover);
+    shell.send("wait 0.4");
+    json stage = shell.dump();
+    const json* tip = childWithTag(stage, 9999);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_FALSE(visible(tip)) << "shown before 0.6 s";
+    shell.send("wait 0.3");
+    stage = shell.dump();
+    tip = childWithTag(stage, 9999);
+    ASSERT_TRUE(visible(tip)) << "not shown after 0.6 s";
+    std::vector<const json*> labels;
+    collect(*tip, "label", labels);
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ((*labels[0])["text"], c.name);
+    shell.send("hover 5 500");
+    stage = shell.dump();
+    EXPECT_EQ(childWithTag(stage, 9999), nullptr) << "the tooltip outlived the pointer";
+    board = now(shell);
+  }
+  EXPECT_EQ(shell.quit(), 0) << shell.errors();
+}
+
+}  // namespace
