@@ -54,10 +54,10 @@ void playClick() { eng::SoundBoard::shared().play("sound/click.mp3"); }
 // The Continue button: a plain card with the words on it, as wide as a level button and low enough
 // for the gap above Easy.
 eng::Button* makeContinueButton(bool chinese, eng::Button::Callback callback) {
-  const eng::Extent size{300, 56};
+  const eng::Extent size{300, 50};
   auto face = [&](eng::Rgba fill) {
     eng::FilledRect* card = eng::FilledRect::create(fill, size);
-    eng::TextNode* label = eng::TextNode::createWithSystemFont(chinese ? "继续游戏" : "Continue", "Arial", 36);
+    eng::TextNode* label = eng::TextNode::createWithSystemFont(chinese ? "继续游戏" : "Continue", "Arial", 34);
     label->setColor(eng::Rgb{255, 255, 255});
     label->setPosition(size.width / 2, size.height / 2);
     card->addChild(label);
