@@ -219,7 +219,8 @@ TEST_P(RealWindow, KeysFromTheKeyboardPlayAndTheWayOutKeepsTheGame) {
 
   waitForMenu(dir / "log.txt");
   ASSERT_TRUE(clickAt(display, window, easy, designHeight));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(waitForLog(dir / "log.txt", "nRandNum is")) << "no game dealt";
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
   run(display, "xdotool windowfocus " + window);
   // Along the top row: the first arrow selects the top-left cell, 5 writes into every open cell
   // (a given keeps its digit and the selection), and Ctrl+Z takes the last 5 back.
