@@ -92,6 +92,9 @@ TEST(KeyMapTest, ScriptNamesPickTheirKeyWhateverTheirCase) {
       {"escape", {Action::Cancel}},    {"back", {Action::Back}},        {"space", {Action::Space}},
       {"home", {}},                    {"", {}},                        {"shift+z", {}},
       {"ctrl+x", {}},                  {"10", {}},                      {"left ", {}},
+      {"ctrl+1", {Action::Mark, 1}},   {"Ctrl+9", {Action::Mark, 9}},   {"ctrl+n", {Action::NewGame}},
+      {"CTRL+Q", {Action::Quit}},      {"f1", {Action::KeyCard}},       {"?", {Action::KeyCard}},
+      {"F11", {Action::Fullscreen}},   {"ctrl+0", {}},                  {"ctrl+kp1", {}},
   };
   for (const Case& c : cases) {
     const DesktopKey got = KeyMap::fromName(c.name);
@@ -105,7 +108,8 @@ TEST(KeyMapTest, TheListOfNamesOffersEveryScriptName) {
   std::vector<std::string> offered;
   for (std::string name; std::getline(list, name, ',');) offered.push_back(name.front() == ' ' ? name.substr(1) : name);
   for (const char* name : {"left", "right", "up", "down", "1", "9", "kp1", "kp9", "0", "kp0", "delete", "backspace", "p",
-                           "h", "ctrl+z", "ctrl+y", "ctrl+shift+z", "enter", "kpenter", "escape", "back", "space"}) {
+                           "h", "ctrl+z", "ctrl+y", "ctrl+shift+z", "enter", "kpenter", "escape", "back", "space", "ctrl+1",
+                           "ctrl+9", "ctrl+n", "ctrl+q", "f1", "?", "f11"}) {
     EXPECT_EQ(std::count(offered.begin(), offered.end(), name), 1) << name << " in " << KeyMap::names();
   }
 }
