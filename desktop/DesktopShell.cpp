@@ -49,6 +49,9 @@
 namespace {
 
 constexpr float kFixedFrame = 1.0f / 60;
+// How long the window waits for SDL's own wake-up events after its loop ends: 5 x 20 ms.
+constexpr int kQuitDrainRounds = 5;
+constexpr Uint32 kQuitDrainMillis = 20;
 constexpr int kTouchId = 0;
 
 // The band below the design area that the window keeps for the host's banner, in design units.
@@ -450,6 +453,13 @@ int DesktopShell::runWindowed() {
   loopDone = true;
   pthread_kill(watcher.native_handle(), SIGTERM);  // taken by its sigwait, since it is blocked
   watcher.join();
+  // SDL wakes its own wait by sending the window an event over a second X connection; when a key
+  // (Ctrl+Q) ends the loop that event may still be on its way, and a window destroyed before the
+  // server delivers it makes Xlib end the process with an error. A short drain lets it arrive.
+  for (int i = 0; i < kQuitDrainRounds; ++i) {
+    SDL_PumpEvents();
+    SDL_Delay(kQuitDrainMillis);
+  }
   return 0;
 }
 
