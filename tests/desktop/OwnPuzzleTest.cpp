@@ -153,7 +153,7 @@ TEST(OwnPuzzleTest, PastedGridsWithNoOrSeveralSolutionsAreRefusedAndStayToEdit) 
   EXPECT_EQ(shell.quit(), 0) << shell.errors();
 }
 
-TEST(OwnPuzzleTest, PlayedSavedLoadedAfterARelaunchWonAndReplayed) {
+TEST(OwnPuzzleTest, PlayedKeptContinuedAfterARelaunchWonAndReplayed) {
   TempFolder temp;
   ASSERT_FALSE(temp.path().empty());
   const fs::path dir = temp.path();
@@ -175,20 +175,22 @@ TEST(OwnPuzzleTest, PlayedSavedLoadedAfterARelaunchWonAndReplayed) {
     shell.send(tapAt(board->cells[firstOpen % 9][firstOpen / 9].box));
     shell.send(std::string("key ") + kSolution[firstOpen]);
     shell.send("key ctrl+c");
-    // Quitting saves the game in progress, givens and all.
+    // Quitting keeps the game in progress, givens and all.
     EXPECT_EQ(shell.quit(), 0) << shell.errors();
   }
-  EXPECT_EQ(files.number("SD_malvet_game_count"), 1);
-  EXPECT_EQ(files.value("0_SD_malvet_game_givens", "string"), kPuzzle);
-  EXPECT_EQ(files.number("0_SD_malvet_game_id"), -1);
-  EXPECT_EQ(files.number("0_SD_malvet_game_dif"), 0);
+  EXPECT_EQ(files.value("SD_kept_game", "bool"), "1");
+  EXPECT_EQ(files.value("SD_kept_game_givens", "string"), kPuzzle);
+  EXPECT_EQ(files.number("SD_kept_game_id"), -1);
+  EXPECT_EQ(files.number("SD_kept_game_dif"), 0);
 
+  // The next launch: Continue brings the puzzle of one's own back.
   Shell shell(dir, 2);
   ASSERT_TRUE(shell.started());
-  std::size_t savedGames = 0;
-  std::optional<Board> board = loadFirstSavedGame(shell, &savedGames);
+  shell.send("wait-tag 13/16");
+  shell.send("tap-tag 13/16");
+  shell.send("wait 0.6");
+  std::optional<Board> board = readBoard(shell.dump());
   ASSERT_TRUE(board) << shell.errors();
-  EXPECT_EQ(savedGames, 1u);
   EXPECT_EQ(givensOf(*board), kPuzzle);
   EXPECT_EQ(board->level, "入门级");
   std::string written = std::string(81, '.');
@@ -202,7 +204,7 @@ TEST(OwnPuzzleTest, PlayedSavedLoadedAfterARelaunchWonAndReplayed) {
   shell.send("wait 0.5");
   json won = shell.dump();
   ASSERT_NE(findTag(won, 60), nullptr) << "the result panel";
-  EXPECT_EQ(files.number("SD_malvet_game_count"), 0);
+  EXPECT_FALSE(files.stored("SD_kept_game")) << "a won game is still kept";
   EXPECT_EQ(files.number("SD_malvet_pass_count"), 1);
   EXPECT_EQ(files.value("0_SD_malvet_pass_givens", "string"), kPuzzle);
 
