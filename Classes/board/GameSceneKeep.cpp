@@ -1,14 +1,17 @@
 // The game in progress between runs: keeping the board's game in the store's one slot and bringing
 // it back exactly as it was.
+#include <cstdint>
 #include <cstdio>
 
 #include "board/BoardConstants.h"
 #include "board/GameScene.h"
+#include "board/SaveNotice.h"
 #include "board/SignRecord.h"
 #include "board/StepRecord.h"
 #include "datamanager/KeptGame.h"
 #include "engine/core/ImageNode.h"
 #include "engine/core/Log.h"
+#include "engine/core/SettingsStore.h"
 #include "engine/core/TextNode.h"
 
 using namespace board;
@@ -61,7 +64,11 @@ bool GameScene::saveGameInProgress() {
   const StepRecord* history = StepRecord::getInstance();
   game.steps = history->m_vecUserStep;
   game.stepIndex = history->m_nStepIndex;
+  eng::SettingsStore& store = eng::SettingsStore::shared();
+  const std::uint64_t failedBefore = store.failedWrites();
   KeptGame::keep(game);
+  // A keep the disk refused is told to the player, as a refused Save is.
+  if (store.failedWrites() != failedBefore) SaveNotice::show(store.lastFailure());
   return true;
 }
 

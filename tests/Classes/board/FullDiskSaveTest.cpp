@@ -6,6 +6,7 @@
 #include "Classes/board/BoardFixture.h"
 #include "Classes/menus/LiveMenuFixture.h"
 #include "board/SaveNotice.h"
+#include "datamanager/KeptGame.h"
 #include "datamanager/RecordLists.h"
 #include "datamanager/StoredKeys.h"
 #include "engine/core/Button.h"
@@ -94,6 +95,7 @@ TEST_F(FullDiskSave, TheAutosaveOnTheWayToTheBackgroundIsToldToo) {
   EXPECT_TRUE(GameScene::saveGameInProgress());
   EXPECT_EQ(noticeText(), "未能保存：磁盘已满");
   EXPECT_EQ(RecordLists::savedGameCount(), 0);
+  EXPECT_FALSE(KeptGame::isKept()) << "nothing half kept";
 }
 
 TEST(SaveNoticeText, NamesTheReasonInTheLanguageOfTheGame) {
