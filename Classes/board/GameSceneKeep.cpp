@@ -64,6 +64,7 @@ bool GameScene::saveGameInProgress() {
   const StepRecord* history = StepRecord::getInstance();
   game.steps = history->m_vecUserStep;
   game.stepIndex = history->m_nStepIndex;
+  game.hintKnown = board->m_hintMemory.toText();
   eng::SettingsStore& store = eng::SettingsStore::shared();
   const std::uint64_t failedBefore = store.failedWrites();
   KeptGame::keep(game);
@@ -121,6 +122,7 @@ bool GameScene::resumeKeptGame() {
   StepRecord* history = StepRecord::getInstance();
   history->m_vecUserStep = kept.steps;
   history->m_nStepIndex = kept.stepIndex;
+  m_hintMemory.loadText(kept.hintKnown, m_nGameNums, m_nAnswerNums);
   checkIsWriteALl();
   showLevelName(m_nGameDif);
   startClockLabel();

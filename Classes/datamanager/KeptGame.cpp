@@ -67,6 +67,7 @@ void KeptGame::keep(const TKeptGame& game) {
   StoredKeys::keptGameMarks().write(marks);
   StoredKeys::keptGameSteps().write(stepsText(game.steps));
   StoredKeys::keptGameStepIndex().write(game.stepIndex);
+  StoredKeys::keptGameHintKnown().write(game.hintKnown);
   // The flag goes last, so even outside a batch a half-written game is never offered.
   StoredKeys::keptGame().write(true);
 }
@@ -92,6 +93,7 @@ bool KeptGame::read(TKeptGame& out) {
       out.marks[x][y] = m >= 0 && m <= kAllMarks ? m : 0;
     }
   }
+  out.hintKnown = StoredKeys::keptGameHintKnown().read();
   const int index = StoredKeys::keptGameStepIndex().read();
   if (!readSteps(StoredKeys::keptGameSteps().read(), out.steps) || index < 0 ||
       index > static_cast<int>(out.steps.size())) {
@@ -116,4 +118,5 @@ void KeptGame::forget() {
   StoredKeys::keptGameMarks().erase();
   StoredKeys::keptGameSteps().erase();
   StoredKeys::keptGameStepIndex().erase();
+  StoredKeys::keptGameHintKnown().erase();
 }

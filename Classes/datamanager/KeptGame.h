@@ -17,6 +17,7 @@ struct TKeptGame {
   int marks[9][9]{};   // [x][y]: bit k set while the mark of digit k + 1 is shown
   std::vector<tUserStep> steps;
   int stepIndex = 0;   // 0 .. steps.size()
+  std::string hintKnown;  // what the game's hints showed, as a saved game keeps it; "" for none
 };
 
 // The slot's reads and writes; each write or erase runs in one batch of the settings store, so a

@@ -145,6 +145,7 @@ StringKey StoredKeys::keptGameRow(int line) { return {format("SD_kept_game_row_%
 StringKey StoredKeys::keptGameMarks() { return {"SD_kept_game_marks"}; }
 StringKey StoredKeys::keptGameSteps() { return {"SD_kept_game_steps"}; }
 IntKey StoredKeys::keptGameStepIndex() { return {"SD_kept_game_step_index"}; }
+StringKey StoredKeys::keptGameHintKnown() { return {"SD_kept_game_hint_known"}; }
 
 FloatKey StoredKeys::effectVolume() { return {"mv_sd_effect_hwn"}; }
 BoolKey StoredKeys::isNews() { return {"IsNews"}; }

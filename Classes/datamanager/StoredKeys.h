@@ -107,6 +107,7 @@ class StoredKeys {
   static StringKey keptGameMarks();          // "SD_kept_game_marks", 81 mark sets, cell x * 9 + y
   static StringKey keptGameSteps();          // "SD_kept_game_steps", "x,y,old,new,write;..." oldest first
   static IntKey keptGameStepIndex();         // "SD_kept_game_step_index", steps applied
+  static StringKey keptGameHintKnown();      // "SD_kept_game_hint_known", as savedGameHintKnown
 
   // --- settings and flags ---
   static FloatKey effectVolume();            // "mv_sd_effect_hwn"

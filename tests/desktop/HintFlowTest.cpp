@@ -251,13 +251,16 @@ TEST_F(HintFlowTest, WhatAHintShowedIsSavedWithTheGameAndGoesOnAfterTheNextLaunc
   ASSERT_GT(last.size(), 1u);
   shell.send("key ctrl+z");
   EXPECT_EQ(patternsOfOneHint(shell, stage, 1), std::vector<std::string>{last[0]});
-  // Quitting saves the game in progress, with what its hints showed.
+  // Quitting keeps the game in progress, with what its hints showed.
   EXPECT_EQ(shell.quit(), 0) << shell.errors();
-  EXPECT_FALSE(Files(fs::path(temp_.path()) / "data").value("0_SD_malvet_hint_known", "string").empty());
+  EXPECT_FALSE(Files(fs::path(temp_.path()) / "data").value("SD_kept_game_hint_known", "string").empty());
 
+  // The next launch's Continue brings it back.
   Shell next(temp_.path(), 2);
   ASSERT_TRUE(next.started());
-  ASSERT_TRUE(loadFirstSavedGame(next)) << next.errors();
+  next.send("wait-tag 13/16");
+  next.send("tap-tag 13/16");
+  next.send("wait 0.6");
   const std::vector<std::string> rest(last.begin() + 1, last.end());
   EXPECT_EQ(patternsOfOneHint(next, stage), rest);
   EXPECT_EQ(next.quit(), 0) << next.errors();

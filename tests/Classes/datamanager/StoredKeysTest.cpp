@@ -53,6 +53,7 @@ const KeyCase kKeys[] = {
     {"keptGameMarks", [] { return StoredKeys::keptGameMarks().name; }, "SD_kept_game_marks"},
     {"keptGameSteps", [] { return StoredKeys::keptGameSteps().name; }, "SD_kept_game_steps"},
     {"keptGameStepIndex", [] { return StoredKeys::keptGameStepIndex().name; }, "SD_kept_game_step_index"},
+    {"keptGameHintKnown", [] { return StoredKeys::keptGameHintKnown().name; }, "SD_kept_game_hint_known"},
     {"effectVolume", [] { return StoredKeys::effectVolume().name; }, "mv_sd_effect_hwn"},
     {"isNews", [] { return StoredKeys::isNews().name; }, "IsNews"},
     {"databaseInstalled", [] { return StoredKeys::databaseInstalled().name; }, "v01"},
