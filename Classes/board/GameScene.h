@@ -293,6 +293,9 @@ class GameScene : public eng::Pane {
   // True while the puzzle played is one of the player's own: m_nGameDif is its grade, m_nGameId -1,
   // and its givens and solution are m_ownGivens and m_ownSolution.
   bool m_bOwnPuzzle{};
+  // True while the own puzzle played needs more than any dealt level: it plays and is booked as
+  // Crazy (m_nGameDif), and its name says "beyond Crazy".
+  bool m_bBeyondCrazy{};
   logic::Grid m_ownGivens{};
   logic::Grid m_ownSolution{};
 
@@ -386,8 +389,8 @@ class GameScene : public eng::Pane {
   // Shows the entry controls (Play, the "Your puzzle" label) instead of the hint and the settings
   // button, or the other way round.
   void showEntryControls(bool entry);
-  // Takes the board into a game of the own puzzle of givens and solution, graded grade: grids, digits,
-  // level label and a clock from 00:00.
+  // Takes the board into a game of the own puzzle of givens and solution, graded grade (up to beyond
+  // Crazy, which plays as Crazy): grids, digits, level label and a clock from 00:00.
   void startOwnPuzzle(const logic::Grid& givens, const logic::Grid& solution, int grade);
   // Fills the puzzle and solution grids from m_ownGivens and m_ownSolution.
   void fillGridsFromOwn();
@@ -400,6 +403,9 @@ class GameScene : public eng::Pane {
   // Helpers of starting, saving and the game end.
   // The level's name in the current language for the level label; "" for a level outside 0..4.
   static std::string levelName(int level);
+  // The level the top bar and the result panel name: m_nGameDif, or beyond Crazy for an own puzzle
+  // that needs more than Crazy.
+  int shownLevel() const;
   // Shows the level's name in the top bar's level label (tag 55); nothing when the label is missing.
   void showLevelName(int level);
   // Makes the level's pool and unsolved list on its first game, or extends both when the database

@@ -151,7 +151,7 @@ void GameScene::showResultPanel(int stars) {
   eng::log("language is %s", tools::getLanguage().c_str());
   const bool zh = isChinese();
   // The level's name as the top bar and the lists show it.
-  eng::TextNode* levelText = panelText(levelName(m_nGameDif), 36);
+  eng::TextNode* levelText = panelText(levelName(shownLevel()), 36);
   levelText->setPosition(W * 320 / 640, y(460));
   addChild(levelText, 99, kTagResultLevel);
 

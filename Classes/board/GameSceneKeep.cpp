@@ -124,7 +124,7 @@ bool GameScene::resumeKeptGame() {
   history->m_nStepIndex = kept.stepIndex;
   m_hintMemory.loadText(kept.hintKnown, m_nGameNums, m_nAnswerNums);
   checkIsWriteALl();
-  showLevelName(m_nGameDif);
+  showLevelName(shownLevel());
   startClockLabel();
   m_nUsedTime = kept.nUsedTime;
   showUsedTime();

@@ -1,4 +1,5 @@
 // A puzzle of the player's own: entering and pasting givens, the Play check and grade, and copying.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -165,8 +166,7 @@ std::string GameScene::playOwnPuzzle(const logic::Grid& givens) {
   if (n == 0) return "no solution";
   if (n > 1) return "more than one solution";
   const logic::Rating rating = logic::HumanRater::rate(givens);
-  // The board keeps one of the dealt levels; a puzzle beyond Crazy plays as Crazy.
-  startOwnPuzzle(givens, solution, rating.level < 0 || rating.level > logic::kCrazy ? logic::kCrazy : rating.level);
+  startOwnPuzzle(givens, solution, rating.level < 0 ? int(logic::kBeyondCrazy) : rating.level);
   return "";
 }
 
@@ -185,11 +185,13 @@ void GameScene::startOwnPuzzle(const logic::Grid& givens, const logic::Grid& sol
   clearGameData();
   m_ownGivens = givens;
   m_ownSolution = solution;
-  m_nGameDif = grade;
+  // The board keeps one of the dealt levels, for the stars and the records: past Crazy it is Crazy.
+  m_nGameDif = std::min(grade, int(logic::kCrazy));
+  m_bBeyondCrazy = grade > logic::kCrazy;
   m_nGameId = -1;
   fillGridsFromOwn();
   drawNumsBasic();
-  showLevelName(grade);
+  showLevelName(shownLevel());
   m_bTouchDisable = false;
   touchDisable(true);
   if (m_pTimeLabel == nullptr) {
@@ -220,6 +222,8 @@ bool GameScene::readOwnGivens(const std::string& line, const char* what) {
   }
   m_ownGivens = read.grid;
   m_ownSolution = solution;
+  // Records keep Crazy for a puzzle past it, so its name is worked out again.
+  m_bBeyondCrazy = logic::HumanRater::rate(read.grid).level > logic::kCrazy;
   return true;
 }
 

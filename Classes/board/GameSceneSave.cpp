@@ -143,7 +143,7 @@ void GameScene::loadGameForSelect(int recordIndex) {
   }
   m_hintMemory.loadText(saved.hintKnown, m_nGameNums, m_nAnswerNums);
   checkIsWriteALl();
-  showLevelName(m_nGameDif);
+  showLevelName(shownLevel());
   resume();
 }
 
@@ -225,7 +225,7 @@ void GameScene::initPassGame(int recordIndex, bool freshBoard) {
   // are the record's, read just now.
   m_bOwnPuzzle = own;
   if (!freshBoard) {
-    showLevelName(m_nGameDif);
+    showLevelName(shownLevel());
     _DialogIsRestart();
     return;
   }
@@ -235,7 +235,7 @@ void GameScene::initPassGame(int recordIndex, bool freshBoard) {
   m_bTouchDisable = false;
   // As for a new game: the history may still hold the steps of a board that is gone.
   StepRecord::getInstance()->clearUserStep();
-  showLevelName(m_nGameDif);
+  showLevelName(shownLevel());
   if (own) {
     fillGridsFromOwn();
   } else {

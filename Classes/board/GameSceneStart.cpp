@@ -20,6 +20,7 @@
 #include "host/DialogQuestions.h"
 #include "host/MVTools.h"
 #include "host/tools.h"
+#include "logic/Technique.h"
 #include "menus/GameTypeSelect.h"
 
 using namespace board;
@@ -66,9 +67,12 @@ int pickPlayable(int level, const std::vector<int>& ids, unsigned long r) {
 std::string GameScene::levelName(int level) {
   static const char* const kZh[kLevels] = {"入门级", "进阶级", "困难级", "专家级", "疯狂级"};
   static const char* const kEn[kLevels] = {"EASY", "NORMAL", "HARD", "EXPERT", "CRAZY"};
+  if (level == logic::kBeyondCrazy) return isChinese() ? "超出疯狂级" : "BEYOND CRAZY";
   if (level < 0 || level >= kLevels) return "";
   return isChinese() ? kZh[level] : kEn[level];
 }
+
+int GameScene::shownLevel() const { return m_bOwnPuzzle && m_bBeyondCrazy ? int(logic::kBeyondCrazy) : m_nGameDif; }
 
 void GameScene::showLevelName(int level) {
   if (m_pTopBar == nullptr) return;

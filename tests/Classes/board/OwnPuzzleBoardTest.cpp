@@ -66,6 +66,28 @@ TEST_F(OwnPuzzleBoard, RestartAndTheHintKeepToTheOwnPuzzle) {
   EXPECT_EQ(placed, 1);
 }
 
+TEST_F(OwnPuzzleBoard, APuzzlePastCrazyIsNamedForWhatItIsAndPlaysAsCrazy) {
+  const std::string escargot = "1....7.9..3..2...8..96..5....53..9...1..8...26....4...3......1..4......7..7...3..";
+  EXPECT_EQ(menu()->playOwnPuzzle(logic::PuzzleText::readOne(escargot).grid), "");
+  GameScene* board = GameScene::getInstance();
+  ASSERT_NE(board, nullptr);
+  auto shown = [board] {
+    const auto* label = dynamic_cast<const eng::TextNode*>(board->m_pTopBar->childByTag(board::kTagLevelLabel));
+    return label ? label->text() : std::string("no label");
+  };
+  EXPECT_EQ(shown(), "超出疯狂级");
+  EXPECT_EQ(board->m_nGameDif, 4) << "booked and starred as Crazy";
+  // The kept game stores Crazy; brought back, the puzzle is named for what it is again.
+  const int open = static_cast<int>(escargot.find('.'));
+  board->m_nWriteNum[open % 9][open / 9] = 5;
+  ASSERT_TRUE(GameScene::saveGameInProgress());
+  EXPECT_EQ(menu()->playOwnPuzzle(logic::PuzzleText::readOne(kPuzzle).grid), "");
+  EXPECT_EQ(shown(), "入门级") << "a puzzle of a dealt level keeps that level's name";
+  ASSERT_TRUE(board->resumeKeptGame());
+  EXPECT_EQ(board->givensLine(), escargot);
+  EXPECT_EQ(shown(), "超出疯狂级");
+}
+
 TEST_F(OwnPuzzleBoard, AGameInProgressGoesOnlyWhenThePlayerAgreesToEnterAPuzzle) {
   GameScene* board = dealBoard(1);
   ASSERT_NE(board, nullptr);
