@@ -43,7 +43,9 @@ TEST_P(OwnPuzzleButton, SitsBelowCrazyAndAboveTheBarOverlappingNothing) {
   // Every other button (both sound buttons, though one is hidden), and the menu's own pictures but
   // the background that lies under all of them (and the update layer, a pane over the whole screen).
   for (eng::Node* other : buttons()->children()) {
-    if (other != own) EXPECT_FALSE(overlap(box, worldBox(other))) << "button " << other->tag();
+    if (other != own) {
+      EXPECT_FALSE(overlap(box, worldBox(other))) << "button " << other->tag();
+    }
   }
   const auto& layer = menu()->children();
   for (std::size_t i = 1; i < layer.size(); ++i) {
