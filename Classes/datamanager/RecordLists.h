@@ -17,9 +17,9 @@ struct TSavedGame {
   std::string rows[9];
   // A puzzle of the player's own: its givens as one line of 81 (level is its grade, id -1); "" for a
   // dealt puzzle.
-  std::string givens;
+  std::string givens{};
   // The eliminations its hints showed, as StoredKeys::savedGameHintKnown holds them; "" for none.
-  std::string hintKnown;
+  std::string hintKnown{};
 };
 
 // One solved puzzle, all its stored fields.
@@ -29,7 +29,7 @@ struct TPassRecord {
   std::string date;
   std::string hour;
   int nUsedTime = 0;
-  std::string givens;  // as TSavedGame::givens
+  std::string givens{};  // as TSavedGame::givens
 };
 
 // Multi-key operations; each runs in one batch of the settings store, so a kill in the middle leaves
