@@ -75,7 +75,9 @@ TEST(DataFolderMoveTest, TakesTheEarlierFolderOverOnlyWhenItHoldsTheOnlySettings
     EXPECT_EQ(result.error, "") << c.name;
     EXPECT_EQ(filesUnder(earlier), c.earlierAfter) << c.name;
     EXPECT_EQ(filesUnder(current), c.currentAfter) << c.name;
-    if (c.moved && c.earlierAfter.empty()) EXPECT_FALSE(fs::exists(earlier)) << c.name << ": the empty folder stays";
+    if (c.moved && c.earlierAfter.empty()) {
+      EXPECT_FALSE(fs::exists(earlier)) << c.name << ": the empty folder stays";
+    }
   }
 }
 

@@ -199,32 +199,11 @@ TEST_F(DesktopKeysTest, BackspaceNeverEndsTheRunAndEscapeOnTheMenuAsksFirst) {
   EXPECT_EQ(shell.waitExit(), 0) << shell.errors();
 }
 
-}  // namespace
-
-namespace {
-
-using namespace game_driver;
-
-class DesktopNewKeysTest : public ::testing::Test {
+// The keys players try beyond the first set: the same folder and board reading, and a look at
+// whether a node shows.
+class DesktopNewKeysTest : public DesktopKeysTest {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(temp_.path().empty());
-    dir_ = temp_.path();
-  }
-
-  // The board as it is now; its node stays valid until the next call.
-  Board now(Shell& shell) {
-    stage_ = shell.dump();
-    std::optional<Board> board = readBoard(stage_);
-    EXPECT_TRUE(board) << shell.errors();
-    return board ? *board : Board{};
-  }
-
   static bool visible(const json* node) { return node != nullptr && (*node)["visible"] == true; }
-
-  TempFolder temp_;
-  fs::path dir_;
-  json stage_;
 };
 
 std::pair<int, int> firstOpen(const Board& board) {

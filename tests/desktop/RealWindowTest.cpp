@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <cstdio>
 #include <cstdlib>
@@ -183,30 +184,42 @@ const WayOut kWaysOut[] = {
 
 class RealWindow : public ::testing::TestWithParam<WayOut> {};
 
+// The main menu's buttons by tag, and the design height, from a headless run of the game at the
+// window's size, which lays the menu out as the window will; no buttons when the run fails.
+struct MenuLayout {
+  double designHeight = 0;
+  std::map<int, Box> buttons;
+};
+
+MenuLayout menuLayout(const fs::path& dir) {
+  MenuLayout layout;
+  fs::create_directories(dir / "probe");
+  Shell probe(dir / "probe", 1, {"--size", "540x960"});
+  if (!probe.started()) return layout;
+  probe.send("wait 0.5");
+  const json stage = probe.dump();
+  const json* menu = stage.is_null() ? nullptr : findTag(stage, 13);
+  if (menu != nullptr) {
+    layout.designHeight = stage["rect"]["h"].get<double>();
+    for (const json& child : (*menu)["children"]) {
+      if (child.contains("tag")) layout.buttons[child["tag"].get<int>()] = boxOf(child);
+    }
+  }
+  EXPECT_EQ(probe.quit(), 0);
+  return layout;
+}
+
 TEST_P(RealWindow, KeysFromTheKeyboardPlayAndTheWayOutKeepsTheGame) {
   if (!haveProgram("Xvfb") || !haveProgram("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (tools/install-deps.sh)";
   TempFolder temp;
   ASSERT_FALSE(temp.path().empty());
   const fs::path dir(temp.path());
 
-  // Where the Easy button is: a headless run of the same game size lays the menu out the same way.
-  Box easy;
-  double designHeight = 0;
-  {
-    fs::create_directories(dir / "probe");
-    Shell probe(dir / "probe", 1, {"--size", "540x960"});
-    ASSERT_TRUE(probe.started());
-    probe.send("wait 0.5");
-    json stage = probe.dump();
-    ASSERT_FALSE(stage.is_null()) << probe.errors();
-    designHeight = stage["rect"]["h"].get<double>();
-    const json* menu = findTag(stage, 13);
-    ASSERT_NE(menu, nullptr);
-    const json* button = findTag(*menu, 0);
-    ASSERT_NE(button, nullptr);
-    easy = boxOf(*button);
-    EXPECT_EQ(probe.quit(), 0);
-  }
+  // Where the Easy button is.
+  const MenuLayout layout = menuLayout(dir);
+  ASSERT_EQ(layout.buttons.count(0), 1u) << "no Easy button on the main menu";
+  const Box easy = layout.buttons.at(0);
+  const double designHeight = layout.designHeight;
 
   std::unique_ptr<Child> xvfb;
   const std::string display = startXvfb(dir, xvfb);
@@ -369,25 +382,12 @@ TEST(RealWindowEscape, EscapeNeverThrowsThePlayerOutAndContinueBringsTheGameBack
   ASSERT_FALSE(temp.path().empty());
   const fs::path dir(temp.path());
 
-  // Where Easy and Continue are, from a headless run of the same size (Continue is hidden there).
-  Box easy, resume;
-  double designHeight = 0;
-  {
-    fs::create_directories(dir / "probe");
-    Shell probe(dir / "probe", 1, {"--size", "540x960"});
-    ASSERT_TRUE(probe.started());
-    probe.send("wait 0.5");
-    json stage = probe.dump();
-    ASSERT_FALSE(stage.is_null()) << probe.errors();
-    designHeight = stage["rect"]["h"].get<double>();
-    const json* menu = findTag(stage, 13);
-    ASSERT_NE(menu, nullptr);
-    ASSERT_NE(childWithTag(*menu, 0), nullptr);
-    ASSERT_NE(childWithTag(*menu, 16), nullptr) << "no Continue button on the main menu";
-    easy = boxOf(*childWithTag(*menu, 0));
-    resume = boxOf(*childWithTag(*menu, 16));
-    EXPECT_EQ(probe.quit(), 0);
-  }
+  // Where Easy and Continue are (Continue is hidden in the fresh probe, but laid out).
+  const MenuLayout layout = menuLayout(dir);
+  ASSERT_EQ(layout.buttons.count(0), 1u) << "no Easy button on the main menu";
+  ASSERT_EQ(layout.buttons.count(16), 1u) << "no Continue button on the main menu";
+  const Box easy = layout.buttons.at(0), resume = layout.buttons.at(16);
+  const double designHeight = layout.designHeight;
   std::unique_ptr<Child> xvfb;
   const std::string display = startXvfb(dir, xvfb);
   ASSERT_FALSE(display.empty()) << "Xvfb did not start";
