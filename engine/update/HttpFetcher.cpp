@@ -48,14 +48,12 @@ bool isHeader(const char* data, std::size_t len, const char* name) {
   return true;
 }
 
-// A validator to send back in a header: printable ASCII only, so that nothing stored or received
-// can add a header line of its own.
-bool safeHeaderValue(const std::string& value) {
+}  // namespace
+
+bool isSendableHeaderValue(const std::string& value) {
   if (value.empty() || value.size() > 512) return false;
   return std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
 }
-
-}  // namespace
 
 void HttpFetcher::initGlobal() {
   static std::once_flag once;
@@ -228,7 +226,7 @@ bool HttpFetcher::fetch(const std::string& url, const HttpRequest& request, std:
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
   curl_slist* lines = nullptr;
   auto addLine = [&lines](const char* name, const std::string& value) {
-    if (safeHeaderValue(value)) lines = curl_slist_append(lines, (std::string(name) + ": " + value).c_str());
+    if (isSendableHeaderValue(value)) lines = curl_slist_append(lines, (std::string(name) + ": " + value).c_str());
   };
   addLine("If-None-Match", request.ifNoneMatch);
   addLine("If-Modified-Since", request.ifModifiedSince);

@@ -20,6 +20,10 @@ struct HttpLimits {
   std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
 };
 
+// True when value may be sent as a header's value: 1 to 512 printable ASCII characters, so that
+// nothing stored or received can add a header line of its own.
+bool isSendableHeaderValue(const std::string& value);
+
 // What a request asks beyond the plain GET: validators of a copy already held, so the server may
 // answer 304, and the start of a byte range, so a cut-off download goes on where it stopped.
 struct HttpRequest {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/update/HttpFetcher.h"
 
 namespace eng {
 
@@ -20,7 +21,6 @@ namespace fs = std::filesystem;
 
 const char* const kStateName = "state.json";
 const char* const kManifestName = "manifest";
-constexpr std::size_t kMaxValidatorLength = 512;
 constexpr std::size_t kMaxVersionLength = 256;
 
 std::string readAll(const std::string& path, bool* ok) {
@@ -31,11 +31,8 @@ std::string readAll(const std::string& path, bool* ok) {
   return text.str();
 }
 
-// A validator as it may be sent back: printable ASCII of a bounded length, or nothing.
-bool validValidator(const std::string& value) {
-  return value.size() <= kMaxValidatorLength &&
-         std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
-}
+// A validator as it may be sent back, or none.
+bool validValidator(const std::string& value) { return value.empty() || isSendableHeaderValue(value); }
 
 // Reads {"etag": ..., "lastModified": ...}; false when a field is there but not a valid text.
 bool readValidators(const nlohmann::json& json, Validators* out) {
