@@ -199,9 +199,10 @@ int DesktopShell::setUp() {
   lock_ = std::make_unique<InstanceLock>();
   const InstanceLock::Result locked = lock_->acquire(data, &problem);
   if (locked == InstanceLock::Result::Busy) {
-    LaunchNotice::show(LaunchNotice::alreadyRunning(data), window);
-    // The running copy brings its window to the front on this signal (a headless one ignores it).
+    // The running copy brings its window to the front on this signal (a headless one ignores it),
+    // at once: the message below waits for the player.
     if (const pid_t holder = InstanceLock::holder(data); holder > 0) ::kill(holder, SIGUSR1);
+    LaunchNotice::show(LaunchNotice::alreadyRunning(data), window);
     return 0;
   }
   if (locked == InstanceLock::Result::Failed) {

@@ -362,15 +362,20 @@ TEST(RealWindowSecondCopy, ASecondCopyOnTheSameFolderBringsTheWindowForwardAndLe
   const std::string data = (dir / "data").string();
   Child second({SUDOKU_GAME_PROGRAM, "--data-dir", data, "--language", "en", "--size", "320x480"}, display,
                dir / "second.out");
-  EXPECT_EQ(second.wait(std::chrono::seconds(20)), 0);
+  // The running window comes forward at once, while the second copy's message waits for the player.
+  const std::string raised = "desktop: another copy was started on this data folder; this window comes to the front";
+  EXPECT_TRUE(waitForLog(dir / "log.txt", raised));
+  // The message is a window of its own (where the display has the fonts for one): OK closes it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  int exitStatus = -1;
+  while ((exitStatus = second.wait(std::chrono::seconds(0))) == -1 && std::chrono::steady_clock::now() < deadline) {
+    const std::string box = run(display, "xdotool search --name '^Sudoku$' | grep -v -x " + window + " | head -n 1");
+    if (!box.empty() && box != "ok") run(display, "xdotool windowfocus --sync " + box + " key Return");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  EXPECT_EQ(exitStatus, 0);
   EXPECT_NE(readText(dir / "second.out.err").find("The game is already running with its data in " + data + "/."),
             std::string::npos);
-  const std::string raised = "desktop: another copy was started on this data folder; this window comes to the front";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (readText(dir / "log.txt").find(raised) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  EXPECT_NE(readText(dir / "log.txt").find(raised), std::string::npos);
   EXPECT_EQ(first->wait(std::chrono::seconds(0)), -1) << "the running copy goes on";
   ASSERT_EQ(kill(first->pid(), SIGTERM), 0);
   EXPECT_EQ(first->wait(std::chrono::seconds(20)), 0);
