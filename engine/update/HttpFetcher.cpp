@@ -15,6 +15,19 @@ namespace eng {
 
 const char* const HttpFetcher::kDeadlinePassed = "the update's deadline has passed";
 
+namespace {
+
+// The headers of an answer that tell how long it stays fresh, as they arrived.
+struct FreshnessHeaders {
+  std::string date;
+  std::string cacheControl;  // every Cache-Control line, joined by commas
+  std::string expires;
+  int expiresLines = 0;
+  std::string age;
+};
+
+}  // namespace
+
 struct HttpFetcher::Transfer {
   const Sink* sink;
   const Progress* progress;
@@ -25,7 +38,7 @@ struct HttpFetcher::Transfer {
   const Headers* headers = nullptr;
   HttpAnswer* answer = nullptr;
   bool bodyStarted = false;
-  std::string date;  // the last answer's Date
+  FreshnessHeaders fresh;  // the last answer's
 };
 
 namespace {
@@ -46,6 +59,57 @@ bool isHeader(const char* data, std::size_t len, const char* name) {
     if (std::tolower(static_cast<unsigned char>(data[i])) != name[i]) return false;
   }
   return true;
+}
+
+// A count of seconds as sent in max-age or Age: digits only, at most 2^31 (RFC 9111 1.2.2); -1 for
+// anything else.
+long long deltaSeconds(const std::string& value) {
+  if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos) return -1;
+  return value.size() > 10 ? 1LL << 31 : std::min(std::stoll(value), 1LL << 31);
+}
+
+// The lifetime an answer's Cache-Control gives: its max-age; 0 when it forbids reuse (no-cache,
+// no-store) or names max-age unreadably or twice with different values; -1 when it names none.
+long long maxAgeOf(const std::string& cacheControl) {
+  long long maxAge = -1;
+  std::size_t at = 0;
+  while (at < cacheControl.size()) {
+    // Directives are split at commas outside quoted values.
+    std::size_t end = at;
+    for (bool quoted = false; end < cacheControl.size() && (quoted || cacheControl[end] != ','); ++end) {
+      if (cacheControl[end] == '"') quoted = !quoted;
+    }
+    const std::string directive = trimmed(cacheControl.data() + at, end - at);
+    at = end + 1;
+    const std::size_t eq = directive.find('=');
+    std::string name = trimmed(directive.data(), std::min(eq, directive.size()));
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::string value = eq == std::string::npos ? "" : trimmed(directive.data() + eq + 1, directive.size() - eq - 1);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (name == "no-cache" || name == "no-store") return 0;
+    if (name != "max-age") continue;
+    const long long seconds = deltaSeconds(value);
+    if (seconds < 0 || (maxAge >= 0 && seconds != maxAge)) return 0;
+    maxAge = seconds;
+  }
+  return maxAge;
+}
+
+// How long an answer with these headers stays fresh from now, in seconds; 0 when not at all.
+long freshFor(const FreshnessHeaders& t) {
+  // RFC 9111 4.2: the lifetime from max-age (which wins), else from Expires less Date, and the
+  // age from Age or from the Date itself when that is older; an Expires that does not read as a
+  // date, or comes twice, means already expired.
+  const time_t now = std::time(nullptr);
+  const time_t sent = t.date.empty() ? now : curl_getdate(t.date.c_str(), nullptr);
+  long long lifetime = maxAgeOf(t.cacheControl);
+  if (lifetime < 0 && t.expiresLines == 1 && sent != -1) {
+    const time_t expires = curl_getdate(t.expires.c_str(), nullptr);
+    lifetime = expires == -1 ? 0 : static_cast<long long>(expires) - static_cast<long long>(sent);
+  }
+  if (lifetime <= 0) return 0;
+  const long long age = std::max({0LL, deltaSeconds(t.age), sent == -1 ? 0LL : static_cast<long long>(now - sent)});
+  return static_cast<long>(std::clamp(lifetime - age, 0LL, 0x7fffffffLL));
 }
 
 }  // namespace
@@ -82,7 +146,7 @@ std::size_t HttpFetcher::onHeader(char* data, std::size_t size, std::size_t coun
     a.lastModified.clear();
     a.rangeStart = 0;
     a.retryAfterSeconds = -1;
-    t->date.clear();
+    t->fresh = FreshnessHeaders{};
     const std::string line(data, len);
     const std::size_t space = line.find(' ');
     a.status = space == std::string::npos ? 0 : std::strtol(line.c_str() + space + 1, nullptr, 10);
@@ -91,7 +155,14 @@ std::size_t HttpFetcher::onHeader(char* data, std::size_t size, std::size_t coun
   } else if (isHeader(data, len, "last-modified")) {
     a.lastModified = trimmed(data + 14, len - 14);
   } else if (isHeader(data, len, "date")) {
-    t->date = trimmed(data + 5, len - 5);
+    t->fresh.date = trimmed(data + 5, len - 5);
+  } else if (isHeader(data, len, "cache-control")) {
+    t->fresh.cacheControl += "," + trimmed(data + 14, len - 14);
+  } else if (isHeader(data, len, "expires")) {
+    t->fresh.expires = trimmed(data + 8, len - 8);
+    ++t->fresh.expiresLines;
+  } else if (isHeader(data, len, "age")) {
+    t->fresh.age = trimmed(data + 4, len - 4);
   } else if (isHeader(data, len, "retry-after")) {
     // Seconds, or a date (RFC 9110 10.2.3).
     const std::string value = trimmed(data + 12, len - 12);
@@ -264,9 +335,10 @@ bool HttpFetcher::fetch(const std::string& url, const HttpRequest& request, std:
   // a date cannot vouch for the content (RFC 9110 8.8.2.2).
   if (!answer->lastModified.empty()) {
     const time_t modified = curl_getdate(answer->lastModified.c_str(), nullptr);
-    const time_t sent = t.date.empty() ? -1 : curl_getdate(t.date.c_str(), nullptr);
+    const time_t sent = t.fresh.date.empty() ? -1 : curl_getdate(t.fresh.date.c_str(), nullptr);
     if (modified == -1 || sent == -1 || sent - modified < 1) answer->lastModified.clear();
   }
+  answer->freshSeconds = freshFor(t.fresh);
   const long status = answer->status;
   const bool failedStatus = status >= 400 || (status >= 300 && status != 304);
   if (rc == CURLE_OK && !failedStatus) return true;

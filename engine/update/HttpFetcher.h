@@ -40,6 +40,10 @@ struct HttpAnswer {
   std::string lastModified;        // its Last-Modified, "" for none
   std::uint64_t rangeStart = 0;    // for a 206: where the bytes sent begin
   long retryAfterSeconds = -1;     // its Retry-After, in seconds from now; -1 for none
+  // How long from its arrival the answer may stand without asking again: Cache-Control max-age,
+  // else Expires minus Date, less the age it had on arrival; 0 when it may not (no-cache, no-store,
+  // a malformed value, or none given).
+  long freshSeconds = 0;
   std::uint64_t bytesReceived = 0; // headers and body, every answer of the transfer included
   int requests = 0;                // requests sent, redirects included
 
