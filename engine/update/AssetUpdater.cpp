@@ -198,6 +198,7 @@ struct AssetUpdater::Impl {
   bool pastDeadline() const { return std::chrono::steady_clock::now() >= deadline; }
 
   void check();
+  void upToDate();
   bool versionCheck(HttpFetcher& fetcher, std::string* remoteVersion);
   bool manifestFetch(HttpFetcher& fetcher, std::string* text);
   void retryAfterPause(std::vector<std::string> ids);
@@ -234,14 +235,18 @@ void AssetUpdater::Impl::check() {
       return;
     }
   }
+  // The server said its last answer stands for a while yet: while it names the local version,
+  // there is nothing to ask. An answer naming another version leaves that update to go on.
+  if (limits.honourFreshness && state->freshUntil(UpdateState::wallClock()) != 0 &&
+      state->versionSeen() == local.version()) {
+    upToDate();
+    return;
+  }
   HttpFetcher fetcher(&halt, httpLimits());
   std::string remoteVersion;
   if (!versionCheck(fetcher, &remoteVersion)) return;
   if (remoteVersion == local.version()) {
-    // Whatever is staged belongs to some other version, of no use now.
-    staging->discard();
-    state->dropPartials();
-    finish(UpdateEventCode::AlreadyUpToDate, "already up to date");
+    upToDate();
     return;
   }
   post(UpdateEventCode::NewVersionFound, "", remoteVersion);
@@ -291,6 +296,13 @@ void AssetUpdater::Impl::check() {
   downloadAndFinish(std::move(ids));
 }
 
+void AssetUpdater::Impl::upToDate() {
+  // Whatever is staged belongs to some other version, of no use now.
+  staging->discard();
+  state->dropPartials();
+  finish(UpdateEventCode::AlreadyUpToDate, "already up to date");
+}
+
 bool AssetUpdater::Impl::versionCheck(HttpFetcher& fetcher, std::string* remoteVersion) {
   const std::string& url = local.remoteVersionUrl();
   // The version named by the last answer, when the server says it still stands.
@@ -306,8 +318,10 @@ bool AssetUpdater::Impl::versionCheck(HttpFetcher& fetcher, std::string* remoteV
     finish(UpdateEventCode::ManifestDownloadFailed, "version file: " + error);
     return false;
   }
+  const std::int64_t freshSeconds = limits.honourFreshness ? answer.freshSeconds : 0;
   if (answer.notModified()) {
     *remoteVersion = state->versionSeen();
+    if (!state->confirmVersion(UpdateState::wallClock(), freshSeconds, &error)) log("AssetUpdater: %s", error.c_str());
     return true;
   }
   if (!Manifest::parseVersionFile(text, remoteVersion, &error)) {
@@ -315,8 +329,10 @@ bool AssetUpdater::Impl::versionCheck(HttpFetcher& fetcher, std::string* remoteV
     finish(UpdateEventCode::ManifestParseFailed, "version file: " + error);
     return false;
   }
-  if (limits.conditionalRequests &&
-      !state->rememberVersion(Validators{answer.etag, answer.lastModified}, *remoteVersion, &error)) {
+  const Validators validators =
+      limits.conditionalRequests ? Validators{answer.etag, answer.lastModified} : Validators{};
+  if ((limits.conditionalRequests || limits.honourFreshness) &&
+      !state->rememberVersion(validators, *remoteVersion, UpdateState::wallClock(), freshSeconds, &error)) {
     log("AssetUpdater: %s", error.c_str());
   }
   return true;

@@ -52,11 +52,13 @@ struct UpdateLimits {
   std::uint64_t retrySeed = 0;
   // What spares the server, all on in the game: checks that send the validators of the last
   // answer (so an unchanged file costs a 304), downloads that go on from where they were cut off,
-  // and heeding a 429 or 503 with Retry-After. Off, the updater asks for every file whole each
-  // time; the benchmark compares the two.
+  // heeding a 429 or 503 with Retry-After, and no check at all while the version file's last
+  // answer is fresh (its Cache-Control max-age or Expires) and names the local version. Off, the
+  // updater asks for every file whole each time; the benchmark compares the two.
   bool conditionalRequests = true;
   bool resumeDownloads = true;
   bool honourRetryAfter = true;
+  bool honourFreshness = true;
 };
 
 // The asset update manager. Created from a local manifest (a name found through the file search,

@@ -78,13 +78,21 @@ void UpdateState::load() {
   nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
   Validators version, manifest;
   std::string seen;
-  std::int64_t notBefore = 0;
+  std::int64_t notBefore = 0, freshUntil = 0;
   bool ok = json.is_object();
   if (ok && json.contains("version")) {
     const nlohmann::json& v = json["version"];
     ok = readValidators(v, &version) && v.contains("seen") && v["seen"].is_string() &&
          v["seen"].get<std::string>().size() <= kMaxVersionLength;
     if (ok) seen = v["seen"].get<std::string>();
+    // A damaged freshness costs a conditional check, not the validators with it.
+    if (ok && v.contains("freshUntil")) {
+      if (v["freshUntil"].is_number_integer() && v["freshUntil"].get<std::int64_t>() >= 0) {
+        freshUntil = v["freshUntil"].get<std::int64_t>();
+      } else {
+        log("AssetUpdater: the update state %s%s has a damaged freshness; it is dropped", root_.c_str(), kStateName);
+      }
+    }
   }
   if (ok && json.contains("manifest")) ok = readValidators(json["manifest"], &manifest);
   if (ok && json.contains("notBefore")) {
@@ -98,10 +106,17 @@ void UpdateState::load() {
     fs::remove(root_ + kManifestName, ec);
     return;
   }
+  // A time further off than its cap comes from a clock set back since it was stored. It is brought
+  // back to the cap here, and stored so, or else it would stand a day from every later launch.
+  const std::int64_t now = wallClock();
+  const bool setBack = freshUntil > now + kMaxFreshSeconds || notBefore > now + kMaxLaterSeconds;
   versionValidators_ = version;
   versionSeen_ = seen;
+  freshUntil_ = std::min(freshUntil, now + kMaxFreshSeconds);
   manifestValidators_ = manifest;
-  notBefore_ = notBefore;
+  notBefore_ = std::min(notBefore, now + kMaxLaterSeconds);
+  std::string error;
+  if (setBack && !save(&error)) log("AssetUpdater: %s", error.c_str());
 }
 
 bool UpdateState::save(std::string* error) const {
@@ -111,15 +126,35 @@ bool UpdateState::save(std::string* error) const {
                       {"manifest", validatorsJson(manifestValidators_)},
                       {"notBefore", notBefore_}};
   json["version"]["seen"] = versionSeen_;
+  json["version"]["freshUntil"] = freshUntil_;
   return StorageFolder::writeWhole(root_ + kStateName, json.dump(), false, error);
 }
 
-bool UpdateState::rememberVersion(const Validators& validators, const std::string& version, std::string* error) {
+std::int64_t UpdateState::freshEnd(std::int64_t now, std::int64_t freshSeconds) {
+  return freshSeconds > 0 ? now + std::min(freshSeconds, kMaxFreshSeconds) : 0;
+}
+
+bool UpdateState::rememberVersion(const Validators& validators, const std::string& version, std::int64_t now,
+                                  std::int64_t freshSeconds, std::string* error) {
   const bool usable = validValidator(validators.etag) && validValidator(validators.lastModified) &&
                       version.size() <= kMaxVersionLength;
   versionValidators_ = usable ? validators : Validators{};
   versionSeen_ = usable ? version : "";
+  freshUntil_ = usable ? freshEnd(now, freshSeconds) : 0;
   return save(error);
+}
+
+bool UpdateState::confirmVersion(std::int64_t now, std::int64_t freshSeconds, std::string* error) {
+  const std::int64_t until = freshEnd(now, freshSeconds);
+  // A 304 that leaves nothing fresh changes nothing worth a write.
+  if (until == 0 && freshUntil_ == 0) return true;
+  freshUntil_ = until;
+  return save(error);
+}
+
+std::int64_t UpdateState::freshUntil(std::int64_t now) const {
+  if (freshUntil_ <= now || versionSeen_.empty()) return 0;
+  return std::min(freshUntil_, now + kMaxFreshSeconds);
 }
 
 std::string UpdateState::manifestText() const {

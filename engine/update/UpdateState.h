@@ -1,5 +1,6 @@
 // What the updater remembers between launches about the server: validators of the last answers,
-// downloads cut off part-way, and a time before which the server asked not to be asked again.
+// how long the server said the version file's answer stays fresh, downloads cut off part-way, and
+// a time before which the server asked not to be asked again.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,8 @@ class UpdateState {
   static const char* const kFolderName;
   // The most a server may hold us off for, whatever its Retry-After says.
   static constexpr std::int64_t kMaxLaterSeconds = 24 * 3600;
+  // The longest the version file's answer is taken as fresh, whatever the server says.
+  static constexpr std::int64_t kMaxFreshSeconds = 24 * 3600;
 
   // The state kept in storage; read at once (a missing or damaged state reads as empty).
   explicit UpdateState(const StorageFolder& storage);
@@ -51,8 +54,17 @@ class UpdateState {
   // The version file's last answer: its validators and the version it named.
   const Validators& versionValidators() const { return versionValidators_; }
   const std::string& versionSeen() const { return versionSeen_; }
-  // Keeps the version file's answer; false, with a reason, when it cannot be written.
-  bool rememberVersion(const Validators& validators, const std::string& version, std::string* error);
+  // Keeps the version file's answer, fresh for freshSeconds from now (capped at kMaxFreshSeconds;
+  // 0 or less: not fresh); false, with a reason, when it cannot be written.
+  bool rememberVersion(const Validators& validators, const std::string& version, std::int64_t now,
+                       std::int64_t freshSeconds, std::string* error);
+  // The server confirmed the version file's kept answer (a 304), fresh for freshSeconds from now
+  // (capped as above); false, with a reason, when it cannot be written.
+  bool confirmVersion(std::int64_t now, std::int64_t freshSeconds, std::string* error);
+  // The moment (seconds since the epoch) until which the version file's kept answer is fresh; 0
+  // when it is not fresh at now. A stored time further off than kMaxFreshSeconds from now (a clock
+  // set back) is brought back to that.
+  std::int64_t freshUntil(std::int64_t now) const;
 
   // The remote manifest's last answer: its validators, and its text when kept (else "").
   const Validators& manifestValidators() const { return manifestValidators_; }
@@ -88,12 +100,15 @@ class UpdateState {
 
  private:
   void load();
+  // The moment an answer fresh for freshSeconds from now stops being so, capped; 0 for not fresh.
+  static std::int64_t freshEnd(std::int64_t now, std::int64_t freshSeconds);
   bool save(std::string* error) const;
   std::string partialFolder() const { return root_ + "partial/"; }
 
   std::string root_;  // ends with a separator
   Validators versionValidators_;
   std::string versionSeen_;
+  std::int64_t freshUntil_ = 0;  // of the version file's answer; 0 for not fresh
   Validators manifestValidators_;
   std::int64_t notBefore_ = 0;
 };

@@ -270,6 +270,152 @@ TEST_F(ServerLoadTest, AHoldOffIsCappedAtADayWhateverTheServerOrTheStoredTimeSay
   eng::UpdateState reread{eng::StorageFolder(storage_)};
   EXPECT_LE(reread.notBefore(now), now + eng::UpdateState::kMaxLaterSeconds);
   EXPECT_GT(reread.notBefore(now), now);
+  eng::UpdateState later{eng::StorageFolder(storage_)};
+  EXPECT_EQ(later.notBefore(now + eng::UpdateState::kMaxLaterSeconds + 60), 0) << "a day later it still held";
+}
+
+// The server options that put these headers on the version file's answers.
+std::vector<std::string> onVersionFile(const std::vector<std::string>& headers, const char* expires = nullptr) {
+  std::vector<std::string> options;
+  for (const std::string& h : headers) options.insert(options.end(), {"--header", "/version.manifest=" + h});
+  if (expires) options.insert(options.end(), {"--expires", std::string("/version.manifest=") + expires});
+  return options;
+}
+
+// What the version file's answer came with, and whether the next launch asks the server again.
+struct Freshness {
+  const char* name;
+  std::vector<std::string> server;  // the loopback server's options
+  bool asksAgain;
+  bool honour = true;  // UpdateLimits::honourFreshness
+};
+
+void PrintTo(const Freshness& f, std::ostream* os) { *os << f.name; }
+
+class FreshAnswerTest : public ServerLoadTest, public ::testing::WithParamInterface<Freshness> {};
+
+TEST_P(FreshAnswerTest, DecidesWhetherTheNextLaunchAsksTheServer) {
+  const Freshness& f = GetParam();
+  start(f.server);
+  writeLocal("1.0.0", {{"a", "a.txt", "old a"}});
+  publish("1.0.0", {{"a", "a.txt", "old a"}});
+  eng::UpdateLimits limits = quick();
+  limits.honourFreshness = f.honour;
+  EXPECT_EQ(launch(limits).code, Code::AlreadyUpToDate);
+  eng::Log::startCapture();
+  const UpdateEvent last = launch(limits);
+  EXPECT_EQ(last.code, Code::AlreadyUpToDate);
+  EXPECT_EQ(last.message, "already up to date");
+  const auto asked = answersTo("/version.manifest");
+  EXPECT_EQ(answers().size(), asked.size()) << "an up-to-date launch asked for more than the version file";
+  if (f.asksAgain) {
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].status, 304) << "the check after a stale answer was not conditional";
+  } else {
+    EXPECT_EQ(asked.size(), 1u) << "a fresh answer was asked for again";
+    EXPECT_TRUE(eng::Log::sawLine("AssetUpdater: 0 requests and 0 bytes received so far in this update"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FreshAnswerTest,
+    ::testing::Values(
+        Freshness{"MaxAge", onVersionFile({"Cache-Control: max-age=3600"}), false},
+        Freshness{"MaxAgeQuotedAmongOthersInCapitals", onVersionFile({"Cache-Control: public, MAX-AGE=\"3600\""}),
+                  false},
+        Freshness{"ExpiresAnHourAfterDate", onVersionFile({}, "3600"), false},
+        Freshness{"NoFreshnessGiven", {}, true},
+        Freshness{"NoCacheBesideMaxAge", onVersionFile({"Cache-Control: max-age=3600, no-cache"}), true},
+        Freshness{"NoStoreOnASecondLine", onVersionFile({"Cache-Control: max-age=3600", "Cache-Control: no-store"}),
+                  true},
+        Freshness{"MustRevalidateMaxAgeZeroOverAnExpiresAhead",
+                  onVersionFile({"Cache-Control: must-revalidate, max-age=0"}, "3600"), true},
+        Freshness{"TwoDifferentMaxAges", onVersionFile({"Cache-Control: max-age=3600, max-age=60"}), true},
+        Freshness{"MaxAgeThatIsNoNumber", onVersionFile({"Cache-Control: max-age=soon"}, "3600"), true},
+        Freshness{"ExpiresThatIsNoDate", onVersionFile({"Expires: 0"}), true},
+        Freshness{"ExpiresPassed", onVersionFile({}, "-60"), true},
+        Freshness{"AgeBeyondMaxAge", onVersionFile({"Cache-Control: max-age=60", "Age: 120"}), true},
+        Freshness{"FreshnessNotHonoured", onVersionFile({"Cache-Control: max-age=3600"}), true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The kept time the version file's answer stays fresh until, as the state file holds it.
+std::int64_t storedFreshUntil(const std::string& stateFile) {
+  return nlohmann::json::parse(readFile(stateFile))["version"]["freshUntil"].get<std::int64_t>();
+}
+
+void storeFreshUntil(const std::string& stateFile, const nlohmann::json& value) {
+  auto state = nlohmann::json::parse(readFile(stateFile));
+  state["version"]["freshUntil"] = value;
+  writeFile(stateFile, state.dump());
+}
+
+TEST_F(ServerLoadTest, AStaleAnswerIsCheckedConditionallyAndItsNotModifiedIsFreshAgain) {
+  start(onVersionFile({"Cache-Control: max-age=3600"}));
+  writeLocal("1.0.0", {});
+  publish("1.0.0", {});
+  EXPECT_EQ(launch().code, Code::AlreadyUpToDate);
+  // The hour has passed.
+  storeFreshUntil(stateFile(), eng::UpdateState::wallClock() - 1);
+  EXPECT_EQ(launch().code, Code::AlreadyUpToDate);
+  EXPECT_NEAR(double(storedFreshUntil(stateFile())), double(eng::UpdateState::wallClock() + 3600), 30.0);
+  EXPECT_EQ(launch().code, Code::AlreadyUpToDate);
+  std::vector<int> statuses;
+  for (const Answer& a : answersTo("/version.manifest")) statuses.push_back(a.status);
+  EXPECT_EQ(statuses, (std::vector<int>{200, 304}));
+}
+
+TEST_F(ServerLoadTest, AFreshAnswerNamingAnotherVersionLetsItsUpdateGoOnAndStandsOnceItIsIn) {
+  std::vector<std::string> options = onVersionFile({"Cache-Control: max-age=3600"});
+  options.insert(options.end(), {"--fail", "/assets/b.txt=1"});
+  start(options);
+  writeLocal("1.0.0", {{"b", "b.txt", "old b"}});
+  publish("1.1.0", {{"b", "b.txt", "new b"}});
+  EXPECT_EQ(launch().code, Code::UpdateFailed);
+  EXPECT_EQ(launch().code, Code::UpdateFinished);
+  EXPECT_EQ(eng::Files::shared().readText("b.txt"), "new b");
+  // The kept answer names 1.1.0, the local version now.
+  EXPECT_EQ(launch().code, Code::AlreadyUpToDate);
+  std::vector<int> statuses;
+  for (const Answer& a : answersTo("/version.manifest")) statuses.push_back(a.status);
+  EXPECT_EQ(statuses, (std::vector<int>{200, 304}));
+}
+
+TEST_F(ServerLoadTest, AFreshnessIsCappedAtADayWhateverTheServerOrTheStoredTimeSays) {
+  start(onVersionFile({"Cache-Control: max-age=99999999"}));
+  writeLocal("1.0.0", {});
+  publish("1.0.0", {});
+  EXPECT_EQ(launch().code, Code::AlreadyUpToDate);
+  const std::int64_t now = eng::UpdateState::wallClock();
+  const std::int64_t day = eng::UpdateState::kMaxFreshSeconds;
+  EXPECT_LE(storedFreshUntil(stateFile()), now + day);
+  EXPECT_GE(storedFreshUntil(stateFile()), now + day - 30);
+  // A stored time ten days off (a clock set back) stands for one day at most.
+  storeFreshUntil(stateFile(), now + 10 * 86400);
+  eng::UpdateState reread{eng::StorageFolder(storage_)};
+  EXPECT_LE(reread.freshUntil(now), now + day);
+  EXPECT_GT(reread.freshUntil(now), now);
+  eng::UpdateState later{eng::StorageFolder(storage_)};
+  EXPECT_EQ(later.freshUntil(now + day + 60), 0) << "a day later it still stood";
+}
+
+TEST_F(ServerLoadTest, ADamagedFreshnessIsDroppedAndTheValidatorsBesideItStay) {
+  start(onVersionFile({"Cache-Control: max-age=3600"}));
+  writeLocal("1.0.0", {});
+  publish("1.0.0", {});
+  EXPECT_EQ(launch().code, Code::AlreadyUpToDate);
+  const nlohmann::json damaged[] = {"soon", -5, 1.5, true, nullptr, nlohmann::json::array({1})};
+  for (const nlohmann::json& value : damaged) {
+    SCOPED_TRACE(value.dump());
+    storeFreshUntil(stateFile(), value);
+    const std::size_t asked = answers().size();
+    eng::Log::startCapture();
+    EXPECT_EQ(launch().code, Code::AlreadyUpToDate);
+    const auto lines = eng::Log::captured();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("damaged freshness") != std::string::npos; }));
+    ASSERT_EQ(answers().size(), asked + 1) << "a damaged freshness kept the server from being asked";
+    EXPECT_EQ(answers().back().status, 304) << "the validators went with the damaged freshness";
+  }
 }
 
 TEST(UpdateStateFile, ADamagedStateIsDroppedAndReadsAsNoState) {

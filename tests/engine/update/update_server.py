@@ -16,6 +16,9 @@ Every request path is appended to --log. Failure injection, each repeatable:
   --outage-prefix P   the paths an outage hits (default: all)
   --outage-retry-after S  the outage's 503s carry "Retry-After: S"
   --rate PATH=N       serve PATH (whole, with its length) at N bytes a second
+  --header PATH=NAME:VALUE  add the header "NAME: VALUE" to every answer of PATH that serves the
+                      file (200, 206 and 304), e.g. "/version.manifest=Cache-Control: max-age=60"
+  --expires PATH=S    add "Expires:" the answer's time plus S seconds to those answers
   --account FILE      append "path status bytes seconds" for every answer (headers and body
                       counted; seconds since the server started)
 Files are served with a strong ETag and a Last-Modified; If-None-Match and If-Modified-Since get a
@@ -67,6 +70,14 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                                                     getattr(self, "_sent", 0) + body_bytes,
                                                     time.monotonic() - Handler.started))
 
+    def send_freshness(self, path):
+        opts = Handler.options
+        for name, value in opts.header.get(path, []):
+            self.send_header(name, value)
+        expires = opts.expires.get(path)
+        if expires is not None:
+            self.send_header("Expires", email.utils.formatdate(time.time() + expires, usegmt=True))
+
     def serve_file(self, path, local, count):
         opts = Handler.options
         with open(local, "rb") as f:
@@ -88,6 +99,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_response(304)
             self.send_header("ETag", etag)
             self.send_header("Last-Modified", modified)
+            self.send_freshness(path)
             self.end_headers()
             self.account(path, 0)
             return
@@ -116,6 +128,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Last-Modified", modified)
         if status == 206:
             self.send_header("Content-Range", "bytes %d-%d/%d" % (start, end - 1, len(data)))
+        self.send_freshness(path)
         cut = opts.cut_first.get(path)
         if cut is not None and count == 0:
             body = body[:cut]
@@ -243,7 +256,16 @@ def main():
     parser.add_argument("--outage-retry-after", type=int)
     parser.add_argument("--account")
     parser.add_argument("--rate", action="append", default=[])
+    parser.add_argument("--header", action="append", default=[])
+    parser.add_argument("--expires", action="append", default=[])
     opts = parser.parse_args()
+    headers = {}
+    for item in opts.header:
+        path, _, line = item.partition("=")
+        name, _, value = line.partition(":")
+        headers.setdefault(path, []).append((name.strip(), value.strip()))
+    opts.header = headers
+    opts.expires = parse_pairs(opts.expires)
     opts.cut_first = parse_pairs(opts.cut_first)
     opts.retry_after = parse_pairs(opts.retry_after)
     opts.rate = parse_pairs(opts.rate)
