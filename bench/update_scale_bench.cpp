@@ -1,6 +1,7 @@
 // What the updater costs a server at scale, on loopback: many clients as real updaters in one
 // process against the tests' scripted server, once as the updater behaved before it spared the
-// server (every file whole, retries at once, Retry-After ignored) and once as it is, in one run.
+// server (every file whole, retries at once, Retry-After and freshness ignored) and once as it is,
+// in one run.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -49,8 +50,18 @@ struct Served {
   double peakPerSecond = 0;  // the busiest second
 };
 
-// The server's account of its answers: "path status bytes seconds" a line.
+// The server's account of its answers: "path status bytes seconds" a line. The server writes a
+// line once an answer is sent, which may be after its client has read it and gone, so the file is
+// read once it has stopped growing.
 Served account(const std::string& file) {
+  std::error_code ec;
+  std::uintmax_t size = fs::file_size(file, ec);
+  for (int still = 0, waits = 0; still < 5 && waits < 200; ++waits) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::uintmax_t now = fs::file_size(file, ec);
+    still = now == size ? still + 1 : 0;
+    size = now;
+  }
   Served s;
   std::ifstream in(file);
   std::map<long, long> perSecond;
@@ -117,6 +128,7 @@ eng::UpdateLimits limitsFor(bool spares) {
   limits.conditionalRequests = spares;
   limits.resumeDownloads = spares;
   limits.honourRetryAfter = spares;
+  limits.honourFreshness = spares;
   limits.retryBaseSeconds = spares ? 0.5 : 0;
   return limits;
 }
@@ -238,27 +250,39 @@ int main(int, char**) {
               std::string(20, '-').c_str(), std::string(20, '-').c_str());
 
   // 1. Unchanged version: 100 copies launched 10 times each; the first launch of each is the same
-  // for both, the 900 after it are what a steady day looks like.
-  {
-    Served served[2], first[2];
+  // for both, the 900 after it are what a steady day looks like. Once from a server that says
+  // nothing of freshness, once from one that sends "Cache-Control: max-age=3600" on the version
+  // file (which the updater before ignored).
+  auto steadyDay = [&base](const std::string& name, const std::vector<std::string>& options, Served served[2]) {
     for (int spares = 0; spares < 2; ++spares) {
-      Site site(base, "unchanged-" + std::to_string(spares));
-      if (!site.start({})) return 1;
+      Site site(base, name + "-" + std::to_string(spares));
+      if (!site.start(options)) return false;
       site.publish("1.0.0", {{"a.png", noise(2000, 1)}}, "1.0.0");
       auto clients = makeClients(site, 100);
+      Served first;
       for (int round = 0; round < 10; ++round) {
         std::vector<std::pair<double, std::size_t>> schedule;
         for (std::size_t i = 0; i < clients.size(); ++i) schedule.emplace_back(0.0, i);
         runLaunches(clients, site, limitsFor(spares), schedule);
-        if (round == 0) first[spares] = account(site.accountFile);
+        if (round == 0) first = account(site.accountFile);
       }
       served[spares] = account(site.accountFile);
-      served[spares].bytes -= first[spares].bytes;
-      served[spares].requests -= first[spares].requests;
+      served[spares].bytes -= first.bytes;
+      served[spares].requests -= first.requests;
     }
+    return true;
+  };
+  {
+    Served served[2], fresh[2];
+    if (!steadyDay("unchanged", {}, served)) return 1;
+    if (!steadyDay("fresh", {"--header", "/version.manifest=Cache-Control: max-age=3600"}, fresh)) return 1;
     row("unchanged: requests served, 900 launches after the first", num(served[0].requests), num(served[1].requests));
     row("unchanged: bytes served (headers and body), 900 launches", num(served[0].bytes), num(served[1].bytes));
     row("unchanged: bytes per check", num(served[0].bytes / 900.0), num(served[1].bytes / 900.0));
+    row("unchanged, version file max-age 3600: requests per check", num(fresh[0].requests / 900.0),
+        num(fresh[1].requests / 900.0));
+    row("unchanged, version file max-age 3600: bytes per check", num(fresh[0].bytes / 900.0),
+        num(fresh[1].bytes / 900.0));
   }
 
   // 2. An outage: 1,000 copies launch within 10 s while the asset server answers 503 for 30 s
