@@ -23,6 +23,7 @@
 #include "engine/core/View.h"
 #include "board/GameScene.h"
 #include "menus/GameTypeSelect.h"
+#include "menus/RecordListLayer.h"
 
 namespace {
 
@@ -192,6 +193,8 @@ void AppDelegate::screenChanged() {
   for (eng::Node* screen : stage->children()) {
     if (auto* board = dynamic_cast<GameScene*>(screen)) {
       board->layoutBoard();
+    } else if (auto* list = dynamic_cast<RecordListLayer*>(screen)) {
+      list->fitToWindow();
     } else if (dynamic_cast<eng::Pane*>(screen) != nullptr) {
       // The other screens keep the layout they were built with, shown whole at one scale.
       ScreenFit::fit(screen);

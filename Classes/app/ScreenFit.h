@@ -44,6 +44,17 @@ class ScreenFit {
   // portrait stretched along x as the screens always were; in landscape at one uniform scale that
   // covers the window around the centred screen.
   static void spanWidth(eng::ImageNode* image, float areaWidth);
-  // The scale at which image, a child of a screen shown at rootScale, covers the whole window.
-  static float coverScale(const eng::ImageNode* image, float rootScale);
+  // The scale at which image, a child of a screen shown at rootScale and centred on the design
+  // area, covers the whole view: the window with the host's band and any bars beside the area.
+  static float coverScale(const eng::Node* image, float rootScale);
+  // The whole view in design coordinates (the design area itself without a view).
+  static eng::Rect viewArea();
+  // Like fit, but root stays at the window's origin at one uniform scale and becomes as large as
+  // the window in its own units; its children (laid out in an area of layout size) move by the
+  // centring instead, so a screen slid in from beside the window comes to rest centred. offset is
+  // where the children were moved to by the last call (zero on the first) and becomes where they
+  // are now; the backdrops among them cover the view.
+  static void fitInPlace(eng::Node* root, eng::Extent layout, eng::Point2& offset);
+  // True when node is one of the screens' full-screen backdrop images.
+  static bool isBackdrop(const eng::Node* node);
 };

@@ -3,6 +3,7 @@
 #include "menus/GameTypeSelect.h"
 
 #include "app/ScreenFit.h"
+#include "app/SpanStrip.h"
 
 #include "app/AssetsManagerExLoader.h"
 #include "board/BoardConstants.h"
@@ -130,9 +131,10 @@ bool GameTypeSelect::init() {
   title->setPosition(W / 2, 0.78f * H);
   addChild(title);
 
-  eng::ImageNode* bar = eng::ImageNode::createFromFrame("bg_top.png");
-  bar->setPosition(W / 2, bar->contentSize().height / 2);
-  bar->setScaleX(W / 640);
+  // The bar rests on the bottom edge and reaches across the whole window, also beside the centred
+  // menu on a wide one.
+  SpanStrip* bar = SpanStrip::create("bg_top.png");
+  bar->setPosition(0, 0);
   addChild(bar);
 
   auto function = [this](eng::Button* sender) { _FunctionCallBack(sender); };

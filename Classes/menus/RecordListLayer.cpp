@@ -203,9 +203,12 @@ bool RecordListLayer::init() {
 
   m_pScrollView->setOnScrolled([this] { showRowsInView(); });
   showRowsInView();
-  ScreenFit::fit(this);
+  m_layoutArea = win;
+  fitToWindow();
   return true;
 }
+
+void RecordListLayer::fitToWindow() { ScreenFit::fitInPlace(this, m_layoutArea, m_ptColumnOffset); }
 
 void RecordListLayer::showRowsInView() {
   // Row j lies at (j + deletions) rows above the content's bottom (see _DeleteCallBack); the

@@ -39,6 +39,10 @@ class RecordListLayer : public eng::Pane {
   // Touch ended: a tap on a row (not on its delete button) asks the host about that record.
   void onTouchEnded(const eng::Touch& touch);
 
+  // Shows the list whole and centred in the window as it is now, at one uniform scale, the list
+  // itself staying at the window's origin (where the board slides it in to).
+  void fitToWindow();
+
   // Back (tag 2) closes the list; Edit (tag 3) switches edit mode. Other tags do nothing.
   void _GoBackCallBack(eng::Node* sender);
   // Deletes the record of the row that holds the pressed delete button, in the store (one batch)
@@ -122,6 +126,9 @@ class RecordListLayer : public eng::Pane {
   eng::TouchListener* makeListener(bool swallow, int owner);
 
   eng::TouchListener* m_pSwallowListener{};
+  // The area the list was laid out in, and where its content is moved to centre it in the window.
+  eng::Extent m_layoutArea{};
+  eng::Point2 m_ptColumnOffset{};
   // Which listener is handling the current touch (0 none, 1 the swallowing one, 2 listener B): a
   // touch both see is handled once.
   int m_nTouchOwner{};
