@@ -3,6 +3,9 @@
 
 #include "HostText.h"
 
+#include <cmath>
+#include <string>
+
 #include "engine/core/Engine.h"
 #include "engine/core/FilledRect.h"
 #include "engine/core/TextNode.h"
@@ -30,11 +33,36 @@ void BannerStrip::layout() {
   setPosition(beside ? window.width : 0, beside ? 0 : -kHeight * scale);
   addChild(eng::FilledRect::create(eng::Rgba{235, 235, 235, 255}, size));
   addChild(eng::FilledRect::create(eng::Rgba{190, 190, 190, 255}, beside ? eng::Extent{2, size.height} : eng::Extent{size.width, 2}));
-  // Beside the game the strip is narrow: the words go one short line under another.
-  const std::string words = beside ? HostText::pick("数独\n每天一题\n脑力常新", "Sudoku\na fresh\npuzzle\nevery day")
-                                   : HostText::pick("数独 · 每天一题，脑力常新", "Sudoku · a fresh puzzle every day");
-  eng::TextNode* text = eng::TextNode::createWithSystemFont(words, "", beside ? 22 : 28);
+  if (beside) {
+    layoutBeside(size);
+    return;
+  }
+  eng::TextNode* text =
+      eng::TextNode::createWithSystemFont(HostText::pick("数独 · 每天一题，脑力常新", "Sudoku · a fresh puzzle every day"), "", 28);
   text->setColor(eng::Rgb{90, 90, 90});
   text->setPosition(size.width / 2, size.height / 2);
   addChild(text, 1);
+}
+
+void BannerStrip::layoutBeside(eng::Extent size) {
+  // The band beside the game is narrow and tall: the name stands as a heading over the words,
+  // each line whole with a margin each side, at the largest size up to the bottom strip's that fits.
+  const float room = size.width - 2 * kSideMargin;
+  auto fitted = [room](const std::string& words, float largest) {
+    eng::TextNode* text = eng::TextNode::createWithSystemFont(words, "", largest);
+    const float wide = text->contentSize().width;
+    if (wide > room && wide > 0) text->setFontSize(std::floor(largest * room / wide));
+    text->setColor(eng::Rgb{90, 90, 90});
+    return text;
+  };
+  eng::TextNode* name = fitted(HostText::pick("数独", "Sudoku"), 34);
+  name->setColor(eng::Rgb{0, 33, 105});
+  eng::TextNode* words = fitted(HostText::pick("每天\n一题\n脑力\n常新", "A fresh\npuzzle\nevery\nday"), 28);
+  const float gap = 18;
+  const float high = name->contentSize().height + gap + words->contentSize().height;
+  const float top = size.height / 2 + high / 2;
+  name->setPosition(size.width / 2, top - name->contentSize().height / 2);
+  words->setPosition(size.width / 2, top - high + words->contentSize().height / 2);
+  addChild(name, 1);
+  addChild(words, 1);
 }

@@ -16,4 +16,10 @@ class BannerStrip : public eng::Node {
   // Fits the strip to the window's current size and the band's side and scale.
   void layout();
   const char* kind() const override { return "banner"; }
+  // The space kept free each side of the words in the band beside the game, in the strip's units.
+  static constexpr float kSideMargin = 8;
+
+ private:
+  // The words for the narrow band to the right of the game: a heading over short lines.
+  void layoutBeside(eng::Extent size);
 };

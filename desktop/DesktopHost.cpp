@@ -66,6 +66,19 @@ ModalOverlay* DesktopHost::topModal() const {
   return top;
 }
 
+void DesktopHost::fitOverlays(eng::Stage* stage) {
+  if (stage == nullptr) return;
+  for (eng::Node* child : stage->children()) {
+    if (auto* modal = dynamic_cast<ModalOverlay*>(child)) {
+      modal->layout();
+    } else if (auto* banner = dynamic_cast<BannerStrip*>(child)) {
+      banner->layout();
+    } else if (auto* notice = dynamic_cast<MarketNotice*>(child)) {
+      notice->layout();
+    }
+  }
+}
+
 bool DesktopHost::answer(bool accept) {
   ModalOverlay* top = topModal();
   return top && top->answer(accept);

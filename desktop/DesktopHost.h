@@ -10,6 +10,7 @@ class ModalOverlay;
 
 namespace eng {
 class Node;
+class Stage;
 }
 
 // Registers the host activity's nine static methods under MVTools::kHostClassPath and answers them
@@ -57,6 +58,9 @@ class DesktopHost {
   bool answer(bool accept);
   // The topmost modal overlay on the running stage, or null.
   ModalOverlay* topModal() const;
+  // Lays every overlay open on stage (banner, notice, interstitial, prompt, question, key card) out
+  // again for the window as it is now; called after a resize or a turn of the device.
+  static void fitOverlays(eng::Stage* stage);
 
   // The host methods themselves.
   void exitGame();

@@ -486,9 +486,9 @@ void DesktopShell::resized() {
 void DesktopShell::screenChanged() {
   if (!launched_) return;
   AppDelegate::screenChanged();
-  if (eng::Stage* stage = eng::Engine::get().runningStage()) {
-    if (auto* banner = dynamic_cast<BannerStrip*>(stage->childByTag(DesktopHost::kBannerZ))) banner->layout();
-  }
+  // The tool a tooltip names may have moved.
+  toolTip_.clear();
+  if (eng::Stage* stage = eng::Engine::get().runningStage()) DesktopHost::fitOverlays(stage);
 }
 
 void DesktopShell::handle(const SDL_Event& event) {

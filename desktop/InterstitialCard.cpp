@@ -3,7 +3,6 @@
 
 #include "HostText.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/FilledRect.h"
 #include "engine/core/TextNode.h"
 
@@ -11,9 +10,16 @@ InterstitialCard* InterstitialCard::create() { return eng::makeAutoreleased<Inte
 
 bool InterstitialCard::init() {
   if (!ModalOverlay::init()) return false;
-  // The overlay's own area: the window, at the overlay's scale.
-  eng::Extent screen = contentSize();
-  addChild(eng::FilledRect::create(eng::Rgba{24, 60, 110, 255}, screen));
+  layout();
+  return true;
+}
+
+void InterstitialCard::build(eng::Extent screen) {
+  // Full screen: the whole window, the banner's band too.
+  const eng::Rect view = viewInOverlay();
+  eng::FilledRect* card = eng::FilledRect::create(eng::Rgba{24, 60, 110, 255}, view.size);
+  card->setPosition(view.origin);
+  addChild(card);
   eng::TextNode* title = eng::TextNode::createWithSystemFont(HostText::pick("数独", "Sudoku"), "", 96);
   title->setPosition(screen.width / 2, screen.height * 0.6f);
   addChild(title, 1);
@@ -21,7 +27,6 @@ bool InterstitialCard::init() {
       HostText::pick("每天一题，脑力常新\n\n轻触任意处继续", "A fresh puzzle every day\n\nTap anywhere to continue"), "", 32);
   hint->setPosition(screen.width / 2, screen.height * 0.35f);
   addChild(hint, 1);
-  return true;
 }
 
 bool InterstitialCard::answer(bool) {

@@ -13,5 +13,6 @@ class InterstitialCard : public ModalOverlay {
   const char* kind() const override { return "interstitial"; }
 
  protected:
+  void build(eng::Extent screen) override;
   void tappedOutside() override { dismiss(); }
 };

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "HostText.h"
-#include "engine/core/Engine.h"
 #include "engine/core/FilledRect.h"
 #include "engine/core/TextNode.h"
 
@@ -38,7 +37,11 @@ KeyCard* KeyCard::create() { return eng::makeAutoreleased<KeyCard>(); }
 
 bool KeyCard::init() {
   if (!ModalOverlay::init()) return false;
-  const eng::Extent screen = eng::Engine::get().windowSize();
+  layout();
+  return true;
+}
+
+void KeyCard::build(eng::Extent screen) {
   const eng::Extent cardSize{600, 720};
   eng::FilledRect* card = eng::FilledRect::create(eng::Rgba{255, 250, 235, 255}, cardSize);
   card->setPosition(screen.width / 2 - cardSize.width / 2, screen.height / 2 - cardSize.height / 2);
@@ -50,7 +53,6 @@ bool KeyCard::init() {
   label->setColor(eng::Rgb{0, 33, 105});
   label->setPosition(screen.width / 2, screen.height / 2);
   addChild(label, 1, kTextTag);
-  return true;
 }
 
 bool KeyCard::answer(bool) {

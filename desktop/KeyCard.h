@@ -16,5 +16,6 @@ class KeyCard : public ModalOverlay {
   const char* kind() const override { return "keycard"; }
 
  protected:
+  void build(eng::Extent screen) override;
   void tappedOutside() override { dismiss(); }
 };

@@ -3,6 +3,8 @@
 
 #include "HostText.h"
 
+#include "app/ScreenFit.h"
+
 #include <algorithm>
 
 #include "engine/core/Engine.h"
@@ -17,10 +19,9 @@ MarketNotice* MarketNotice::create() { return eng::makeAutoreleased<MarketNotice
 
 bool MarketNotice::init() {
   if (!Node::init()) return false;
-  eng::Extent screen = eng::Engine::get().windowSize();
-  eng::Extent size{460, 80};
+  const eng::Extent size{460, 80};
   setContentSize(size);
-  setPosition(screen.width / 2 - size.width / 2, 180);
+  layout();
   back_ = eng::FilledRect::create(kBack, size);
   addChild(back_);
   text_ = eng::TextNode::createWithSystemFont(HostText::pick("此处将打开应用商店页面", "The store page would open here"), "", 28);
@@ -28,6 +29,13 @@ bool MarketNotice::init() {
   addChild(text_, 1);
   schedule("fade", [this](float dt) { tick(dt); }, 0);
   return true;
+}
+
+void MarketNotice::layout() {
+  const float scale = ScreenFit::columnScale();
+  const eng::Extent screen = eng::Engine::get().windowSize();
+  setScale(scale);
+  setPosition(screen.width / 2 - contentSize().width * scale / 2, 180 * scale);
 }
 
 void MarketNotice::tick(float dt) {

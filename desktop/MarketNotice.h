@@ -8,7 +8,7 @@ class FilledRect;
 class TextNode;
 }  // namespace eng
 
-// A notice near the bottom of the screen that stays kShowSeconds, fades out over kFadeSeconds and
+// A notice near the bottom of the screen, drawn at the scale of the game's other screens, that stays kShowSeconds, fades out over kFadeSeconds and
 // then removes itself.
 class MarketNotice : public eng::Node {
  public:
@@ -17,6 +17,9 @@ class MarketNotice : public eng::Node {
   // Never null.
   [[nodiscard]] static MarketNotice* create();
   bool init() override;
+  // Places the notice for the window as it is now (at its opening, after a resize or a turn of the
+  // device): centred near the bottom at the scale of the game's other screens.
+  void layout();
   const char* kind() const override { return "notice"; }
 
  private:

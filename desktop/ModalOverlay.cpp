@@ -25,18 +25,35 @@ eng::Node* buttonFace(const std::string& text, eng::Extent size, eng::Rgba fill)
 
 ModalOverlay::~ModalOverlay() = default;
 
-bool ModalOverlay::init() {
-  if (!Node::init()) return false;
+bool ModalOverlay::init() { return Node::init(); }
+
+eng::Rect ModalOverlay::viewInOverlay() const {
+  const eng::Rect view = ScreenFit::viewArea();
+  const float s = scaleX() > 0 ? scaleX() : 1;
+  return {{(view.minX() - position().x) / s, (view.minY() - position().y) / s},
+          {view.size.width / s, view.size.height / s}};
+}
+
+void ModalOverlay::layout() {
+  if (pressed_) pressed_->setHighlighted(false);
+  pressed_ = nullptr;
+  pressedOutside_ = false;
+  removeAllChildren(true);
+  buttons_.clear();
   // Beside a wide board the overlay is drawn at the scale of the game's other screens: its content
   // is the window in units of that scale.
   const float scale = ScreenFit::columnScale();
   const eng::Extent window = eng::Engine::get().windowSize();
-  eng::Extent screen{window.width / scale, window.height / scale};
+  const eng::Extent screen{window.width / scale, window.height / scale};
   setContentSize(screen);
   setScale(scale);
-  // A dimmed veil over the game, the way a system dialog looks on a phone.
-  addChild(eng::FilledRect::create(eng::Rgba{0, 0, 0, 150}, screen), -1);
-  return true;
+  // A dimmed veil over everything the player sees, the banner too, the way a system dialog looks
+  // on a phone.
+  const eng::Rect view = viewInOverlay();
+  eng::FilledRect* veil = eng::FilledRect::create(eng::Rgba{0, 0, 0, 150}, view.size);
+  veil->setPosition(view.origin);
+  addChild(veil, -1);
+  build(screen);
 }
 
 eng::Button* ModalOverlay::addButton(const std::string& text, eng::Point2 centre, eng::Extent size, int tag,

@@ -4,7 +4,6 @@
 #include "HostText.h"
 
 #include "engine/core/DumpWriter.h"
-#include "engine/core/Engine.h"
 #include "engine/core/FilledRect.h"
 #include "engine/core/TextNode.h"
 #include "engine/core/TextWrap.h"
@@ -19,15 +18,18 @@ bool QuestionDialog::init(const std::string& question, std::function<void()> acc
   question_ = question;
   accepted_ = std::move(accepted);
   declined_ = std::move(declined);
-  // The overlay's own area: the window, at the overlay's scale.
-  eng::Extent screen = contentSize();
+  layout();
+  return true;
+}
+
+void QuestionDialog::build(eng::Extent screen) {
   eng::Extent cardSize{540, 340};
   eng::Point2 centre{screen.width / 2, screen.height / 2};
   eng::FilledRect* card = eng::FilledRect::create(eng::Rgba{255, 255, 255, 255}, cardSize);
   card->setPosition(centre.x - cardSize.width / 2, centre.y - cardSize.height / 2);
   addChild(card);
   // Broken as the hint card breaks its text, by the width each line really takes.
-  const std::string shown = eng::wrapForLabel(question, "", kTextSize, kTextWidth);
+  const std::string shown = eng::wrapForLabel(question_, "", kTextSize, kTextWidth);
   eng::TextNode* text = eng::TextNode::createWithSystemFont(shown, "", kTextSize);
   text->setColor(eng::Rgb{0, 33, 105});
   text->setPosition(centre.x, centre.y + 55);
@@ -36,7 +38,6 @@ bool QuestionDialog::init(const std::string& question, std::function<void()> acc
             [this] { answer(false); });
   addButton(HostText::pick("确定", "Yes"), {centre.x + 125, centre.y - 100}, {220, 80}, kAcceptTag,
             [this] { answer(true); });
-  return true;
 }
 
 bool QuestionDialog::answer(bool accept) {

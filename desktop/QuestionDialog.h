@@ -28,6 +28,9 @@ class QuestionDialog : public ModalOverlay {
   static constexpr float kTextWidth = 480;
   static constexpr float kTextSize = 30;
 
+ protected:
+  void build(eng::Extent screen) override;
+
  private:
   std::string question_;
   std::function<void()> accepted_;

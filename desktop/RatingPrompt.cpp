@@ -3,7 +3,6 @@
 
 #include "HostText.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/FilledRect.h"
 #include "engine/core/TextNode.h"
 
@@ -14,8 +13,11 @@ RatingPrompt* RatingPrompt::create(std::function<void()> rated) {
 bool RatingPrompt::init(std::function<void()> rated) {
   if (!ModalOverlay::init()) return false;
   rated_ = std::move(rated);
-  // The overlay's own area: the window, at the overlay's scale.
-  eng::Extent screen = contentSize();
+  layout();
+  return true;
+}
+
+void RatingPrompt::build(eng::Extent screen) {
   eng::Point2 centre{screen.width / 2, screen.height / 2};
   eng::Extent cardSize{540, 320};
   eng::FilledRect* card = eng::FilledRect::create(eng::Rgba{255, 250, 235, 255}, cardSize);
@@ -28,7 +30,6 @@ bool RatingPrompt::init(std::function<void()> rated) {
   addChild(text, 1);
   addButton(HostText::pick("以后再说", "Later"), {centre.x - 125, centre.y - 90}, {220, 80}, kLaterTag, [this] { answer(false); });
   addButton(HostText::pick("去评分", "Rate"), {centre.x + 125, centre.y - 90}, {220, 80}, kRateTag, [this] { answer(true); });
-  return true;
 }
 
 bool RatingPrompt::answer(bool accept) {

@@ -18,6 +18,9 @@ class RatingPrompt : public ModalOverlay {
   bool answer(bool accept) override;
   const char* kind() const override { return "rating"; }
 
+ protected:
+  void build(eng::Extent screen) override;
+
  private:
   std::function<void()> rated_;
 };

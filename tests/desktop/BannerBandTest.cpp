@@ -3,13 +3,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "BannerStrip.h"
 #include "DesktopHost.h"
 #include "DesktopShell.h"
+#include "ModalOverlay.h"
 #include "app/AppDelegate.h"
+#include "app/ScreenFit.h"
+#include "engine/core/Button.h"
 #include "engine/core/Engine.h"
+#include "engine/core/TextNode.h"
+#include "host/tools.h"
 #include "engine/core/Stage.h"
 #include "engine/core/View.h"
 #include "support/EngineFixture.h"
@@ -22,7 +29,8 @@ struct GameSize {
 
 void PrintTo(const GameSize& size, std::ostream* out) { *out << size.w << "x" << size.h; }
 
-class BannerBand : public EngineFixture, public ::testing::WithParamInterface<GameSize> {
+// The game launched as a window runs it, with the host installed.
+class WindowFixture : public EngineFixture {
  protected:
   void TearDown() override {
     host_.reset();
@@ -57,6 +65,8 @@ class BannerBand : public EngineFixture, public ::testing::WithParamInterface<Ga
   int windowW_ = 0;
   int windowH_ = 0;
 };
+
+class BannerBand : public WindowFixture, public ::testing::WithParamInterface<GameSize> {};
 
 TEST_P(BannerBand, WindowShowsTheBannerInItsBandOutsideTheWholeDesignArea) {
   const GameSize size = GetParam();
@@ -129,6 +139,63 @@ TEST_P(BannerBand, ResizedWindowFitsTheGameAgainWithTheBannerOutsideIt) {
   }
 }
 
+TEST_P(BannerBand, AModalShadeCoversTheWholeWindowTheBannersBandIncluded) {
+  const GameSize size = GetParam();
+  eng::Node* banner = launchInWindow(size.w, size.h, true);
+  ASSERT_NE(banner, nullptr);
+  // The quit question, over an interstitial: each dims all of the window.
+  host_->showInterstitial();
+  host_->exitGame();
+  step(0.1f);
+  for (int z : {DesktopHost::kInterstitialZ, DesktopHost::kDialogZ}) {
+    eng::Node* overlay = eng::Engine::get().runningStage()->childByTag(z);
+    ASSERT_NE(overlay, nullptr) << z;
+    const eng::Node* shade = nullptr;
+    for (eng::Node* child : overlay->children()) {
+      if (child->zOrder() < 0) shade = child;
+    }
+    ASSERT_NE(shade, nullptr) << z;
+    const eng::Rect r = inPixels(worldRect(shade));
+    EXPECT_LE(r.minX(), 0.05) << z;
+    EXPECT_LE(r.minY(), 0.05) << z;
+    EXPECT_GE(r.maxX(), windowW_ - 0.05) << z << ": the shade leaves the right of the window bright";
+    EXPECT_GE(r.maxY(), windowH_ - 0.05) << z;
+  }
+}
+
+class SideBanner : public BannerBand {};
+
+TEST_P(SideBanner, ShowsEveryLineWholeAndLegibleInTheNarrowBand) {
+  const GameSize size = GetParam();
+  for (const char* language : {"zh", "en"}) {
+    tools::setLanguage(language);
+    struct BackToChinese {
+      ~BackToChinese() { tools::setLanguage("zh"); }
+    } restore;
+    eng::Node* banner = launchInWindow(size.w, size.h, true);
+    ASSERT_NE(banner, nullptr);
+    const eng::Rect strip = worldRect(banner);
+    const float margin = BannerStrip::kSideMargin * banner->worldTransform().sx - 0.01f;
+    const float pixelsPerUnit = eng::Engine::get().designToPixels().sx;
+    int lines = 0;
+    for (eng::Node* child : banner->children()) {
+      auto* text = dynamic_cast<eng::TextNode*>(child);
+      if (text == nullptr) continue;
+      const eng::Rect r = worldRect(text);
+      EXPECT_GE(r.minX(), strip.minX() + margin) << language << ": \"" << text->text() << "\" reaches the left edge";
+      EXPECT_LE(r.maxX(), strip.maxX() - margin) << language << ": \"" << text->text() << "\" reaches the right edge";
+      EXPECT_GE(r.minY(), strip.minY()) << language;
+      EXPECT_LE(r.maxY(), strip.maxY()) << language;
+      // Type a reader can take in at arm's length: 14 pixels at least.
+      EXPECT_GE(text->fontSize() * text->worldTransform().sy * pixelsPerUnit, 14) << language << ": \"" << text->text() << "\"";
+      lines += static_cast<int>(std::count(text->text().begin(), text->text().end(), '\n')) + 1;
+    }
+    EXPECT_GE(lines, 3) << language << ": the name and the words";
+    host_.reset();
+    eng::Engine::get().shutdown();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, BannerBand,
                          ::testing::Values(GameSize{640, 960},     // the headless default, 2:3
                                            GameSize{540, 960},     // 9:16
@@ -137,5 +204,78 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BannerBand,
                          [](const auto& info) {
                            return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
                          });
+
+INSTANTIATE_TEST_SUITE_P(WideSizes, SideBanner,
+                         ::testing::Values(GameSize{1280, 720}, GameSize{1280, 800}, GameSize{1024, 768}, GameSize{1920, 1080}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
+
+// An overlay the host shows, and how the host opens it.
+struct OverlayCase {
+  const char* name;
+  int z;
+  bool modal;
+  std::function<void(DesktopHost&)> open;
+};
+
+void PrintTo(const OverlayCase& c, std::ostream* out) { *out << c.name; }
+
+class OverlayInAResizedWindow : public WindowFixture, public ::testing::WithParamInterface<OverlayCase> {};
+
+TEST_P(OverlayInAResizedWindow, IsFittedAgainCentredAtTheScreensScaleAndStillAnswers) {
+  const OverlayCase overlayCase = GetParam();
+  ASSERT_NE(launchInWindow(640, 960, true), nullptr);
+  overlayCase.open(*host_);
+  step(0.1f);
+  eng::Stage* stage = eng::Engine::get().runningStage();
+  eng::Node* overlay = stage->childByTag(overlayCase.z);
+  ASSERT_NE(overlay, nullptr);
+  auto& engine = eng::Engine::get();
+  // A laptop's window, a wide monitor's, and back to a tall one, the overlay open all along.
+  for (eng::Extent frame : {eng::Extent{1363, 800}, eng::Extent{2033, 1080}, eng::Extent{540, 1040}}) {
+    engine.view()->setFrameSize(frame);
+    AppDelegate::screenChanged();
+    DesktopHost::fitOverlays(stage);
+    step(0.02f);
+    ASSERT_EQ(stage->childByTag(overlayCase.z), overlay) << frame.width;
+    const eng::Extent win = engine.windowSize();
+    const float scale = ScreenFit::columnScale();
+    EXPECT_NEAR(overlay->worldTransform().sx, scale, 0.001f) << frame.width;
+    EXPECT_NEAR(overlay->worldTransform().sy, scale, 0.001f) << frame.width;
+    // What it shows, less what covers the whole window, is centred across the game and whole in it.
+    const eng::Rect view = ScreenFit::viewArea();
+    float left = win.width, right = 0, bottom = win.height, top = 0;
+    for (eng::Node* child : overlay->children()) {
+      const eng::Rect r = worldRect(child);
+      if (r.size.width >= view.size.width - 0.01f) continue;
+      left = std::min(left, r.minX());
+      right = std::max(right, r.maxX());
+      bottom = std::min(bottom, r.minY());
+      top = std::max(top, r.maxY());
+    }
+    EXPECT_NEAR(left + right, win.width, 0.5f) << frame.width << ": not centred";
+    EXPECT_GE(left, 0) << frame.width;
+    EXPECT_LE(right, win.width) << frame.width;
+    EXPECT_GE(bottom, 0) << frame.width;
+    EXPECT_LE(top, win.height) << frame.width;
+  }
+  if (!overlayCase.modal) return;
+  // Its first button (or the card itself), tapped where it is drawn now, answers it.
+  auto* modal = static_cast<ModalOverlay*>(overlay);
+  tap(modal->buttons().empty() ? eng::Point2{engine.windowSize().width / 2, engine.windowSize().height / 2}
+                               : centreOf(modal->buttons().front()));
+  EXPECT_EQ(stage->childByTag(overlayCase.z), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Overlays, OverlayInAResizedWindow,
+    ::testing::Values(
+        OverlayCase{"Question", DesktopHost::kDialogZ, true, [](DesktopHost& h) { h.messagedd("是否确定重新开始"); }},
+        OverlayCase{"RatingPrompt", DesktopHost::kRatingZ, true, [](DesktopHost& h) { h.rateWithTip(); }},
+        OverlayCase{"Interstitial", DesktopHost::kInterstitialZ, true, [](DesktopHost& h) { h.showInterstitial(); }},
+        OverlayCase{"KeyCard", DesktopHost::kKeyCardZ, true, [](DesktopHost& h) { h.showKeyCard(); }},
+        OverlayCase{"MarketNotice", DesktopHost::kNoticeZ, false, [](DesktopHost& h) { h.openApplicationMarket(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
