@@ -1,9 +1,13 @@
-// The incoming half of the host bridge: dialog answers routed to the question asked last, and the rating.
+// The incoming half of the host bridge: dialog answers routed to the question asked last, the rating
+// and the surface size after a turn of the device.
 #include "host/NativeCallbacks.h"
 
+#include "app/AppDelegate.h"
 #include "board/GameScene.h"
 #include "datamanager/StoredKeys.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/View.h"
 #include "host/DialogQuestions.h"
 #include "menus/GameLoadNoEnd.h"
 #include "menus/GamePassShow.h"
@@ -47,3 +51,17 @@ void goTobackMessage() {
 }
 
 void rateWithTip3() { StoredKeys::rated().write(true); }
+
+void surfaceSizeChanged(int width, int height) {
+  if (width <= 0 || height <= 0) {
+    eng::log("surfaceSizeChanged: ignored a surface of %d x %d", width, height);
+    return;
+  }
+  eng::View* view = eng::Engine::get().view();
+  if (view == nullptr) {
+    eng::log("surfaceSizeChanged: no view yet for a surface of %d x %d", width, height);
+    return;
+  }
+  view->setFrameSize(eng::Extent{static_cast<float>(width), static_cast<float>(height)});
+  AppDelegate::screenChanged();
+}

@@ -39,6 +39,10 @@ class JavaHost {
     env_->DeleteLocalRef(text);
     return out;
   }
+  // The activity's surface takes a new size, as when the player turns the device.
+  void turnTo(int width, int height) {
+    env_->CallStaticVoidMethod(class_, env_->GetStaticMethodID(class_, "turnTo", "(II)V"), width, height);
+  }
   void acceptQuestions(int n) { env_->SetStaticIntField(class_, field("acceptQuestions", "I"), n); }
   void rateWhenAsked(bool rate) { env_->SetStaticBooleanField(class_, field("rateWhenAsked", "Z"), rate); }
   // Puts Java's UTF-16 text on the host's clipboard.
@@ -155,6 +159,26 @@ TEST_F(JniBridge, ARatingReportedByTheHostTurnsTheNextPromptIntoAnInterstitial) 
   EXPECT_TRUE(StoredKeys::rated().read());
   MVTools::rateWithTipad();
   EXPECT_EQ(host_->calls(), "rateWithTip\nShowInterstitial\n");
+}
+
+TEST_F(JniBridge, ATurnOfTheDeviceReportedByTheHostLaysTheBoardOutAgainAndKeepsTheGame) {
+  GameScene* board = dealBoard(2);
+  ASSERT_NE(board, nullptr);
+  int x = -1, y = -1;
+  firstBlank(board, x, y);
+  ASSERT_GE(x, 0);
+  board->m_nWriteNum[x][y] = board->m_nAnswerNums[x][y];
+  host_->reset();
+  host_->turnTo(1280, 720);
+  EXPECT_FALSE(env_->ExceptionCheck());
+  EXPECT_EQ(host_->calls(), "turnTo:1280x720\n");
+  EXPECT_EQ(eng::Engine::get().windowSize(), (eng::Extent{1280, 720}));
+  EXPECT_TRUE(board->landscape());
+  host_->turnTo(640, 960);
+  EXPECT_EQ(eng::Engine::get().windowSize(), (eng::Extent{640, 960}));
+  EXPECT_FALSE(board->landscape());
+  EXPECT_EQ(GameScene::getInstance(), board);
+  EXPECT_EQ(board->m_nWriteNum[x][y], board->m_nAnswerNums[x][y]);
 }
 
 TEST_F(JniBridge, MissingClassesAndMethodsAreNotFoundAndLeaveNoException) {

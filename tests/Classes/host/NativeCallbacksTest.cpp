@@ -9,6 +9,7 @@
 
 #include "Classes/host/RecordingHost.h"
 #include "Classes/menus/LiveMenuFixture.h"
+#include "app/AppDelegate.h"
 #include "datamanager/RecordLists.h"
 #include "datamanager/StoredKeys.h"
 #include "engine/core/Stage.h"
@@ -223,6 +224,34 @@ TEST_F(DialogRoutingWithoutScreens, TheRatingReportIsStored) {
   EXPECT_FALSE(StoredKeys::rated().read());
   rateWithTip3();
   EXPECT_TRUE(StoredKeys::rated().read());
+}
+
+TEST_F(DialogRouting, ASurfaceReportWithoutASizeLeavesTheGameAsItIs) {
+  const eng::Extent before = eng::Engine::get().windowSize();
+  const struct {
+    int w, h;
+  } reports[] = {{0, 720}, {1280, 0}, {-1280, 720}, {0, 0}};
+  for (const auto& r : reports) {
+    surfaceSizeChanged(r.w, r.h);
+    EXPECT_EQ(eng::Engine::get().windowSize(), before) << r.w << " x " << r.h;
+    EXPECT_TRUE(logged("surfaceSizeChanged: ignored a surface of " + std::to_string(r.w) + " x " + std::to_string(r.h)));
+  }
+  EXPECT_FALSE(board_->landscape());
+  EXPECT_TRUE(playerDigitKept());
+}
+
+TEST_F(DialogRouting, ATurnOfTheDeviceLaysTheBoardOutForItsShapeAndKeepsTheGame) {
+  const int seconds = board_->m_nUsedTime;
+  // Held sideways, then upright again at a phone's size.
+  surfaceSizeChanged(1280, 720);
+  EXPECT_EQ(eng::Engine::get().windowSize(), (eng::Extent{1280, 720}));
+  EXPECT_TRUE(board_->landscape());
+  surfaceSizeChanged(720, 1280);
+  EXPECT_EQ(eng::Engine::get().windowSize(), AppDelegate::fitDesignSize(720, 1280));
+  EXPECT_FALSE(board_->landscape());
+  EXPECT_EQ(GameScene::getInstance(), board_);
+  EXPECT_TRUE(playerDigitKept());
+  EXPECT_EQ(board_->m_nUsedTime, seconds);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The host activity as the tests see it: the nine methods the game calls, recording every call,
-// and the two natives the game registers, called back the way a real host answers.
+// and the natives the game registers, called back the way a real host answers.
 package org.sudoku.game;
 
 public final class HostActivity {
@@ -19,6 +19,14 @@ public final class HostActivity {
     public static native void goTobackMessage();
 
     public static native void rateWithTip3();
+
+    public static native void surfaceSizeChanged(int width, int height);
+
+    // The activity's surface took a new size, as when the device turns: reported to the game.
+    public static void turnTo(int width, int height) {
+        record("turnTo:" + width + "x" + height);
+        surfaceSizeChanged(width, height);
+    }
 
     private static void record(String call) {
         calls = calls + call + "\n";
