@@ -193,6 +193,8 @@ void AppDelegate::screenChanged() {
   for (eng::Node* screen : stage->children()) {
     if (auto* board = dynamic_cast<GameScene*>(screen)) {
       board->layoutBoard();
+    } else if (auto* menu = dynamic_cast<GameTypeSelect*>(screen)) {
+      menu->fitToWindow();
     } else if (auto* list = dynamic_cast<RecordListLayer*>(screen)) {
       list->fitToWindow();
     } else if (dynamic_cast<eng::Pane*>(screen) != nullptr) {

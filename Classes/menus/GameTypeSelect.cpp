@@ -52,10 +52,25 @@ const float kLevelHeights[5] = {0.57f, 0.49f, 0.41f, 0.33f, 0.25f};
 
 void playClick() { eng::SoundBoard::shared().play("sound/click.mp3"); }
 
-// The Continue button: a plain card with the words on it, as wide as a level button and low enough
-// for the gap above Easy.
+// The Continue card's height: low enough for the gap above Easy; beside a wide board, where the
+// menu is drawn at three quarters of its size on a 720-pixel-high screen, tall enough that it still
+// takes a finger's 44 pixels.
+float continueCardHeight() { return ScreenFit::landscape() ? 60 : 50; }
+
+// Gives the Continue button's card (both faces) the height of the screen's arrangement now.
+void sizeContinueButton(eng::Button* button) {
+  const eng::Extent size{300, continueCardHeight()};
+  for (eng::Node* face : {button->normalImage(), button->pressedImage()}) {
+    if (face == nullptr) continue;
+    face->setContentSize(size);
+    for (eng::Node* label : face->children()) label->setPosition(size.width / 2, size.height / 2);
+  }
+  button->setContentSize(size);
+}
+
+// The Continue button: a plain card with the words on it, as wide as a level button.
 eng::Button* makeContinueButton(bool chinese, eng::Button::Callback callback) {
-  const eng::Extent size{300, 50};
+  const eng::Extent size{300, continueCardHeight()};
   auto face = [&](eng::Rgba fill) {
     eng::FilledRect* card = eng::FilledRect::create(fill, size);
     eng::TextNode* label = eng::TextNode::createWithSystemFont(chinese ? "继续游戏" : "Continue", "Arial", 34);
@@ -241,6 +256,14 @@ void GameTypeSelect::setMenuEnable() {
 }
 
 void GameTypeSelect::upDataCallBack() { setMenuEnable(); }
+
+void GameTypeSelect::fitToWindow() {
+  ScreenFit::fit(this);
+  auto* menu = childByTag(kMenuTag);
+  if (auto* resume = dynamic_cast<eng::Button*>(menu != nullptr ? menu->childByTag(kContinueTag) : nullptr)) {
+    sizeContinueButton(resume);
+  }
+}
 
 bool GameTypeSelect::takesTaps() const {
   const auto* menu = dynamic_cast<const eng::ButtonGroup*>(childByTag(kMenuTag));

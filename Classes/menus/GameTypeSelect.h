@@ -43,6 +43,9 @@ class GameTypeSelect : public eng::Pane {
 
   // True while the menu's buttons take taps (after the launch update check, with no screen over it).
   bool takesTaps() const;
+  // Shows the menu whole and centred in the window as it is now, at one uniform scale, with its
+  // backdrop and bottom bar across the whole window and its buttons sized for the arrangement.
+  void fitToWindow();
   // Makes the menu usable again after another screen covered it.
   void setMenuEnable();
   // The resource update layer has ended.

@@ -44,6 +44,10 @@ eng::TextNode* listText(const std::string& text, float size) {
   return label;
 }
 
+// Beside a wide board the list is drawn at three quarters of its size on a 720-pixel-high screen:
+// the delete button grows there so that it still takes a finger's 44 pixels.
+float deleteButtonScale() { return ScreenFit::landscape() ? 1.4f : 1.0f; }
+
 eng::Node* deleteButtonOf(eng::Node* row) {
   eng::Node* menu = row != nullptr ? row->childByTag(kDeleteMenu) : nullptr;
   return menu != nullptr ? menu->childByTag(kDeleteButton) : nullptr;
@@ -208,7 +212,12 @@ bool RecordListLayer::init() {
   return true;
 }
 
-void RecordListLayer::fitToWindow() { ScreenFit::fitInPlace(this, m_layoutArea, m_ptColumnOffset); }
+void RecordListLayer::fitToWindow() {
+  ScreenFit::fitInPlace(this, m_layoutArea, m_ptColumnOffset);
+  for (eng::Node* row : m_pRowLayer->children()) {
+    if (eng::Node* button = deleteButtonOf(row)) button->setScale(deleteButtonScale());
+  }
+}
 
 void RecordListLayer::showRowsInView() {
   // Row j lies at (j + deletions) rows above the content's bottom (see _DeleteCallBack); the
@@ -298,8 +307,9 @@ void RecordListLayer::onTouchEnded(const eng::Touch& touch) {
     const eng::Rect box = button->boundingBox();
     eng::log("pBtnDelete.x is %f,y is %f,width is %f,height is %f", box.origin.x, box.origin.y, box.size.width,
              box.size.height);
-    // Visible or not: outside edit mode that part of a row does nothing.
-    if (box.contains(eng::Point2{end.x, 40})) {
+    // Visible or not: outside edit mode that part of a row does nothing. The box is in the row's
+    // units, which differ from the window's where the list is shown centred at a smaller scale.
+    if (box.contains(eng::Point2{m_pRowLayer->childByTag(i)->toNodeSpace(end).x, 40})) {
       eng::log("is touch btn pBtnDelete");
       return;
     }
@@ -394,6 +404,7 @@ eng::TextNode* RecordListLayer::addRowText(eng::Node* row, const std::string& te
 void RecordListLayer::addDeleteButton(eng::Node* row, eng::TextNode* dateLabel) {
   eng::Button* button = eng::Button::createFromFrame("btn_del.png", [this](eng::Button* b) { _DeleteCallBack(b); });
   button->setPosition(dateLabel->position().x + 0.8f * dateLabel->contentSize().width, 40);
+  button->setScale(deleteButtonScale());
   button->setVisible(false);
   button->setTag(kDeleteButton);
   eng::ButtonGroup* menu = eng::ButtonGroup::create({button});

@@ -10,7 +10,9 @@
 #include "app/AppDelegate.h"
 #include "app/ScreenFit.h"
 #include "app/SpanStrip.h"
+#include "datamanager/KeptGame.h"
 #include "datamanager/RecordLists.h"
+#include "engine/core/Button.h"
 #include "engine/core/ImageNode.h"
 #include "engine/core/ScrollPane.h"
 #include "engine/core/Stage.h"
@@ -176,6 +178,75 @@ TEST_P(WideScreenMenus, TheSolvedListOpenedInPortraitIsCentredWhenTheWindowTurns
 
 INSTANTIATE_TEST_SUITE_P(Shapes, WideScreenMenus, ::testing::ValuesIn(kWide),
                          [](const auto& info) { return nameOf(info.param); });
+
+// A laptop's screen, where the column of the menus is drawn at three quarters of its size.
+class LaptopScreenMenus : public LiveMenuFixture {
+ protected:
+  LaptopScreenMenus() {
+    pixelWidth_ = 1280;
+    pixelHeight_ = 720;
+  }
+
+  // Every visible button under root is at least 44 pixels on its shorter side.
+  static void expectFingerSized(eng::Node* root, const std::string& what, std::size_t atLeast) {
+    const float pixelsPerUnit = eng::Engine::get().designToPixels().sx;
+    std::vector<eng::Node*> todo{root};
+    std::size_t buttons = 0;
+    while (!todo.empty()) {
+      eng::Node* node = todo.back();
+      todo.pop_back();
+      if (!node->visible()) continue;
+      if (std::string(node->kind()) == "button") {
+        ++buttons;
+        const eng::Rect r = worldRect(node);
+        EXPECT_GE(std::min(r.size.width, r.size.height) * pixelsPerUnit, 44) << what << ": button " << node->tag();
+      }
+      for (eng::Node* child : node->children()) todo.push_back(child);
+    }
+    EXPECT_GE(buttons, atLeast) << what;
+  }
+};
+
+TEST_F(LaptopScreenMenus, EveryButtonOfTheMenuAndTheListsTakesAFinger) {
+  // With a game to continue, so Continue shows; built for the laptop, and built tall then turned.
+  KeptGame::keep(TKeptGame{});
+  for (bool turned : {false, true}) {
+    if (turned) {
+      eng::Engine::get().view()->setFrameSize({640, 960});
+      AppDelegate::fitToView();
+    }
+    eng::Engine::get().runStage(GameTypeSelect::createScene());
+    step(1.0f / 60);
+    if (turned) {
+      eng::Engine::get().view()->setFrameSize({1280, 720});
+      AppDelegate::screenChanged();
+    }
+    ASSERT_TRUE(button(GameTypeSelect::kContinueTag)->visible());
+    expectFingerSized(menu(), turned ? "the menu, turned" : "the menu", 10);
+  }
+  ASSERT_TRUE(waitUntil([] { return buttons()->enabled(); }));
+  // The saved-games list in edit mode, its delete buttons showing.
+  GameScene* board = dealBoard(0);
+  ASSERT_NE(board, nullptr);
+  board->saveNotEndGame();
+  ASSERT_EQ(RecordLists::savedGameCount(), 1);
+  board->readNotEndGame();
+  step(1.0f);
+  GameLoadNoEnd* list = GameLoadNoEnd::getInstance();
+  ASSERT_NE(list, nullptr);
+  eng::Node* edit = nullptr;
+  for (eng::Node* child : list->children()) {
+    if (std::string(child->kind()) == "menu" && child->childByTag(3) != nullptr) edit = child->childByTag(3);
+  }
+  ASSERT_NE(edit, nullptr);
+  static_cast<eng::Button*>(edit)->activate();
+  expectFingerSized(list, "the saved-games list", 3);
+  // A tap on a row's delete button, where it is drawn, deletes that game and asks nothing.
+  eng::Node* remove = list->m_pRowLayer->childByTag(0)->childByTag(5)->childByTag(4);
+  tap(centreOf(remove));
+  EXPECT_EQ(RecordLists::savedGameCount(), 0);
+  EXPECT_FALSE(logMentions("MessageforAndorid is go")) << "the delete tap also asked to open the game";
+}
 
 class TallScreenMenus : public LiveMenuFixture {};
 
