@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Texture.h"
 #include "engine/sdl/FontCache.h"
+#include "engine/sdl/X11Presenter.h"
 
 namespace eng {
 
@@ -128,7 +129,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
   }
   SDL_RendererInfo info{};
   bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-  return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr, software));
+  std::unique_ptr<SdlRenderer> made(new SdlRenderer(renderer, nullptr, software));
+  if (software) made->presenter_ = X11Presenter::create(window);
+  return made;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -575,18 +578,27 @@ void SdlRenderer::end() {
     shotWritten_ = writePng(pendingShot_);
     pendingShot_.clear();
   }
-  if (!surface_) {
-    SDL_Window* window = SDL_RenderGetWindow(renderer_);
-    if (area && window && keepsFrame_) {
-      // The drawing went straight into the window's pixels: show the display just this part.
-      SDL_RenderFlush(renderer_);
-      SDL_Rect shown{area->x, area->y, area->w, area->h};
-      if (shown.w > 0 && shown.h > 0) SDL_UpdateWindowSurfaceRects(window, &shown, 1);
-    } else {
-      SDL_RenderPresent(renderer_);
+  if (!surface_) show(SDL_RenderGetWindow(renderer_), area);
+  inFrame_ = false;
+}
+
+void SdlRenderer::show(SDL_Window* window, const std::optional<PixelRect>& area) {
+  if (presenter_ && window) {
+    // The drawing went straight into the window's pixels (SDL's framebuffer of the window).
+    SDL_RenderFlush(renderer_);
+    if (SDL_Surface* pixels = SDL_GetWindowSurface(window)) {
+      SDL_Rect shown = area ? SDL_Rect{area->x, area->y, area->w, area->h} : SDL_Rect{0, 0, pixels->w, pixels->h};
+      if (shown.w <= 0 || shown.h <= 0 || presenter_->present(*pixels, &shown, 1)) return;
     }
   }
-  inFrame_ = false;
+  if (area && window && keepsFrame_) {
+    // Show the display just this part.
+    SDL_RenderFlush(renderer_);
+    SDL_Rect shown{area->x, area->y, area->w, area->h};
+    if (shown.w > 0 && shown.h > 0) SDL_UpdateWindowSurfaceRects(window, &shown, 1);
+  } else {
+    SDL_RenderPresent(renderer_);
+  }
 }
 
 bool SdlRenderer::readRect(const PixelRect& area, std::vector<std::uint8_t>& rgba) {

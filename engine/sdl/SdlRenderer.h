@@ -19,6 +19,7 @@ struct SDL_Window;
 namespace eng {
 
 class FontCache;
+class X11Presenter;
 struct TextureHandle;
 
 // Draws the stage with SDL_Renderer. World design coordinates (origin bottom-left) are mapped to
@@ -33,8 +34,9 @@ class SdlRenderer : public Renderer {
   // Null (with a log line) when SDL cannot make the surface or the renderer.
   static std::unique_ptr<SdlRenderer> createHeadless(int width, int height);
   // A renderer on a window: software, drawing straight into the window's own pixels (shown rectangle
-  // by rectangle), unless accelerated asks for the platform's accelerated renderer, which falls back
-  // to software when there is none. Null (with a log line) when neither can be made.
+  // by rectangle, on X11 without waiting for the server), unless accelerated asks for the platform's
+  // accelerated renderer, which falls back to software when there is none. Null (with a log line)
+  // when neither can be made.
   static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool accelerated = false);
   ~SdlRenderer() override;
   SdlRenderer(const SdlRenderer&) = delete;
@@ -84,6 +86,8 @@ class SdlRenderer : public Renderer {
   struct PixelRect {
     int x, y, w, h;
   };
+  // Shows the drawn area (the whole frame without one) in the window.
+  void show(SDL_Window* window, const std::optional<PixelRect>& area);
   // A texture's source rectangle scaled once to a drawn size, for images cut by a clip.
   struct ScaledKey {
     const TextureHandle* source;
@@ -126,6 +130,7 @@ class SdlRenderer : public Renderer {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the headless frame; null on a window
   std::unique_ptr<FontCache> fonts_;
+  std::unique_ptr<X11Presenter> presenter_;  // a software window on X11; null otherwise
   std::shared_ptr<bool> alive_;     // textures check it before destroying their SDL texture
   Affine toPixel_;
   int pixelWidth_ = 0;
