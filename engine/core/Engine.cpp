@@ -110,6 +110,16 @@ void Engine::nodeChanged(Node* node) {
   // was not on screen then).
   if (node->onStage() && !node->repaint_) damage_.add(node->painted_);
   node->repaint_ = true;
+  if (node->onStage() && !node->listed_) {
+    node->listed_ = true;
+    changed_.push_back(node);
+  }
+}
+
+void Engine::forgetChanged(Node* node) {
+  node->listed_ = false;
+  auto it = std::find(changed_.begin(), changed_.end(), node);
+  if (it != changed_.end()) changed_.erase(it);
 }
 
 double Engine::secondsUntilDue() const {
@@ -155,16 +165,32 @@ bool Engine::frame(float dt, bool forceDraw) {
   return drew;
 }
 
-void Engine::measure() {
+void Engine::measure(bool whole) {
   int width = static_cast<int>(view_ ? view_->frameSize().width : design_.width);
   int height = static_cast<int>(view_ ? view_->frameSize().height : design_.height);
   renderer_->setDesignToPixels(designToPixels(), width, height);
-  stage_->measurePaint(Affine{}, false, nullptr, damage_);
+  Node::MeasurePass pass{damage_};
+  const std::vector<Node*> changed = std::move(changed_);
+  changed_.clear();
+  for (Node* n : changed) n->listed_ = false;
+  if (whole) {
+    stage_->measurePaint(Affine{}, false, nullptr, pass);
+  } else {
+    for (Node* n : changed) {
+      // A changed ancestor measures this node with its own subtree.
+      bool underChanged = false;
+      for (const Node* up = n->parent(); up && !underChanged; up = up->parent()) underChanged = up->repaint_;
+      // Measuring may render a label's new text, but it changes no tree: every node listed is
+      // still on stage (one that left was dropped from the list).
+      if (!underChanged && n->repaint_) n->measureInPlace(pass);
+    }
+  }
+  nodesMeasured_ = pass.nodes;
 }
 
 void Engine::draw() {
   if (!renderer_ || !stage_) return;
-  measure();
+  measure(true);
   renderer_->begin(Rgba{0, 0, 0, 255});
   visitStage();
   renderer_->end();
@@ -176,7 +202,7 @@ void Engine::draw() {
 }
 
 bool Engine::drawDamage() {
-  measure();
+  measure(false);
   // Only what lies on the view can be seen; parts of a slid-away board beyond it need no drawing.
   Rect onView = viewRect();
   DamageRegion visible;
@@ -242,6 +268,9 @@ void Engine::shutdown() {
   dirty_ = true;
   wholeFrame_ = true;
   damage_.clear();
+  for (Node* n : changed_) n->listed_ = false;
+  changed_.clear();
+  nodesMeasured_ = 0;
   quitRequested_ = false;
   framesDrawn_ = 0;
 }

@@ -24,8 +24,9 @@ enum class ReserveSide { Bottom, Right };
 
 // The director of the frame loop. One frame: queued signals, timers, tweens, drawing (only when
 // something changed, or when forced), then the release pool is drained. Drawing covers only the
-// rectangles of the nodes that changed when the renderer keeps its frame; otherwise, or after a
-// change of the view, the stage or the design size, the whole frame is drawn.
+// rectangles of the nodes that changed when the renderer keeps its frame, and such a frame measures
+// only those nodes (a clock tick measures its label, not the tree); otherwise, or after a change of
+// the view, the stage or the design size, the whole frame is measured and drawn.
 class Engine {
  public:
   // The process-wide engine.
@@ -97,8 +98,13 @@ class Engine {
   // Records that a node's look or place changed (nodes call it through their markDirty): what it
   // covered when last drawn joins the damage, and the next frame draws it where it is now.
   void nodeChanged(Node* node);
+  // Drops a node from the nodes changed since the last frame (a node leaving the stage or going).
+  void forgetChanged(Node* node);
   // The world rectangles the next frame will draw again, besides where changed nodes are now.
   const DamageRegion& damage() const { return damage_; }
+  // Nodes whose drawn rectangle the last drawn frame brought up to date: every node for a whole
+  // frame, only the changed nodes' subtrees for a frame drawn in parts (for tests and benchmarks).
+  long nodesMeasured() const { return nodesMeasured_; }
   // Seconds of frame time until a frame has work: 0 when it must draw, deliver queued signals or
   // drain the release pool, or while a tween or an every-frame timer runs; the time left to the
   // earliest timer otherwise; infinity when nothing is due. While the loop is stopped, timers,
@@ -124,8 +130,9 @@ class Engine {
 
  private:
   Engine() = default;
-  // Brings every node's drawn rectangle up to date and collects where changed nodes are now.
-  void measure();
+  // Collects where changed nodes are now, bringing their drawn rectangles up to date: those of
+  // every node with whole, else only those of the changed nodes' subtrees.
+  void measure(bool whole);
   // Draws only the damaged rectangles; false when there were none.
   bool drawDamage();
   // The world rectangle the view shows.
@@ -145,6 +152,8 @@ class Engine {
   bool dirty_ = true;
   bool wholeFrame_ = true;  // the next drawing covers the whole frame
   DamageRegion damage_;
+  std::vector<Node*> changed_;  // nodes on stage changed since the last frame, in the order they changed
+  long nodesMeasured_ = 0;
   bool quitRequested_ = false;
   long framesDrawn_ = 0;
   std::vector<Node*> ticking_;

@@ -32,6 +32,7 @@ Node::~Node() {
   for (Node* child : children_) child->parent_ = nullptr;
   children_.clear();
   Engine::get().removeTicking(this);
+  if (listed_) Engine::get().forgetChanged(this);
   InputRouter::shared().removeForNode(this);
 }
 
@@ -204,7 +205,11 @@ void Node::setStage(bool on) {
     onLeaveStage();
   // Keeps the flag right even if an override forgot to call the base.
   onStage_ = on;
-  if (!on) painted_ = {};
+  if (!on) {
+    painted_ = {};
+    // The engine lists only nodes on stage: one leaving it no longer needs measuring.
+    if (listed_) Engine::get().forgetChanged(this);
+  }
 }
 
 void Node::onEnterStage() {
@@ -369,11 +374,12 @@ const Rect* Node::childClip(const Affine& world, const Rect* clip, Rect& storage
   return &storage;
 }
 
-Rect Node::measurePaint(const Affine& parentWorld, bool changedAbove, const Rect* clip, DamageRegion& damage) {
+Rect Node::measurePaint(const Affine& parentWorld, bool changedAbove, const Rect* clip, MeasurePass& pass) {
   // Only the topmost changed node of a branch adds its rectangle: it holds those below.
   bool top = repaint_ && !changedAbove;
   bool changed = repaint_ || changedAbove;
   repaint_ = false;
+  ++pass.nodes;
   if (!visible_) {
     painted_ = {};
     return {};
@@ -383,10 +389,32 @@ Rect Node::measurePaint(const Affine& parentWorld, bool changedAbove, const Rect
   const Rect* inner = childClip(world, clip, clipped);
   Rect own, bounds;
   if (paintedRect(world, own)) bounds = inner ? DamageRegion::intersect(*inner, own) : own;
-  for (Node* child : children_) bounds = DamageRegion::unite(bounds, child->measurePaint(world, changed, inner, damage));
+  for (Node* child : children_) bounds = DamageRegion::unite(bounds, child->measurePaint(world, changed, inner, pass));
   painted_ = bounds;
-  if (top) damage.add(bounds);
+  if (top) pass.damage.add(bounds);
   return bounds;
+}
+
+void Node::measureInPlace(MeasurePass& pass) {
+  std::vector<Node*> above;
+  for (Node* n = parent_; n; n = n->parent_) {
+    // A hidden branch is not drawn, and a change inside it stays pending (as the whole pass leaves
+    // it) until the branch is shown, which changes the branch itself.
+    if (!n->visible_) return;
+    above.push_back(n);
+  }
+  // The world transform and the clip the node is seen through, from the stage down.
+  Affine world;
+  Rect clipped;
+  const Rect* clip = nullptr;
+  for (auto it = above.rbegin(); it != above.rend(); ++it) {
+    world = world.after((*it)->localTransform());
+    clip = (*it)->childClip(world, clip, clipped);
+  }
+  Rect bounds = measurePaint(world, false, clip, pass);
+  // What an ancestor covered may only grow here: it is damaged whole when the ancestor changes, so
+  // a rectangle a little too large redraws a little more, never too little.
+  for (Node* n : above) n->painted_ = DamageRegion::unite(n->painted_, bounds);
 }
 
 void Node::setOpaque(bool opaque) {

@@ -193,9 +193,18 @@ class Node : public Counted {
   // Seconds of frame time until a timer of this node fires (0 with a tween or an every-frame timer,
   // infinity when nothing runs: off stage, paused or nothing scheduled).
   double secondsUntilTick() const;
+  // What one bringing up to date of drawn rectangles collects: the damage, and how many nodes it
+  // measured.
+  struct MeasurePass {
+    DamageRegion& damage;
+    long nodes = 0;
+  };
   // Refreshes what the subtree covers on screen (clipped by clip when given) and adds, for a node
   // changed since the last frame, the rectangle it covers now; returns the subtree's rectangle.
-  Rect measurePaint(const Affine& parentWorld, bool changedAbove, const Rect* clip, DamageRegion& damage);
+  Rect measurePaint(const Affine& parentWorld, bool changedAbove, const Rect* clip, MeasurePass& pass);
+  // Measures this changed node's subtree where it stands in the tree now, widening what each
+  // ancestor covers to hold it; nothing when an ancestor is hidden.
+  void measureInPlace(MeasurePass& pass);
   // The last node of the subtree in drawing order that is visible, opaque and covers view whole
   // (within the clips of its ancestors), or null.
   Node* findOccluder(const Affine& parentWorld, const Rect* clip, const Rect& view);
@@ -229,6 +238,7 @@ class Node : public Counted {
   bool onStage_ = false;
   bool paused_ = false;
   bool repaint_ = false;  // changed since the last frame: its new rectangle is still to be damaged
+  bool listed_ = false;   // in the engine's list of nodes on stage changed since the last frame
   Rect painted_;          // what the subtree covered when last drawn (world)
   std::vector<Timer> timers_;
   std::vector<Ref<Tween>> tweens_;

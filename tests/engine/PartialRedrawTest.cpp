@@ -176,6 +176,107 @@ TEST_F(PartialRedraw, DamageOffTheViewIsNotDrawn) {
   EXPECT_FALSE(frame());
 }
 
+TEST_F(PartialRedraw, AFrameMeasuresOnlyTheNodesThatChangedWithWhatTheyHold) {
+  struct Scene {
+    eng::Node* board;
+    eng::FilledRect* cell;
+    eng::TextNode* clock;
+    eng::TextNode* hiddenLabel;
+  };
+  struct Case {
+    const char* what;
+    void (*change)(const Scene& scene);
+    long measured;  // nodes whose drawn rectangle the frame brings up to date
+    bool draws;
+  };
+  const Case cases[] = {
+      {"the clock ticked", [](const Scene& s) { s.clock->setText("0:10"); }, 1, true},
+      {"the clock ticked twice before the frame",
+       [](const Scene& s) {
+         s.clock->setText("0:10");
+         s.clock->setText("0:11");
+       },
+       1, true},
+      {"one cell recoloured", [](const Scene& s) { s.cell->setColor({1, 2, 3, 255}); }, 1, true},
+      {"the board moved", [](const Scene& s) { s.board->setPosition(30, 50); }, 82, true},
+      {"a cell recoloured and its board moved",
+       [](const Scene& s) {
+         s.cell->setColor({1, 2, 3, 255});
+         s.board->setPosition(30, 50);
+       },
+       82, true},
+      {"a label of a hidden panel changed", [](const Scene& s) { s.hiddenLabel->setText("later"); }, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // One screen: a board of 81 cells, the clock beside it and a hidden panel with a label.
+    eng::Node* screen = eng::Node::create();
+    stage()->addChild(screen);
+    Scene scene{eng::Node::create(), nullptr, eng::TextNode::createWithSystemFont("0:09", "", 20), nullptr};
+    scene.board->setPosition(20, 40);
+    for (int i = 0; i < 81; ++i) {
+      eng::FilledRect* cell = eng::FilledRect::create({200, 200, 200, 255}, {30, 30});
+      cell->setPosition(static_cast<float>(i % 9 * 32), static_cast<float>(i / 9 * 32));
+      scene.board->addChild(cell);
+      if (i == 40) scene.cell = cell;
+    }
+    screen->addChild(scene.board);
+    scene.clock->setPosition(500, 900);
+    screen->addChild(scene.clock);
+    eng::Node* panel = eng::Node::create();
+    panel->setVisible(false);
+    scene.hiddenLabel = eng::TextNode::createWithSystemFont("now", "", 20);
+    panel->addChild(scene.hiddenLabel);
+    screen->addChild(panel);
+    ASSERT_TRUE(frame());
+    c.change(scene);
+    EXPECT_EQ(frame(), c.draws);
+    EXPECT_FALSE(keeping_.whole);
+    EXPECT_EQ(eng::Engine::get().nodesMeasured(), c.measured);
+    screen->removeFromParent();
+    frame();
+  }
+}
+
+TEST_F(PartialRedraw, ChangesMeasuredOnTheirOwnAreStillDamagedWhereTheNodesAreLater) {
+  struct Case {
+    const char* what;
+    // Two steps, a frame after each, on a plain node at (100, 100) holding a 20 x 20 square.
+    void (*first)(eng::Node* parent, eng::FilledRect* square);
+    void (*then)(eng::Node* parent, eng::FilledRect* square);
+    eng::Rect mustCover;
+  };
+  const Case cases[] = {
+      {"the square moved away, then its parent removed",
+       [](eng::Node*, eng::FilledRect* sq) { sq->setPosition(400, 600); },
+       [](eng::Node* p, eng::FilledRect*) { p->removeFromParent(); }, {{500, 700}, {20, 20}}},
+      {"the square moved while its parent was hidden, then the parent shown",
+       [](eng::Node* p, eng::FilledRect* sq) {
+         p->setVisible(false);
+         sq->setPosition(400, 600);
+       },
+       [](eng::Node* p, eng::FilledRect*) { p->setVisible(true); }, {{500, 700}, {20, 20}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    eng::Node* parent = eng::Node::create();
+    parent->setPosition(100, 100);
+    eng::FilledRect* square = eng::FilledRect::create({200, 0, 0, 255}, {20, 20});
+    parent->addChild(square);
+    stage()->addChild(parent);
+    frame();
+    c.first(parent, square);
+    frame();
+    c.then(parent, square);
+    ASSERT_TRUE(frame());
+    bool covered = false;
+    for (const eng::Rect& a : keeping_.areas) covered = covered || contains(a, c.mustCover);
+    EXPECT_TRUE(covered);
+    parent->removeFromParent();
+    frame();
+  }
+}
+
 // A full-screen list over the board, as the saved-games list lies over the board and the menu.
 class Occlusion : public PartialRedraw {
  protected:
