@@ -89,22 +89,6 @@ first_frame_ms() {
   printf '%s\n' "${runs[@]}" | sort -n | sed -n 3p
 }
 
-# "COMPLETE FLAT": the median of five warm starts of the window to its first picture of more than
-# one colour (ms), and the one-colour pictures seen after the window mapped, over all five.
-first_screen() {
-  local runs=() flats=0 out pid
-  for _ in 1 2 3 4 5; do
-    out=$("$probe" --start "$bin" --data-dir "$work/first" --size "$size" --log "$work/start.log")
-    pid=$(awk '/^pid/ { print $2 }' <<<"$out")
-    runs+=("$(awk '/^complete/ { print $2 }' <<<"$out")")
-    flats=$((flats + $(awk '/^flat/ { print $2 }' <<<"$out")))
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    sleep 0.3
-  done
-  echo "$(printf '%s\n' "${runs[@]}" | sort -n | sed -n 3p) $flats"
-}
-
 # Median wall milliseconds of a command over five runs.
 wall_ms() {
   local runs=()
@@ -170,7 +154,7 @@ elif [ -x /usr/games/ksudoku ]; then
 fi
 
 window_first=$(first_frame_ms --data-dir "$work/first" --size "$size")
-read -r first_screen_ms first_screen_flats < <(first_screen)
+read -r first_screen_ms first_screen_flats _ < <(first_screen)
 window_first_accel=$(first_frame_ms --data-dir "$work/first" --size "$size" --accelerated)
 headless_fresh_runs=()
 for i in 1 2 3 4 5; do
@@ -217,3 +201,4 @@ goal "board with the clock ticking, % of a core" "$board_cpu" 0.1
 goal "resident memory in the window, MiB" "$(printf '%s\n' "$menu_rss" "$board_rss" "$played_rss" | sort -n | tail -1)" 40
 awk -v v="$window_first" -v r="$window_first_accel" 'BEGIN { printf "%-44s %s (%s ms, accelerated %s ms)\n", "first frame not slower than before", (v + 0 <= r + 0) ? "met" : "NOT met", v, r }'
 goal "window start to first complete screen, ms" "$first_screen_ms" 120
+goal "one-colour pictures after the map, 5 starts" "$first_screen_flats" 0

@@ -4,10 +4,17 @@
 # of the window that changes (bench/tap_latency.c). On a board: a cell selected, a digit written and
 # erased with the pad, undone with Ctrl+Z, a pencil mark set and cleared, the hint key and Escape.
 # Prints the median and the worst of each, and the resident memory after the session.
-# Usage: bench/tap_bench.sh [BUILD_DIR] [ROUNDS]   (default: build, 10). Needs Xvfb and xdotool.
+# With --start it times five warm starts instead: to the window's map and to its first picture of
+# more than one colour, counting the one-colour pictures shown after the map.
+# Usage: bench/tap_bench.sh [--start] [BUILD_DIR] [ROUNDS]   (default: build, 10). Needs Xvfb and xdotool.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+start_only=""
+if [ "${1:-}" = --start ]; then
+  start_only=1
+  shift
+fi
 build=${1:-build}
 rounds=${2:-10}
 bin="$build/lumen-sudoku"
@@ -19,7 +26,18 @@ need_built "lumen-sudoku and tap_latency targets" "$bin" "$probe"
 bin=$(realpath "$bin")
 probe=$(realpath "$probe")
 # The window (with the banner band) must lie wholly on the screen for its pixels to be read back.
-in_xvfb 1280x1200 "$0" "$@"
+in_xvfb 1280x1200 "$0" ${start_only:+--start} "$@"
+
+if [ -n "$start_only" ]; then
+  export SDL_AUDIODRIVER=dummy
+  read -r complete flats mapped < <(first_screen)
+  printf '%-44s %10s\n' "window start to its map (median of 5)" "$mapped ms" \
+    "window start to first complete screen" "$complete ms" "one-colour pictures after the map, 5 starts" "$flats"
+  awk -v c="$complete" -v f="$flats" 'BEGIN {
+    printf "%-44s %s (%s ms, goal <= 120)\n", "first complete screen", (c + 0 <= 120 && c + 0 >= 0) ? "met" : "NOT met", c
+    printf "%-44s %s (%s, goal 0)\n", "no one-colour picture first", (f == 0) ? "met" : "NOT met", f }'
+  exit 0
+fi
 
 # Median and worst of the milliseconds of one label in the probe's output.
 summary() {

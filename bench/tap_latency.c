@@ -136,9 +136,12 @@ static int start_mode(char** command) {
   int flats = 0;
   while (complete < 0 && now_ms() - t0 < 10000) {
     if (!next_event(&ev, 100)) continue;
+    /* What the window shows is timed when the server reports it, as taps are: reading it back
+     * for the check is the probe's own time. */
+    double at = now_ms() - t0;
     if (!w && ev.type == MapNotify) {
       w = ev.xmap.window;
-      mapped = now_ms() - t0;
+      mapped = at;
       XDamageCreate(dpy, w, XDamageReportNonEmpty);
       XSync(dpy, False);
     } else if (w && ev.type == damage_event + XDamageNotify) {
@@ -149,7 +152,7 @@ static int start_mode(char** command) {
     if (flat(w))
       ++flats;
     else
-      complete = now_ms() - t0;
+      complete = at;
   }
   printf("mapped %.1f\ncomplete %.1f\nflat %d\n", mapped, complete, flats);
   return complete < 0;

@@ -100,6 +100,24 @@ alive() {
   fi
 }
 
+# "COMPLETE FLAT MAPPED": the median of five warm starts of the window to its first picture of
+# more than one colour (ms), the one-colour pictures seen after the window mapped, over all five,
+# and the median time to the map (ms). Wants bin, probe (tap_latency) and size set.
+first_screen() {
+  local runs=() maps=() flats=0 out pid
+  for _ in 1 2 3 4 5; do
+    out=$("$probe" --start "$bin" --data-dir "$work/first" --size "$size" --log "$work/start.log")
+    pid=$(awk '/^pid/ { print $2 }' <<<"$out")
+    runs+=("$(awk '/^complete/ { print $2 }' <<<"$out")")
+    maps+=("$(awk '/^mapped/ { print $2 }' <<<"$out")")
+    flats=$((flats + $(awk '/^flat/ { print $2 }' <<<"$out")))
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    sleep 0.3
+  done
+  echo "$(printf '%s\n' "${runs[@]}" | sort -n | sed -n 3p) $flats $(printf '%s\n' "${maps[@]}" | sort -n | sed -n 3p)"
+}
+
 # Where to click for a node, in window pixels: the game's own dump of the stage after the script
 # lines $1 (a run in a window of the same size) gives the node of tag path $2 (or what else
 # bench/design_points.py finds) in design units; its log gives the drawing size and the banner band.
