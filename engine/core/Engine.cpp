@@ -112,14 +112,16 @@ void Engine::nodeChanged(Node* node) {
   node->repaint_ = true;
   if (node->onStage() && !node->listed_) {
     node->listed_ = true;
+    node->listedAt_ = changed_.size();
     changed_.push_back(node);
   }
 }
 
 void Engine::forgetChanged(Node* node) {
+  // A whole screen may leave at once: its place is emptied, not searched for and closed.
+  if (node->listed_ && node->listedAt_ < changed_.size() && changed_[node->listedAt_] == node)
+    changed_[node->listedAt_] = nullptr;
   node->listed_ = false;
-  auto it = std::find(changed_.begin(), changed_.end(), node);
-  if (it != changed_.end()) changed_.erase(it);
 }
 
 double Engine::secondsUntilDue() const {
@@ -172,11 +174,13 @@ void Engine::measure(bool whole) {
   Node::MeasurePass pass{damage_};
   const std::vector<Node*> changed = std::move(changed_);
   changed_.clear();
-  for (Node* n : changed) n->listed_ = false;
+  for (Node* n : changed)
+    if (n) n->listed_ = false;
   if (whole) {
     stage_->measurePaint(Affine{}, false, nullptr, pass);
   } else {
     for (Node* n : changed) {
+      if (!n) continue;
       // A changed ancestor measures this node with its own subtree.
       bool underChanged = false;
       for (const Node* up = n->parent(); up && !underChanged; up = up->parent()) underChanged = up->repaint_;
@@ -268,7 +272,8 @@ void Engine::shutdown() {
   dirty_ = true;
   wholeFrame_ = true;
   damage_.clear();
-  for (Node* n : changed_) n->listed_ = false;
+  for (Node* n : changed_)
+    if (n) n->listed_ = false;
   changed_.clear();
   nodesMeasured_ = 0;
   quitRequested_ = false;

@@ -239,6 +239,7 @@ class Node : public Counted {
   bool paused_ = false;
   bool repaint_ = false;  // changed since the last frame: its new rectangle is still to be damaged
   bool listed_ = false;   // in the engine's list of nodes on stage changed since the last frame
+  std::size_t listedAt_ = 0;  // its place in that list
   Rect painted_;          // what the subtree covered when last drawn (world)
   std::vector<Timer> timers_;
   std::vector<Ref<Tween>> tweens_;

@@ -10,6 +10,7 @@
 #include "engine/core/FilledRect.h"
 #include "engine/core/ImageNode.h"
 #include "engine/core/Pane.h"
+#include "engine/core/Ref.h"
 #include "engine/core/ScrollPane.h"
 #include "engine/core/Stage.h"
 #include "engine/core/TextNode.h"
@@ -259,15 +260,16 @@ TEST_F(PartialRedraw, ChangesMeasuredOnTheirOwnAreStillDamagedWhereTheNodesAreLa
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    eng::Node* parent = eng::Node::create();
+    // Held, so a case that removes the parent may still look at it.
+    const eng::Ref<eng::Node> parent(eng::Node::create());
     parent->setPosition(100, 100);
     eng::FilledRect* square = eng::FilledRect::create({200, 0, 0, 255}, {20, 20});
     parent->addChild(square);
-    stage()->addChild(parent);
+    stage()->addChild(parent.get());
     frame();
-    c.first(parent, square);
+    c.first(parent.get(), square);
     frame();
-    c.then(parent, square);
+    c.then(parent.get(), square);
     ASSERT_TRUE(frame());
     bool covered = false;
     for (const eng::Rect& a : keeping_.areas) covered = covered || contains(a, c.mustCover);
