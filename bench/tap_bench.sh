@@ -45,30 +45,20 @@ summary() {
     { v[NR] = $1 } END { if (NR == 0) { print "none none"; exit } printf "%.2f %.2f\n", v[int((NR + 1) / 2)], v[NR] }'
 }
 
-# The board the game is timed on: an Easy deal, saved when the dump run quits, so the timed run can
-# load the very same puzzle (a deal is random) and knows which cells are open.
-on_board='wait-tag 13/0\ntap-tag 13/0\nwait 1\n'
-easy=$(tag_pixels '' 13/0)
+# The board the game is timed on: one fixed puzzle opened as a puzzle of one's own, in the dump
+# runs and in the timed run alike, so the dump tells which cells are open (a deal is random).
+puzzle=530070000600195000098000060800060003400803001700020006060000280000419005000080079
+dump_args=(--puzzle "$puzzle")
+on_board='wait-tag 53/37\nwait 0.5\n'
 # shellcheck disable=SC2207
-points=($(tag_pixels "$on_board" empty-cell 0 empty-cell 1 52/16 52/14 53/37))
-cp -r "$work/dump-data" "$work/game-data"
+points=($(tag_pixels "$on_board" empty-cell 0 empty-cell 1 52/16 52/14))
 cell_a="${points[0]} ${points[1]}" cell_b="${points[2]} ${points[3]}"
-digit5="${points[4]} ${points[5]}" digit3="${points[6]} ${points[7]}" settings="${points[8]} ${points[9]}"
-load=$(tag_pixels "${on_board}tap-tag 53/37\nwait 0.6\n" 54/49)
-row0=$(dump_data="$work/game-data" tag_pixels "${on_board}tap-tag 53/37\nwait 0.6\ntap-tag 54/49\nwait 0.6\n" list-row 0)
+digit5="${points[4]} ${points[5]}" digit3="${points[6]} ${points[7]}"
 
-start "$bin" --data-dir "$work/game-data" --size "$size" --log "$work/tap.log"
+start "$bin" --data-dir "$work/game-data" --size "$size" --log "$work/tap.log" "${dump_args[@]}"
 pid=$started
 window=$(xdotool search --sync --onlyvisible --pid "$pid" | head -1)
-sleep 1
-# shellcheck disable=SC2086
-click() { xdotool mousemove --window "$window" $1 click 1; sleep 0.8; }
-click "$easy"
-click "$settings"
-click "$load"
-click "$row0"
-xdotool key --window "$window" Return
-sleep 1
+sleep 2
 alive "$pid" "the game"
 {
   for _ in $(seq "$rounds"); do

@@ -121,6 +121,7 @@ first_screen() {
 # Where to click for a node, in window pixels: the game's own dump of the stage after the script
 # lines $1 (a run in a window of the same size) gives the node of tag path $2 (or what else
 # bench/design_points.py finds) in design units; its log gives the drawing size and the banner band.
+# The dump run takes the options in the array dump_args too, when it is set.
 tag_pixels() {
   local lines=$1
   shift
@@ -128,7 +129,8 @@ tag_pixels() {
   # A fresh data folder each time, unless dump_data names one to start from.
   rm -rf "$work/dump-data"
   if [ -n "${dump_data:-}" ]; then cp -r "$dump_data" "$work/dump-data"; fi
-  "$bin" --size "$size" --data-dir "$work/dump-data" --log "$work/dump.log" --script "$work/dump.txt" 2>>"$work/err.log"
+  "$bin" --size "$size" --data-dir "$work/dump-data" --log "$work/dump.log" --script "$work/dump.txt" \
+    ${dump_args[@]+"${dump_args[@]}"} 2>>"$work/err.log"
   python3 bench/design_points.py "$work/stage.json" "$work/dump.log" "$@"
 }
 
