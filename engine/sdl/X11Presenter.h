@@ -28,7 +28,7 @@ class X11Presenter {
   // Shows the rectangles (window pixels, clipped to the surface) of pixels, the frame drawn for the
   // window, and returns without waiting. While the window is hidden, the whole frame becomes what
   // the window shows when it maps; the first frame shown after that takes the background away
-  // again. False (nothing sent) when the surface's pixel size is not the window's.
+  // again. False (nothing sent) when the frame's pixels are not four bytes each or the frame is empty.
   bool present(const SDL_Surface& pixels, const SDL_Rect* rects, int count);
 
  private:
