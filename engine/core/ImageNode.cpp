@@ -42,6 +42,24 @@ bool ImageNode::setFrame(const std::string& frameName) {
   return true;
 }
 
+bool ImageNode::setFramePart(const std::string& frameName, Rect part) {
+  const Frame* frame = AtlasCache::shared().find(frameName);
+  if (!frame) {
+    log("frame not found: %s", frameName.c_str());
+    return false;
+  }
+  const int x = static_cast<int>(part.origin.x);
+  const int y = static_cast<int>(part.origin.y);
+  const int w = static_cast<int>(part.size.width);
+  const int h = static_cast<int>(part.size.height);
+  if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > frame->w || y + h > frame->h) {
+    log("part %d,%d %dx%d is not inside the frame %s", x, y, w, h, frameName.c_str());
+    return false;
+  }
+  show(frame->texture, frame->x + x, frame->y + y, w, h, frameName, true);
+  return true;
+}
+
 bool ImageNode::setImageFile(const std::string& file) {
   Texture* texture = ImageCache::shared().load(file);  // logs when missing
   if (!texture) return false;

@@ -27,6 +27,11 @@ class ImageNode : public Node {
   // Shows another frame of a loaded atlas and takes its size; a missing frame logs one line and
   // leaves the sprite as it was. Returns whether the frame was found.
   bool setFrame(const std::string& frameName);
+  // Shows only part of a frame of a loaded atlas (a rectangle in the frame's pixels, from its
+  // top-left corner) and takes the part's size, as a band cut from a longer bar; a missing frame or
+  // a part not inside the frame logs one line and leaves the sprite as it was. Returns whether the
+  // part is shown.
+  bool setFramePart(const std::string& frameName, Rect part);
   // Shows a whole image file; a missing file logs one line and leaves the sprite as it was.
   bool setImageFile(const std::string& file);
   // The frame name or file name shown ("" when empty).

@@ -111,6 +111,36 @@ TEST_F(DrawingNodes, FailedFrameChangeLeavesTheSpriteAsItWas) {
   EXPECT_EQ(s->contentSize(), (eng::Extent{60, 40}));
 }
 
+TEST_F(DrawingNodes, APartOfAFrameDrawsOnlyThosePixelsAtTheirNaturalSize) {
+  eng::ImageNode* s = eng::ImageNode::createFromFrame("btn_ok.png");
+  s->setAnchor(eng::Point2{0, 0});
+  stage()->addChild(s);
+  ASSERT_TRUE(s->setFramePart("btn_no.png", eng::Rect{{10, 5}, {15, 10}}));
+  EXPECT_EQ(s->contentSize(), (eng::Extent{15, 10}));
+  EXPECT_EQ(s->imageName(), "btn_no.png");
+  const Calls& calls = drawFrame();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].from, (eng::Rect{{70, 5}, {15, 10}})) << "the part is taken inside the frame, not the sheet";
+  EXPECT_EQ(calls[0].world, (eng::Rect{{0, 0}, {15, 10}}));
+}
+
+TEST_F(DrawingNodes, APartNotInsideItsFrameIsRefusedAndTheSpriteStaysAsItWas) {
+  const eng::Rect parts[] = {
+      {{-1, 0}, {10, 10}}, {{0, 0}, {31, 10}}, {{0, 15}, {10, 6}}, {{5, 5}, {0, 10}},
+  };
+  for (const eng::Rect& part : parts) {
+    eng::ImageNode* s = eng::ImageNode::createFromFrame("btn_ok.png");
+    const int before = logLinesWith("not inside the frame btn_no.png");
+    EXPECT_FALSE(s->setFramePart("btn_no.png", part)) << part.origin.x << "," << part.origin.y;
+    EXPECT_EQ(s->imageName(), "btn_ok.png");
+    EXPECT_EQ(s->contentSize(), (eng::Extent{60, 40}));
+    EXPECT_EQ(logLinesWith("not inside the frame btn_no.png"), before + 1);
+  }
+  eng::ImageNode* s = eng::ImageNode::createFromFrame("btn_ok.png");
+  EXPECT_FALSE(s->setFramePart("btn_gone.png", eng::Rect{{0, 0}, {1, 1}}));
+  EXPECT_EQ(s->imageName(), "btn_ok.png");
+}
+
 TEST_F(DrawingNodes, AtlasFramesOutsideTheirImageAreRefusedWithALogLine) {
   struct Case {
     const char* what;

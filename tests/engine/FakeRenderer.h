@@ -24,6 +24,7 @@ class FakeRenderer : public eng::Renderer {
     std::string source;  // the texture's source for images
     eng::Rect world;
     eng::Rgba color;
+    eng::Rect from{};  // the pixels of the texture drawn, for images
   };
 
   void setImageSize(const std::string& fileName, int w, int h) { sizes_[fileName] = {w, h}; }
@@ -57,9 +58,11 @@ class FakeRenderer : public eng::Renderer {
 
   void setDesignToPixels(const eng::Affine&, int, int) override {}
   void begin(eng::Rgba) override { calls.clear(); }
-  void drawImage(const eng::Texture& texture, int, int, int, int, const eng::Rect& world, std::uint8_t) override {
+  void drawImage(const eng::Texture& texture, int sx, int sy, int sw, int sh, const eng::Rect& world,
+                 std::uint8_t) override {
     // Reading the texture is the point: a freed one shows up under the address sanitizer.
-    calls.push_back({Call::Image, texture.source(), world, {}});
+    const eng::Rect from{{static_cast<float>(sx), static_cast<float>(sy)}, {static_cast<float>(sw), static_cast<float>(sh)}};
+    calls.push_back({Call::Image, texture.source(), world, {}, from});
   }
   void fillRect(const eng::Rect& world, eng::Rgba color) override { calls.push_back({Call::Fill, "", world, color}); }
   void pushClip(const eng::Rect& world) override { calls.push_back({Call::Clip, "", world, {}}); }
