@@ -14,9 +14,7 @@
 bool ScreenFit::landscape() { return landscape(eng::Engine::get().windowSize()); }
 
 eng::Extent ScreenFit::landscapeDesign(float w, float h) {
-  const float aspect = w / h;
-  if (kLandscapeHeight * aspect >= kLandscapeMinWidth) return {kLandscapeHeight * aspect, kLandscapeHeight};
-  return {kLandscapeMinWidth, kLandscapeMinWidth / aspect};
+  return {kLandscapeHeight * (w / h), kLandscapeHeight};
 }
 
 eng::Extent ScreenFit::screenArea() {

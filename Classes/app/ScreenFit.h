@@ -15,11 +15,9 @@ class ScreenFit {
   // The portrait layout every screen but the board is made for.
   static constexpr float kColumnWidth = 640;
   static constexpr float kColumnHeight = 960;
-  // A landscape design area is this high, so the 628-unit grid fills 87 % of it...
+  // A landscape design area is this high, so the 628-unit grid fills 87 % of it at every width (the
+  // board draws its block of controls smaller where the width leaves less room beside the grid).
   static constexpr float kLandscapeHeight = 720;
-  // ...and at least this wide, so the grid and the block of controls beside it both fit; a screen
-  // only a little wider than tall gets a higher area instead.
-  static constexpr float kLandscapeMinWidth = 964;
   // The full-screen backdrop image the screens lay under themselves.
   static constexpr const char* kBackdrop = "forshutdown/background.png";
 
@@ -27,7 +25,8 @@ class ScreenFit {
   static bool landscape(eng::Extent area) { return area.width > area.height; }
   // True when the engine's design area is wider than tall.
   static bool landscape();
-  // The landscape design size for a frame of w x h pixels (w > h > 0): the frame's own aspect.
+  // The landscape design size for a frame of w x h pixels (w > h > 0): the frame's own aspect,
+  // kLandscapeHeight high.
   static eng::Extent landscapeDesign(float w, float h);
 
   // The size a screen other than the board lays itself out in: the window in portrait, the

@@ -116,11 +116,8 @@ bool GameScene::checkIsWriteALl() {
     }
   }
   m_nWriteCount = m_nNeedWriteCount - empty;
-  // A puzzle without blanks has nothing to fill: show no progress rather than divide by zero.
-  const int percent = m_nNeedWriteCount > 0 ? static_cast<int>(m_nWriteCount * 100.0 / m_nNeedWriteCount) : 0;
-  const float W = eng::Engine::get().windowSize().width;
   if (m_pProgress != nullptr) {
-    m_pProgress->setContentSize(eng::Extent{W * percent / 100, 16});
+    showProgress(16);
     eng::log("2 m_pProgress width is %f", m_pProgress->contentSize().width);
   }
   if (empty != 0) return false;

@@ -334,8 +334,16 @@ class GameScene : public eng::Pane {
   eng::TouchListener* m_pTouchListener{};
 
   // Helpers and state of the layout.
+  // Places the nodes for the window's size and shape (and for entering givens or playing), without
+  // touching the board's own position, the selection frame, the result panel or the hint card.
+  void placeNodes();
   void layoutPortrait(eng::Extent win);
   void layoutLandscape(eng::Extent win);
+  // The progress bar's length at 100 %: the window's width in portrait, the grid's in landscape.
+  float progressSpan() const;
+  // Sizes the progress bar for the share of blanks filled (m_nWriteCount of m_nNeedWriteCount) at
+  // this thickness.
+  void showProgress(float thickness);
   // Places the result panel, when one is shown, whole and centred at one scale.
   void layoutResultPanel();
   // The hint button where the portrait top bar has it.
@@ -349,8 +357,10 @@ class GameScene : public eng::Pane {
   eng::ImageNode* m_pBackground{};
   eng::ImageNode* m_pSeparator{};
   bool m_bLandscape{};
-  // Landscape: the top of the block's tools, under the level and the clock.
+  // Landscape: the top of the block's tools, under the level and the clock, and the scale the
+  // block is drawn at (below 1 where the window is too narrow for it at its own size).
   float m_blockBelowLabels{};
+  float m_blockScale{1};
   // The area the result panel was laid out in, and where it is shown now.
   eng::Extent m_resultArea{};
   eng::Affine m_resultFit{};

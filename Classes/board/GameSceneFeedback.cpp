@@ -96,9 +96,7 @@ void GameScene::checkErrNumColor() {
 void GameScene::updateProgress(int delta) {
   m_nWriteCount += delta;
   if (delta == 0) m_nWriteCount = 0;
-  const int percent = m_nNeedWriteCount > 0 ? static_cast<int>(m_nWriteCount * 100.0 / m_nNeedWriteCount) : 0;
-  const float W = eng::Engine::get().windowSize().width;
   if (m_pProgress == nullptr) return;
-  m_pProgress->setContentSize(eng::Extent{W * percent / 100, 12});
+  showProgress(12);
   eng::log("3 m_pProgress width is %f", m_pProgress->contentSize().width);
 }

@@ -3,6 +3,7 @@
 #include "board/GameScene.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/ScreenFit.h"
 #include "board/BoardConstants.h"
@@ -19,11 +20,21 @@ namespace {
 // The progress bar starts this high; the grid hangs from it.
 constexpr float kProgressStartHeight = 2;
 // Landscape: margin between the grid and the block of controls, the block's width, the gaps
-// between its rows and between neighbouring buttons.
+// between its rows and between neighbouring buttons, the least margin to the window's edges (all at
+// the block's own size), and the strip's margin above and below its round buttons.
 constexpr float kBlockGap = 24;
 constexpr float kBlockWidth = 280;
 constexpr float kRowGap = 8;
 constexpr float kButtonGap = 10;
+constexpr float kEdge = 12;
+constexpr float kStripMargin = 8;
+// Landscape: the least gap between the level and the clock, whatever the block's scale.
+constexpr float kLabelGap = 12;
+// Landscape: the progress bar's gap above the grid.
+constexpr float kProgressGap = 6;
+// The top bar's image and, on the portrait top bar, where the own puzzle's Play button sits.
+constexpr const char* kTopBarFrame = "bg_top.png";
+constexpr float kPlayEntryX = 545;
 // The top bar's z-order: over the settings panel in portrait, under it in landscape.
 constexpr int kTopBarZ = 20;
 constexpr int kLandscapeTopBarZ = 14;
@@ -34,21 +45,18 @@ void placeAt(eng::Node* node, float x, float y) {
   if (node != nullptr) node->setPosition(x, y);
 }
 
-// The indicator sprite that marks a latched button sits on the button.
+// The indicator sprite that marks a latched button sits on the button, at its size.
 void coverWith(eng::Node* indicator, const eng::Node* button) {
-  if (indicator != nullptr && button != nullptr) indicator->setPosition(button->position());
+  if (indicator == nullptr || button == nullptr) return;
+  indicator->setPosition(button->position());
+  indicator->setScale(button->scaleX());
 }
 
 }  // namespace
 
 void GameScene::layoutBoard() {
   const eng::Extent win = eng::Engine::get().windowSize();
-  m_bLandscape = ScreenFit::landscape(win);
-  if (m_bLandscape) {
-    layoutLandscape(win);
-  } else {
-    layoutPortrait(win);
-  }
+  placeNodes();
   // A board slid away behind the menu stays one window width to the right.
   if (position().x != 0) setPosition(win.width, position().y);
   if (m_pSelectFrame != nullptr && m_nSelectX >= 0 && m_nSelectX <= 8 && m_nSelectY >= 0 && m_nSelectY <= 8) {
@@ -56,6 +64,28 @@ void GameScene::layoutBoard() {
   }
   layoutResultPanel();
   if (m_pHintCard != nullptr) showHintPage();
+}
+
+void GameScene::placeNodes() {
+  const eng::Extent win = eng::Engine::get().windowSize();
+  m_bLandscape = ScreenFit::landscape(win);
+  if (m_bLandscape) {
+    layoutLandscape(win);
+  } else {
+    layoutPortrait(win);
+  }
+  if (m_pProgress != nullptr) showProgress(m_pProgress->contentSize().height);
+}
+
+float GameScene::progressSpan() const {
+  if (m_bLandscape) return gridRect().size.width;
+  return eng::Engine::get().windowSize().width;
+}
+
+void GameScene::showProgress(float thickness) {
+  // A puzzle without blanks has nothing to fill: show no progress rather than divide by zero.
+  const int percent = m_nNeedWriteCount > 0 ? static_cast<int>(m_nWriteCount * 100.0 / m_nNeedWriteCount) : 0;
+  m_pProgress->setContentSize(eng::Extent{progressSpan() * percent / 100, thickness});
 }
 
 void GameScene::layoutPortrait(eng::Extent win) {
@@ -75,6 +105,7 @@ void GameScene::layoutPortrait(eng::Extent win) {
     m_pBackground->setScale(W / 640, 1);
     m_pBackground->setPosition(W * 0.5f, H * 0.5f);
   }
+  m_pTopBar->setFrame(kTopBarFrame);
   const float topH = m_pTopBar->contentSize().height;
   m_pTopBar->setScale(W / 640, 1);
   m_pTopBar->setPosition(W * 0.5f, H - topH * 0.5f);
@@ -138,15 +169,29 @@ void GameScene::layoutPortrait(eng::Extent win) {
   placeAt(home, 38, home->contentSize().height * 0.5f);
   placeAt(setUp, 606, setUp->contentSize().height * 0.5f);
   placeHintButton();
-  if (m_pTimeLabel != nullptr && m_pTimeLabel->parent() == m_pTopBar) {
+  if (eng::Node* play = child(child(m_pTopBar, kTagEntryMenu), kTagPlayEntry)) {
+    play->setPosition(kPlayEntryX, topH * 0.5f);
+  }
+  const bool clock = m_pTimeLabel != nullptr && m_pTimeLabel->parent() == m_pTopBar;
+  if (clock) {
     m_pTimeLabel->setAnchor(eng::Point2{1, 0.5f});
     m_pTimeLabel->setPosition(317, H * 0.026041666f);
-    if (eng::Node* level = child(m_pTopBar, kTagLevelLabel)) {
-      level->setAnchor(eng::Point2{0, 0.5f});
+  }
+  if (eng::Node* level = child(m_pTopBar, kTagLevelLabel)) {
+    level->setAnchor(eng::Point2{0, 0.5f});
+    if (m_bEntryMode) {
+      // Centred where the clock and the level stand in play: no clock runs while givens are entered.
+      level->setPosition(320 - level->contentSize().width * 0.5f, H * 0.026041666f);
+    } else if (clock) {
       level->setPosition(m_pTimeLabel->position().x + 3, m_pTimeLabel->position().y);
     }
   }
   for (eng::Node* node : topBarItems()) node->setScale(1);
+  for (int tag : {kTagToolMenu, kTagNumberMenu, kTagHistoryMenu}) {
+    if (eng::Node* menu = childByTag(tag)) {
+      for (eng::Node* button : menu->children()) button->setScale(1);
+    }
+  }
   setTopBarLook(false);
   placeIndicators();
 }
@@ -169,13 +214,17 @@ void GameScene::layoutLandscape(eng::Extent win) {
     card->setPosition(m_pSetUpPanel->localTransform().inverse().apply(corner));
   }
 
-  // The grid and the block of controls beside it, centred together; the grid as tall as the cells'
-  // natural size makes it, which the design height is chosen for.
+  // The grid keeps the cells' natural size, which the design height is chosen for, on a window of
+  // any width. The block beside it has its own size where the window leaves room for it; on a
+  // window nearer square it is drawn smaller, at one scale with its gaps and margins.
   const float w = m_pFrame[0][0]->contentSize().width;
   const float h = m_pFrame[0][0]->contentSize().height;
   const float gridW = 9 * w + 8 * 3 + 2 * 5;
   const float gridH = 9 * h + 8 * 3 + 2 * 5;
-  const float left = std::max(0.0f, (W - gridW - kBlockGap - kBlockWidth) * 0.5f);
+  const float k = std::min(1.0f, (W - gridW) / (kBlockWidth + kBlockGap + 2 * kEdge));
+  m_blockScale = k;
+  const float blockW = kBlockWidth * k;
+  const float left = std::max(kEdge * k, (W - gridW - kBlockGap * k - blockW) * 0.5f);
   const float gridTop = (H + gridH) * 0.5f;
   for (int x = 0; x < 9; ++x) {
     for (int y = 0; y < 9; ++y) {
@@ -183,12 +232,14 @@ void GameScene::layoutLandscape(eng::Extent win) {
                                   gridTop - y * (h + 3) - (y / 3) * 5 - h * 0.5f);
     }
   }
-  m_pProgress->setPosition(0, H - 16);
+  // The progress bar runs along the grid's top edge, as long as the grid when it is full.
+  m_pProgress->setPosition(left, gridTop + kProgressGap);
 
-  // The block, top to bottom: Home, hint and settings; the level; the clock; the four tools in two
-  // rows; the separator; the pad in three rows; undo and redo.
-  const float blockLeft = left + gridW + kBlockGap;
-  const float cx = blockLeft + kBlockWidth * 0.5f;
+  // The block, top to bottom: Home, hint and settings on their strip; the level; the clock; the
+  // four tools in two rows; the separator; the pad in three rows; undo and redo.
+  const float blockLeft = left + gridW + kBlockGap * k;
+  const float cx = blockLeft + blockW * 0.5f;
+  auto at = [cx, k](float dx) { return cx + dx * k; };
   eng::Node* topMenu = child(m_pTopBar, kTagTopBarMenu);
   eng::Node* home = child(topMenu, kTagHome);
   eng::Node* setUp = child(topMenu, kTagSettings);
@@ -198,38 +249,54 @@ void GameScene::layoutLandscape(eng::Extent win) {
   eng::Node* undo = child(history, kTagUndo);
   eng::Node* redo = child(history, kTagRedo);
   const float buttonH = home->contentSize().height;
-  const float labelH = 40;
+  const float stripH = buttonH + 2 * kStripMargin;
+  const float labelH = 48;
   const float toolH = child(tools, kTagPen)->contentSize().height;
   const float toolW = child(tools, kTagPen)->contentSize().width;
   const float keyH = child(pad, digitButtonTag(1))->contentSize().height;
   const float keyW = child(pad, digitButtonTag(1))->contentSize().width;
   const float historyH = undo->contentSize().height;
-  const float blockH = buttonH + 2 * labelH + 2 * toolH + 3 * keyH + historyH + 10 * kRowGap;
-  float y = gridTop - std::max(0.0f, (gridH - blockH) * 0.5f);
-  auto row = [&y](float height) {
-    const float centre = y - height * 0.5f;
-    y -= height + kRowGap;
+  const float blockH = stripH + 2 * labelH + 2 * toolH + 3 * keyH + historyH + 10 * kRowGap;
+  const float labelGap = std::max(0.0f, kLabelGap - kRowGap * k);
+  float y = gridTop - std::max(0.0f, (gridH - blockH * k - labelGap) * 0.5f);
+  // A row of the block's own height: its centre, and the next row starts one gap below it.
+  auto row = [&y, k](float height) {
+    const float centre = y - height * k * 0.5f;
+    y -= (height + kRowGap) * k;
     return centre;
   };
 
-  // The top bar's image, as wide as the block, is a band behind Home, the hint and the settings;
-  // its controls keep it as their parent (and their tags), placed through it at one scale in all.
-  const float barScale = kBlockWidth / m_pTopBar->contentSize().width;
+  // The strip is a band cut from the top bar's image, as wide as the block and as high as the round
+  // buttons with a margin, at one scale; the bar keeps its controls and labels as children (and
+  // their tags), placed through it.
+  m_pTopBar->setFrame(kTopBarFrame);
+  const float barH = m_pTopBar->contentSize().height;
+  const float partW = std::min(m_pTopBar->contentSize().width, std::round(kBlockWidth * barH / stripH));
+  m_pTopBar->setFramePart(kTopBarFrame, eng::Rect{{0, 0}, {partW, barH}});
+  const float barScale = blockW / partW;
   m_pTopBar->setScale(barScale);
-  m_pTopBar->setPosition(cx, y - buttonH * 0.5f);
+  const float stripY = row(stripH);
+  m_pTopBar->setPosition(cx, stripY);
   const eng::Affine intoBar = m_pTopBar->localTransform().inverse();
   auto inBar = [&intoBar](eng::Node* node, float x, float yy) {
     if (node != nullptr) node->setPosition(intoBar.apply(eng::Point2{x, yy}));
   };
-  for (eng::Node* node : topBarItems()) node->setScale(1 / barScale);
+  for (eng::Node* node : topBarItems()) node->setScale(k / barScale);
   setTopBarLook(true);
-  const float buttonsY = row(buttonH);
-  const float step = home->contentSize().width + 3 * kButtonGap;
-  inBar(home, cx - step, buttonsY);
-  inBar(child(child(m_pTopBar, kTagHintMenu), kTagHintButton), cx, buttonsY);
-  inBar(setUp, cx + step, buttonsY);
-  // The level and the clock on rows of their own: they cannot touch, whatever their lengths.
+  const float homeW = home->contentSize().width;
+  const float step = homeW + 3 * kButtonGap;
+  inBar(home, at(-step), stripY);
+  inBar(child(child(m_pTopBar, kTagHintMenu), kTagHintButton), at(0), stripY);
+  inBar(setUp, at(step), stripY);
+  // While givens are entered, Play stands where the hint and the settings are in play, ending
+  // where the settings button ends.
+  if (eng::Node* play = child(child(m_pTopBar, kTagEntryMenu), kTagPlayEntry)) {
+    inBar(play, at(step + (homeW - play->contentSize().width) * 0.5f), stripY);
+  }
+  // The level and the clock on rows of their own: they cannot touch, whatever their lengths, and
+  // keep a gap between them that does not shrink with the block.
   const float levelY = row(labelH);
+  y -= labelGap;
   const float clockY = row(labelH);
   if (eng::Node* level = child(m_pTopBar, kTagLevelLabel)) {
     level->setAnchor(eng::Point2{0.5f, 0.5f});
@@ -241,29 +308,34 @@ void GameScene::layoutLandscape(eng::Extent win) {
   }
 
   // The hint card takes the block from here down, leaving the top bar's controls and labels free.
-  m_blockBelowLabels = y + kRowGap;
+  m_blockBelowLabels = y + kRowGap * k;
+  auto put = [k](eng::Node* node, float x, float yy) {
+    if (node == nullptr) return;
+    node->setScale(k);
+    node->setPosition(x, yy);
+  };
   const float toolDx = (toolW + kButtonGap) * 0.5f;
   const float toolsOne = row(toolH);
   const float toolsTwo = row(toolH);
-  placeAt(child(tools, kTagPen), cx - toolDx, toolsOne);
-  placeAt(child(tools, kTagFillMarks), cx + toolDx, toolsOne);
-  placeAt(child(tools, kTagClearMarks), cx - toolDx, toolsTwo);
-  placeAt(child(tools, kTagEraser), cx + toolDx, toolsTwo);
+  put(child(tools, kTagPen), at(-toolDx), toolsOne);
+  put(child(tools, kTagFillMarks), at(toolDx), toolsOne);
+  put(child(tools, kTagClearMarks), at(-toolDx), toolsTwo);
+  put(child(tools, kTagEraser), at(toolDx), toolsTwo);
 
-  m_pSeparator->setScale(kBlockWidth / m_pSeparator->contentSize().width);
-  m_pSeparator->setPosition(cx, y - kRowGap * 0.5f);
-  y -= 2 * kRowGap;
+  m_pSeparator->setScale(blockW / m_pSeparator->contentSize().width);
+  m_pSeparator->setPosition(cx, y - kRowGap * k * 0.5f);
+  y -= 2 * kRowGap * k;
 
   const float keyDx = keyW + kButtonGap;
   float keyRows[3];
   for (float& r : keyRows) r = row(keyH);
-  for (int k = 0; k < 9; ++k) {
-    m_ptNumBtn[k] = eng::Point2{cx + (k % 3 - 1) * keyDx, keyRows[k / 3]};
-    placeAt(child(pad, digitButtonTag(k + 1)), m_ptNumBtn[k].x, m_ptNumBtn[k].y);
+  for (int n = 0; n < 9; ++n) {
+    m_ptNumBtn[n] = eng::Point2{at((n % 3 - 1) * keyDx), keyRows[n / 3]};
+    put(child(pad, digitButtonTag(n + 1)), m_ptNumBtn[n].x, m_ptNumBtn[n].y);
   }
   const float historyY = row(historyH);
-  undo->setPosition(cx - keyDx * 0.75f, historyY);
-  redo->setPosition(cx + keyDx * 0.75f, historyY);
+  put(undo, at(-keyDx * 0.75f), historyY);
+  put(redo, at(keyDx * 0.75f), historyY);
   // The banner has its band outside the game area.
   m_bShowBanner = true;
   placeIndicators();
@@ -303,8 +375,9 @@ eng::Rect GameScene::controlBlock() const {
   if (!m_bLandscape) return eng::Rect{};
   const eng::Extent win = eng::Engine::get().windowSize();
   const eng::Rect grid = gridRect();
-  const float left = grid.maxX() + kBlockGap;
-  return eng::Rect{{left, grid.minY()}, {std::min(kBlockWidth, win.width - left), m_blockBelowLabels - grid.minY()}};
+  const float left = grid.maxX() + kBlockGap * m_blockScale;
+  return eng::Rect{{left, grid.minY()},
+                   {std::min(kBlockWidth * m_blockScale, win.width - left), m_blockBelowLabels - grid.minY()}};
 }
 
 eng::Rect GameScene::gridRect() const {

@@ -60,29 +60,20 @@ void GameScene::showEntryControls(bool entry) {
     face->addChild(label);
     eng::Button* play = eng::Button::create(face, nullptr, [this](eng::Button* b) { _PlayEntryCallBack(b); });
     play->setTag(kTagPlayEntry);
-    play->setPosition(545, barH * 0.5f);
     eng::ButtonGroup* group = eng::ButtonGroup::create({play});
     group->setPosition(0, 0);
     m_pTopBar->addChild(group, 0, kTagEntryMenu);
     menu = group;
   }
   if (menu != nullptr) menu->setVisible(entry);
-  if (m_pTimeLabel != nullptr) {
-    m_pTimeLabel->setVisible(!entry);
-    if (!entry) {
-      if (eng::Node* label = m_pTopBar->childByTag(kTagLevelLabel)) {
-        label->setPosition(m_pTimeLabel->position().x + 3, m_pTimeLabel->position().y);
-      }
-    }
-  }
+  if (m_pTimeLabel != nullptr) m_pTimeLabel->setVisible(!entry);
   if (entry) {
     if (auto* label = dynamic_cast<eng::TextNode*>(m_pTopBar->childByTag(kTagLevelLabel))) {
       label->setText(isChinese() ? "自定义" : "Your puzzle");
-      // Where the clock and the level stand in play, centred: no clock runs while givens are entered.
-      const float H = eng::Engine::get().windowSize().height;
-      label->setPosition(320 - label->contentSize().width * 0.5f, H * 0.026041666f);
     }
   }
+  // Play, the title and the clock take the places of the mode the board is in now.
+  placeNodes();
 }
 
 void GameScene::enterEntryMode() {

@@ -39,13 +39,9 @@ std::string makeTempFolder() {
 }
 
 // The game's fit: 640 wide on screens of 2:3 or taller, 960 high on wider ones up to square, never
-// rounded; wider than tall, 720 high and at least 964 wide.
+// rounded; wider than tall, 720 high.
 eng::Extent fittedDesign(float w, float h) {
-  if (w > h) {
-    const float aspect = w / h;
-    if (720 * aspect >= 964) return {720 * aspect, 720};
-    return {964, 964 / aspect};
-  }
+  if (w > h) return {720 * (w / h), 720};
   float heightAtWidth640 = (h * 640) / w;
   float widthAtHeight960 = (w * 960) / h;
   if (heightAtWidth640 < 960) return {widthAtHeight960, 960};

@@ -53,7 +53,8 @@ TEST(AppDelegateFit, TheDesignAreaTakesTheScreensShape) {
       {1200, 1800, {640, 960}},        // exactly 2:3 takes the tall branch
       {768, 1024, {720, 960}},         // wider than 2:3: 960 high
       {1080, 1920, {640, 1137.7778f}}, // taller: 640 wide, not rounded
-      {2048, 1536, {964, 723}},        // landscape, 4:3: the narrowest area beside which the controls fit
+      {2048, 1536, {960, 720}},        // landscape, 4:3: 720 high as every landscape area
+      {1010, 1000, {727.2f, 720}},     // landscape just wider than square: 720 high still
       {1920, 1080, {1280, 720}},       // landscape, 16:9: 720 high
       {1440, 3200, {640, 1422.2222f}},
   };

@@ -11,6 +11,7 @@
 #include "app/ScreenFit.h"
 #include "BoardFixture.h"
 #include "engine/core/View.h"
+#include "host/tools.h"
 
 namespace {
 
@@ -44,17 +45,89 @@ void drawn(eng::Node* node, std::vector<std::pair<eng::Node*, std::string>>& out
   for (eng::Node* child : node->children()) drawn(child, out, here);
 }
 
-class WideBoard : public BoardFixture, public ::testing::WithParamInterface<Screen> {
+// A screen wider than tall, and the language the board is built in.
+struct Wide {
+  int w, h;
+  const char* language;
+};
+
+void PrintTo(const Wide& s, std::ostream* out) { *out << s.w << "x" << s.h << " " << s.language; }
+
+// True when the node and every node above it are shown.
+bool shown(const eng::Node* node) {
+  for (; node != nullptr; node = node->parent()) {
+    if (!node->visible()) return false;
+  }
+  return true;
+}
+
+class WideBoard : public BoardFixture, public ::testing::WithParamInterface<Wide> {
  protected:
   WideBoard() {
     pixelWidth_ = GetParam().w;
     pixelHeight_ = GetParam().h;
   }
   void SetUp() override {
+    tools::setLanguage(GetParam().language);
     BoardFixture::SetUp();
     // The clock label the fixture adds takes its place with the rest.
     board_->layoutBoard();
     step(0.02f);
+  }
+  void TearDown() override {
+    BoardFixture::TearDown();
+    tools::setLanguage("zh");
+  }
+
+  // The fixture's puzzle, typed in as givens of one's own on the empty entry board, not played yet.
+  void enterOwnPuzzle() {
+    board_->initEntry();
+    std::string line;
+    for (const char* row : kPuzzle) line += row;
+    ASSERT_TRUE(board_->pasteText(line));
+    step(0.02f);
+  }
+  // The same, played: Play, as tapped where it is drawn.
+  void playOwnPuzzle() {
+    enterOwnPuzzle();
+    tap(centreOf(playButton()));
+    ASSERT_FALSE(board_->m_bEntryMode) << "Play did not start the puzzle";
+    ASSERT_TRUE(board_->m_bOwnPuzzle);
+    step(0.02f);
+  }
+  eng::Node* playButton() const { return board_->m_pTopBar->childByTag(kTagEntryMenu)->childByTag(kTagPlayEntry); }
+
+  // The controls shown now (cells, buttons, the top bar's labels), with names for the messages.
+  std::vector<std::pair<eng::Node*, std::string>> shownControls() const {
+    std::vector<std::pair<eng::Node*, std::string>> nodes;
+    for (const auto& entry : controls()) {
+      if (shown(entry.first)) nodes.push_back(entry);
+    }
+    if (eng::Node* menu = board_->m_pTopBar->childByTag(kTagEntryMenu); menu != nullptr && shown(menu)) {
+      nodes.emplace_back(playButton(), "play");
+    }
+    return nodes;
+  }
+
+  // Each control shown lies inside the window; all but the cells stand beside the grid within its
+  // height; no two overlap.
+  void expectAClearBlockBesideTheGrid(const std::string& when) const {
+    const eng::Extent win = eng::Engine::get().windowSize();
+    const eng::Rect grid = board_->gridRect();
+    const auto nodes = shownControls();
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      const auto& [node, name] = nodes[i];
+      const eng::Rect r = worldRect(node);
+      EXPECT_TRUE(r.minX() >= 0 && r.minY() >= 0 && r.maxX() <= win.width && r.maxY() <= win.height)
+          << name << " leaves the window " << when;
+      if (name.rfind("cell", 0) != 0) {
+        EXPECT_TRUE(r.minX() >= grid.maxX() && r.minY() >= grid.minY() - 0.01f && r.maxY() <= grid.maxY() + 0.01f)
+            << name << " is not beside the grid within its height " << when;
+      }
+      for (std::size_t j = i + 1; j < nodes.size(); ++j) {
+        EXPECT_FALSE(overlap(r, worldRect(nodes[j].first), 0.01f)) << name << " overlaps " << nodes[j].second << " " << when;
+      }
+    }
   }
 
   eng::Node* topBarButton(int menuTag, int tag) const { return board_->m_pTopBar->childByTag(menuTag)->childByTag(tag); }
@@ -83,6 +156,8 @@ class WideBoard : public BoardFixture, public ::testing::WithParamInterface<Scre
 
 TEST_P(WideBoard, TakesTheLandscapeArrangementWithTheGridAsTallAsTheAreaAllows) {
   ASSERT_TRUE(board_->landscape());
+  // The area is the one the game fits to this screen.
+  EXPECT_EQ(eng::Engine::get().windowSize(), AppDelegate::fitDesignSize(float(GetParam().w), float(GetParam().h)));
   const eng::Rect grid = board_->gridRect();
   EXPECT_GE(grid.size.height * pixelsPerUnit(), 0.85f * GetParam().h);
   // The grid on the left, the controls to its right within its height.
@@ -168,16 +243,82 @@ TEST_P(WideBoard, TheResultPanelShowsWholeAtTheScreensScaleAndItsButtonsAnswer) 
   EXPECT_TRUE(logged("no game on the board: the level has no playable puzzle"));
 }
 
+TEST_P(WideBoard, TheOwnPuzzleEntryBoardKeepsItsTitleAndPlayInTheBlockClearOfEveryControl) {
+  enterOwnPuzzle();
+  ASSERT_TRUE(board_->m_bEntryMode);
+  ASSERT_TRUE(shown(playButton()));
+  expectAClearBlockBesideTheGrid("while givens are entered");
+  // Play is a button of the pad's size or more, not a sliver of the strip.
+  const eng::Rect play = worldRect(playButton());
+  const eng::Rect digit = worldRect(board_->childByTag(kTagNumberMenu)->childByTag(digitButtonTag(1)));
+  EXPECT_GE(play.size.height, digit.size.height);
+  EXPECT_GE(play.size.width, digit.size.width);
+}
+
+TEST_P(WideBoard, AnOwnPuzzleInPlayKeepsTheClockAndTheLevelApartAndEveryControlClear) {
+  playOwnPuzzle();
+  ASSERT_TRUE(shown(board_->m_pTimeLabel));
+  expectAClearBlockBesideTheGrid("in an own puzzle");
+  auto* level = static_cast<eng::TextNode*>(board_->m_pTopBar->childByTag(kTagLevelLabel));
+  for (const char* name : {"BEYOND CRAZY", "超出疯狂级", "EXPERT"}) {
+    level->setText(name);
+    board_->m_pTimeLabel->setText("100:00:00");
+    EXPECT_FALSE(overlap(worldRect(board_->m_pTimeLabel), worldRect(level), -4)) << name;
+    EXPECT_GE(worldRect(level).minX(), board_->gridRect().maxX()) << name << " reaches over the grid";
+  }
+}
+
+TEST_P(WideBoard, TheStripHoldsItsRoundButtonsInPlayAndWhileGivensAreEntered) {
+  auto expectHeld = [this](const std::vector<eng::Node*>& buttons, const char* when) {
+    const eng::Rect strip = worldRect(board_->m_pTopBar);
+    EXPECT_GE(strip.minX(), board_->gridRect().maxX()) << when;
+    for (eng::Node* button : buttons) {
+      const eng::Rect r = worldRect(button);
+      EXPECT_TRUE(r.minX() >= strip.minX() && r.maxX() <= strip.maxX() && r.minY() >= strip.minY() &&
+                  r.maxY() <= strip.maxY())
+          << "button " << button->tag() << " sticks out of the strip " << when;
+    }
+  };
+  expectHeld({topBarButton(kTagTopBarMenu, kTagHome), topBarButton(kTagHintMenu, kTagHintButton),
+              topBarButton(kTagTopBarMenu, kTagSettings)},
+             "in play");
+  enterOwnPuzzle();
+  expectHeld({topBarButton(kTagTopBarMenu, kTagHome), playButton()}, "while givens are entered");
+}
+
+TEST_P(WideBoard, TheProgressBarRunsAlongTheGridsTopEdgeAsLongAsTheShareFilled) {
+  fillSolutionExcept({{3, 0}, {4, 1}});
+  const eng::Rect grid = board_->gridRect();
+  const eng::Rect bar = worldRect(board_->m_pProgress);
+  const float share = float(board_->m_nWriteCount) / float(board_->m_nNeedWriteCount);
+  ASSERT_GT(share, 0.9f);
+  EXPECT_NEAR(bar.minX(), grid.minX(), 0.01f);
+  EXPECT_NEAR(bar.size.width, grid.size.width * share, grid.size.width * 0.01f);
+  EXPECT_GE(bar.minY(), grid.maxY());
+  EXPECT_LE(bar.maxY(), eng::Engine::get().windowSize().height);
+  EXPECT_LE(bar.minY() - grid.maxY(), 12) << "the bar is away from the grid";
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, WideBoard,
-                         ::testing::Values(Screen{1024, 768}, Screen{1280, 720}, Screen{1280, 800}, Screen{1920, 1080},
-                                           Screen{2560, 1600}),
-                         [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
+                         ::testing::Values(Wide{1010, 1000, "zh"}, Wide{1024, 768, "zh"}, Wide{1024, 768, "en"},
+                                           Wide{1200, 1000, "zh"}, Wide{1200, 1000, "en"}, Wide{1280, 720, "zh"},
+                                           Wide{1280, 720, "en"}, Wide{1280, 800, "zh"}, Wide{1280, 800, "en"},
+                                           Wide{1920, 1080, "zh"}, Wide{1920, 1080, "en"}, Wide{2560, 1600, "zh"},
+                                           Wide{2560, 1600, "en"}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h) + "_" + info.param.language;
+                         });
 
 class LaptopBoard : public WideBoard {};
 
 TEST_P(LaptopBoard, EveryButtonIsAtLeast44PixelsOnItsShorterSide) {
-  for (bool panelOpen : {false, true}) {
+  for (const char* when : {"in play", "with the panel open", "while givens are entered"}) {
+    const bool panelOpen = std::string(when) == "with the panel open";
     if (panelOpen) press(kTagSettings);
+    if (std::string(when) == "while givens are entered") {
+      press(kTagContinue);
+      enterOwnPuzzle();
+    }
     std::vector<eng::Node*> buttons;
     std::vector<eng::Node*> todo{stage()};
     while (!todo.empty()) {
@@ -187,16 +328,16 @@ TEST_P(LaptopBoard, EveryButtonIsAtLeast44PixelsOnItsShorterSide) {
       if (std::string(node->kind()) == "button") buttons.push_back(node);
       for (eng::Node* child : node->children()) todo.push_back(child);
     }
-    ASSERT_GE(buttons.size(), panelOpen ? 6u : 18u);
+    ASSERT_GE(buttons.size(), panelOpen ? 6u : 16u) << when;
     for (eng::Node* button : buttons) {
       const eng::Rect r = worldRect(button);
-      EXPECT_GE(std::min(r.size.width, r.size.height) * pixelsPerUnit(), 44) << "button " << button->tag();
+      EXPECT_GE(std::min(r.size.width, r.size.height) * pixelsPerUnit(), 44) << "button " << button->tag() << " " << when;
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(At1280x720, LaptopBoard, ::testing::Values(Screen{1280, 720}),
-                         [](const auto&) { return std::string("1280x720"); });
+INSTANTIATE_TEST_SUITE_P(At1280x720, LaptopBoard, ::testing::Values(Wide{1280, 720, "zh"}, Wide{1280, 720, "en"}),
+                         [](const auto& info) { return std::string("1280x720_") + info.param.language; });
 
 // Where the portrait board has always put its nodes, worked out from its layout rules by hand.
 struct Place {
