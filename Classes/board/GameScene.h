@@ -357,10 +357,11 @@ class GameScene : public eng::Pane {
   eng::ImageNode* m_pBackground{};
   eng::ImageNode* m_pSeparator{};
   bool m_bLandscape{};
-  // Landscape: the top of the block's tools, under the level and the clock, and the scale the
-  // block is drawn at (below 1 where the window is too narrow for it at its own size).
+  // Landscape: the top of the block's tools, under the level and the clock, the scale the block is
+  // drawn at (below 1 where the window is too narrow for it at its own size) and its width as drawn.
   float m_blockBelowLabels{};
   float m_blockScale{1};
+  float m_blockWidth{};
   // The area the result panel was laid out in, and where it is shown now.
   eng::Extent m_resultArea{};
   eng::Affine m_resultFit{};

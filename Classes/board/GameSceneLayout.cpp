@@ -23,13 +23,20 @@ constexpr float kProgressStartHeight = 2;
 // between its rows and between neighbouring buttons, the least margin to the window's edges (all at
 // the block's own size), and the strip's margin above and below its round buttons.
 constexpr float kBlockGap = 24;
-constexpr float kBlockWidth = 280;
 constexpr float kRowGap = 8;
 constexpr float kButtonGap = 10;
 constexpr float kEdge = 12;
 constexpr float kStripMargin = 8;
 // Landscape: the least gap between the level and the clock, whatever the block's scale.
 constexpr float kLabelGap = 12;
+// Landscape: the shapes of the block, by how many keys wide the pad is and the block's width: the
+// block's own, and a narrower, taller one for windows nearer square, its pad two keys wide.
+struct BlockShape {
+  int padColumns;
+  float width;
+};
+constexpr BlockShape kWideBlock{3, 280};
+constexpr BlockShape kNarrowBlock{2, 240};
 // Landscape: the progress bar's gap above the grid.
 constexpr float kProgressGap = 6;
 // The top bar's image and, on the portrait top bar, where the own puzzle's Play button sits.
@@ -216,30 +223,12 @@ void GameScene::layoutLandscape(eng::Extent win) {
 
   // The grid keeps the cells' natural size, which the design height is chosen for, on a window of
   // any width. The block beside it has its own size where the window leaves room for it; on a
-  // window nearer square it is drawn smaller, at one scale with its gaps and margins.
+  // window nearer square it takes its narrower shape where that is drawn larger, and is drawn
+  // smaller, at one scale with its gaps and margins.
   const float w = m_pFrame[0][0]->contentSize().width;
   const float h = m_pFrame[0][0]->contentSize().height;
   const float gridW = 9 * w + 8 * 3 + 2 * 5;
   const float gridH = 9 * h + 8 * 3 + 2 * 5;
-  const float k = std::min(1.0f, (W - gridW) / (kBlockWidth + kBlockGap + 2 * kEdge));
-  m_blockScale = k;
-  const float blockW = kBlockWidth * k;
-  const float left = std::max(kEdge * k, (W - gridW - kBlockGap * k - blockW) * 0.5f);
-  const float gridTop = (H + gridH) * 0.5f;
-  for (int x = 0; x < 9; ++x) {
-    for (int y = 0; y < 9; ++y) {
-      m_pFrame[x][y]->setPosition(left + x * (w + 3) + (x / 3) * 5 + w * 0.5f,
-                                  gridTop - y * (h + 3) - (y / 3) * 5 - h * 0.5f);
-    }
-  }
-  // The progress bar runs along the grid's top edge, as long as the grid when it is full.
-  m_pProgress->setPosition(left, gridTop + kProgressGap);
-
-  // The block, top to bottom: Home, hint and settings on their strip; the level; the clock; the
-  // four tools in two rows; the separator; the pad in three rows; undo and redo.
-  const float blockLeft = left + gridW + kBlockGap * k;
-  const float cx = blockLeft + blockW * 0.5f;
-  auto at = [cx, k](float dx) { return cx + dx * k; };
   eng::Node* topMenu = child(m_pTopBar, kTagTopBarMenu);
   eng::Node* home = child(topMenu, kTagHome);
   eng::Node* setUp = child(topMenu, kTagSettings);
@@ -255,10 +244,40 @@ void GameScene::layoutLandscape(eng::Extent win) {
   const float toolW = child(tools, kTagPen)->contentSize().width;
   const float keyH = child(pad, digitButtonTag(1))->contentSize().height;
   const float keyW = child(pad, digitButtonTag(1))->contentSize().width;
-  const float historyH = undo->contentSize().height;
-  const float blockH = stripH + 2 * labelH + 2 * toolH + 3 * keyH + historyH + 10 * kRowGap;
+  const float lastH = std::max(undo->contentSize().height, keyH);
+  // Rows: the strip, the level, the clock, two of tools, the pad's, and the last one (undo and redo,
+  // with the 9 between them in the narrow shape); the separator takes two gaps.
+  auto shapeHeight = [&](const BlockShape& shape) {
+    const int padRows = shape.padColumns == 3 ? 3 : 4;
+    return stripH + 2 * labelH + 2 * toolH + padRows * keyH + lastH + (padRows + 7) * kRowGap + kLabelGap;
+  };
+  auto shapeScale = [&](const BlockShape& shape) {
+    return std::min({1.0f, (W - gridW) / (shape.width + kBlockGap + 2 * kEdge), gridH / shapeHeight(shape)});
+  };
+  const bool narrow = shapeScale(kNarrowBlock) > shapeScale(kWideBlock);
+  const BlockShape& shape = narrow ? kNarrowBlock : kWideBlock;
+  const float k = shapeScale(shape);
+  m_blockScale = k;
+  m_blockWidth = shape.width * k;
+  const float blockW = m_blockWidth;
+  const float left = std::max(kEdge * k, (W - gridW - kBlockGap * k - blockW) * 0.5f);
+  const float gridTop = (H + gridH) * 0.5f;
+  for (int x = 0; x < 9; ++x) {
+    for (int y = 0; y < 9; ++y) {
+      m_pFrame[x][y]->setPosition(left + x * (w + 3) + (x / 3) * 5 + w * 0.5f,
+                                  gridTop - y * (h + 3) - (y / 3) * 5 - h * 0.5f);
+    }
+  }
+  // The progress bar runs along the grid's top edge, as long as the grid when it is full.
+  m_pProgress->setPosition(left, gridTop + kProgressGap);
+
+  // The block, top to bottom: Home, hint and settings on their strip; the level; the clock; the
+  // four tools in two rows; the separator; the pad; undo and redo.
+  const float blockLeft = left + gridW + kBlockGap * k;
+  const float cx = blockLeft + blockW * 0.5f;
+  auto at = [cx, k](float dx) { return cx + dx * k; };
   const float labelGap = std::max(0.0f, kLabelGap - kRowGap * k);
-  float y = gridTop - std::max(0.0f, (gridH - blockH * k - labelGap) * 0.5f);
+  float y = gridTop - std::max(0.0f, (gridH - (shapeHeight(shape) - kLabelGap) * k - labelGap) * 0.5f);
   // A row of the block's own height: its centre, and the next row starts one gap below it.
   auto row = [&y, k](float height) {
     const float centre = y - height * k * 0.5f;
@@ -271,7 +290,7 @@ void GameScene::layoutLandscape(eng::Extent win) {
   // their tags), placed through it.
   m_pTopBar->setFrame(kTopBarFrame);
   const float barH = m_pTopBar->contentSize().height;
-  const float partW = std::min(m_pTopBar->contentSize().width, std::round(kBlockWidth * barH / stripH));
+  const float partW = std::min(m_pTopBar->contentSize().width, std::round(shape.width * barH / stripH));
   m_pTopBar->setFramePart(kTopBarFrame, eng::Rect{{0, 0}, {partW, barH}});
   const float barScale = blockW / partW;
   m_pTopBar->setScale(barScale);
@@ -284,7 +303,7 @@ void GameScene::layoutLandscape(eng::Extent win) {
   for (eng::Node* node : topBarItems()) node->setScale(k / barScale);
   setTopBarLook(true);
   const float homeW = home->contentSize().width;
-  const float step = homeW + 3 * kButtonGap;
+  const float step = std::min(homeW + 3 * kButtonGap, (shape.width - homeW) * 0.5f - kStripMargin);
   inBar(home, at(-step), stripY);
   inBar(child(child(m_pTopBar, kTagHintMenu), kTagHintButton), at(0), stripY);
   inBar(setUp, at(step), stripY);
@@ -326,16 +345,23 @@ void GameScene::layoutLandscape(eng::Extent win) {
   m_pSeparator->setPosition(cx, y - kRowGap * k * 0.5f);
   y -= 2 * kRowGap * k;
 
+  // The pad, its keys in rows of three (or of two, the 9 going between undo and redo), then the
+  // last row.
+  const int columns = shape.padColumns;
   const float keyDx = keyW + kButtonGap;
-  float keyRows[3];
-  for (float& r : keyRows) r = row(keyH);
+  float keyRows[4];
+  const int padRows = columns == 3 ? 3 : 4;
+  for (int r = 0; r < padRows; ++r) keyRows[r] = row(keyH);
+  const float lastY = row(lastH);
   for (int n = 0; n < 9; ++n) {
-    m_ptNumBtn[n] = eng::Point2{at((n % 3 - 1) * keyDx), keyRows[n / 3]};
+    const int r = n / columns;
+    m_ptNumBtn[n] = r < padRows ? eng::Point2{at((n % columns - (columns - 1) * 0.5f) * keyDx), keyRows[r]}
+                                : eng::Point2{at(0), lastY};
     put(child(pad, digitButtonTag(n + 1)), m_ptNumBtn[n].x, m_ptNumBtn[n].y);
   }
-  const float historyY = row(historyH);
-  put(undo, at(-keyDx * 0.75f), historyY);
-  put(redo, at(keyDx * 0.75f), historyY);
+  const float historyDx = narrow ? (keyW + undo->contentSize().width) * 0.5f + kButtonGap : keyDx * 0.75f;
+  put(undo, at(-historyDx), lastY);
+  put(redo, at(historyDx), lastY);
   // The banner has its band outside the game area.
   m_bShowBanner = true;
   placeIndicators();
@@ -377,7 +403,7 @@ eng::Rect GameScene::controlBlock() const {
   const eng::Rect grid = gridRect();
   const float left = grid.maxX() + kBlockGap * m_blockScale;
   return eng::Rect{{left, grid.minY()},
-                   {std::min(kBlockWidth * m_blockScale, win.width - left), m_blockBelowLabels - grid.minY()}};
+                   {std::min(m_blockWidth, win.width - left), m_blockBelowLabels - grid.minY()}};
 }
 
 eng::Rect GameScene::gridRect() const {

@@ -338,6 +338,11 @@ TEST_P(LaptopBoard, EveryButtonIsAtLeast44PixelsOnItsShorterSide) {
 
 INSTANTIATE_TEST_SUITE_P(At1280x720, LaptopBoard, ::testing::Values(Wide{1280, 720, "zh"}, Wide{1280, 720, "en"}),
                          [](const auto& info) { return std::string("1280x720_") + info.param.language; });
+// Nearer square the block is drawn smaller: 6:5, and a 1024 x 768 window less the banner's band.
+INSTANTIATE_TEST_SUITE_P(NearSquare, LaptopBoard, ::testing::Values(Wide{1200, 1000, "en"}, Wide{944, 768, "zh"}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h) + "_" + info.param.language;
+                         });
 
 // Where the portrait board has always put its nodes, worked out from its layout rules by hand.
 struct Place {
