@@ -433,12 +433,41 @@ TEST_F(TurnedBoard, AResizeToLandscapeWithThePanelOpenKeepsTheGameThePanelAndThe
   step(2.0f);
   EXPECT_GE(board_->m_nUsedTime, seconds + 1);
 
-  // And back to portrait: today's layout again.
+  // And back to portrait: today's layout again, the whole bar behind the top bar's controls.
   eng::Engine::get().view()->setFrameSize({640, 960});
   AppDelegate::screenChanged();
   EXPECT_FALSE(board_->landscape());
   EXPECT_EQ(board_->m_pFrame[0][0]->position(), (eng::Point2{39, 829}));
   EXPECT_EQ(board_->m_nWriteNum[2][0], 4);
+  EXPECT_EQ(board_->m_pTopBar->contentSize(), (eng::Extent{640, 88}));
+  EXPECT_EQ(board_->m_pTopBar->childByTag(kTagTopBarMenu)->childByTag(kTagHome)->position(), (eng::Point2{38, 32}));
+}
+
+TEST_F(TurnedBoard, TheEntryBoardTurnedToLandscapeAndBackPutsPlayAndItsTitleWhereEachShapeHasThem) {
+  board_->initEntry();
+  eng::Node* play = board_->m_pTopBar->childByTag(kTagEntryMenu)->childByTag(kTagPlayEntry);
+  auto* title = static_cast<eng::TextNode*>(board_->m_pTopBar->childByTag(kTagLevelLabel));
+  const eng::Point2 playAt = play->position();
+  const eng::Point2 titleAt = title->position();
+  EXPECT_EQ(playAt, (eng::Point2{545, 44}));
+  EXPECT_FLOAT_EQ(titleAt.x, 320 - title->contentSize().width * 0.5f);
+
+  eng::Engine::get().view()->setFrameSize({1280, 720});
+  AppDelegate::screenChanged();
+  ASSERT_TRUE(board_->landscape());
+  const eng::Rect strip = worldRect(board_->m_pTopBar);
+  const eng::Rect playRect = worldRect(play);
+  EXPECT_GE(playRect.minX(), board_->gridRect().maxX());
+  EXPECT_TRUE(playRect.minX() >= strip.minX() && playRect.maxX() <= strip.maxX() && playRect.minY() >= strip.minY() &&
+              playRect.maxY() <= strip.maxY());
+  EXPECT_FALSE(overlap(worldRect(title), strip, 0.01f)) << "the title lies on the strip";
+
+  eng::Engine::get().view()->setFrameSize({640, 960});
+  AppDelegate::screenChanged();
+  EXPECT_EQ(play->position(), playAt);
+  EXPECT_EQ(play->scaleX(), 1);
+  EXPECT_EQ(title->position(), titleAt);
+  EXPECT_EQ(title->scaleX(), 1);
 }
 
 }  // namespace
