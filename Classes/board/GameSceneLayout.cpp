@@ -318,8 +318,9 @@ void GameScene::layoutLandscape(eng::Extent win) {
   y -= labelGap;
   const float clockY = row(labelH);
   if (eng::Node* level = child(m_pTopBar, kTagLevelLabel)) {
+    // While givens are entered no clock runs: the title stands between the two rows.
     level->setAnchor(eng::Point2{0.5f, 0.5f});
-    inBar(level, cx, levelY);
+    inBar(level, cx, m_bEntryMode ? (levelY + clockY) * 0.5f : levelY);
   }
   if (m_pTimeLabel != nullptr && m_pTimeLabel->parent() == m_pTopBar) {
     m_pTimeLabel->setAnchor(eng::Point2{0.5f, 0.5f});
