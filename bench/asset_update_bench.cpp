@@ -23,6 +23,7 @@
 #include "engine/core/Log.h"
 #include "engine/update/AssetUpdater.h"
 #include "engine/update/ContentHash.h"
+#include "engine/update/UpdateModule.h"
 
 namespace {
 
@@ -198,6 +199,7 @@ class TableReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  eng::UpdateModule::setPath(SUDOKU_UPDATE_MODULE_BUILT);
   benchmark::Initialize(&argc, argv);
   if (!setUp()) return 1;
   for (const char* name : {"small", "large", "distant"}) {

@@ -23,6 +23,7 @@
 #include "engine/core/Log.h"
 #include "engine/update/AssetUpdater.h"
 #include "engine/update/ContentHash.h"
+#include "engine/update/UpdateModule.h"
 
 namespace {
 
@@ -242,6 +243,7 @@ std::string num(double v) {
 }  // namespace
 
 int main(int, char**) {
+  eng::UpdateModule::setPath(SUDOKU_UPDATE_MODULE_BUILT);
   eng::Log::setQuiet(true);
   char pattern[] = "/tmp/update-scale-bench-XXXXXX";
   const std::string base = std::string(::mkdtemp(pattern)) + "/";

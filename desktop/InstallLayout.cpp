@@ -1,4 +1,4 @@
-// Finding the installed resources beside the running program.
+// Finding the installed resources and update module beside the running program.
 #include "InstallLayout.h"
 
 #include <unistd.h>
@@ -9,6 +9,14 @@
 // The resources folder relative to the folder of the installed program (from the build).
 #ifndef SUDOKU_INSTALLED_RESOURCES
 #define SUDOKU_INSTALLED_RESOURCES "../share/lumen-sudoku"
+#endif
+// The update module relative to the folder of the installed program, and its file name (from the
+// build).
+#ifndef SUDOKU_INSTALLED_UPDATE_MODULE
+#define SUDOKU_INSTALLED_UPDATE_MODULE "../lib/lumen-sudoku/modules/update-libraries.so"
+#endif
+#ifndef SUDOKU_UPDATE_MODULE_NAME
+#define SUDOKU_UPDATE_MODULE_NAME "update-libraries.so"
 #endif
 
 std::string InstallLayout::programPath() {
@@ -26,4 +34,12 @@ std::string InstallLayout::resourcesBeside(const std::string& programPath) {
   std::string text = folder.string();
   if (text.back() != '/') text += '/';
   return text;
+}
+
+std::string InstallLayout::updateModuleBeside(const std::string& programPath) {
+  if (programPath.empty()) return {};
+  const std::filesystem::path folder = std::filesystem::path(programPath).parent_path();
+  const bool installed = !resourcesBeside(programPath).empty();
+  return (installed ? (folder / SUDOKU_INSTALLED_UPDATE_MODULE).lexically_normal() : folder / SUDOKU_UPDATE_MODULE_NAME)
+      .string();
 }

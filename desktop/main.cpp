@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "DesktopShell.h"
+#include "InstallLayout.h"
 #include "ShellOptions.h"
+#include "engine/update/UpdateModule.h"
 #include "logic/GridSolver.h"
 #include "logic/PuzzleText.h"
 
@@ -63,6 +65,8 @@ int main(int argc, char** argv) {
   logic::Grid puzzle{};
   const bool withPuzzle = !options.puzzleText.empty() || !options.puzzleFile.empty();
   if (withPuzzle && !launchPuzzle(options, puzzle)) return 1;
+  // The update's libraries load from the module beside the program, when an update first needs them.
+  eng::UpdateModule::setPath(InstallLayout::updateModuleBeside(InstallLayout::programPath()));
   DesktopShell shell(options, started);
   if (withPuzzle) shell.openAfterLaunch(puzzle);
   return shell.run();

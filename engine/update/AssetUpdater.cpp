@@ -697,7 +697,6 @@ AssetUpdater* AssetUpdater::create(const std::string& localManifest, const std::
 
 bool AssetUpdater::init(const std::string& localManifest, const std::string& storageFolder) {
   static std::atomic<unsigned> serial{0};
-  HttpFetcher::initGlobal();
   impl_ = new Impl;
   impl_->signal = "eng.AssetUpdater." + std::to_string(serial.fetch_add(1));
 

@@ -1,39 +1,39 @@
-// MD5 and SHA-256 digests of downloads, from libcrypto's EVP interface.
+// MD5 and SHA-256 digests of downloads, in lower-case hex, from the update module's libcrypto.
 #include "engine/update/ContentHash.h"
-
-#include <openssl/evp.h>
 
 #include <cstdio>
 
 #include "engine/core/Log.h"
+#include "engine/update/UpdateLibraries.h"
+#include "engine/update/UpdateModule.h"
 
 namespace eng {
 
-void ContentHash::FreeContext::operator()(evp_md_ctx_st* ctx) const { EVP_MD_CTX_free(ctx); }
-
-ContentHash::ContentHash(HashKind kind) : ctx_(EVP_MD_CTX_new()) {
-  const EVP_MD* md = kind == HashKind::Md5 ? EVP_md5() : EVP_sha256();
-  if (ctx_ && EVP_DigestInit_ex(ctx_.get(), md, nullptr) == 1) return;
-  log("AssetUpdater: libcrypto cannot compute %s digests", kind == HashKind::Md5 ? "MD5" : "SHA-256");
-  ctx_.reset();
+ContentHash::ContentHash(HashKind kind) {
+  const UpdateLibraries* libraries = UpdateModule::libraries(nullptr);
+  if (!libraries) return;
+  state_ = libraries->newDigest(kind);
+  if (!state_) log("AssetUpdater: libcrypto cannot compute %s digests", kind == HashKind::Md5 ? "MD5" : "SHA-256");
 }
 
+ContentHash::~ContentHash() = default;
+
 void ContentHash::update(const void* data, std::size_t len) {
-  if (finished_ || !ctx_ || len == 0) return;
-  if (EVP_DigestUpdate(ctx_.get(), data, len) != 1) ctx_.reset();
+  if (finished_ || !state_ || len == 0) return;
+  if (!state_->update(data, len)) state_.reset();
 }
 
 std::string ContentHash::hex() {
   if (finished_) return digest_;
   finished_ = true;
-  unsigned char raw[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (!ctx_ || EVP_DigestFinal_ex(ctx_.get(), raw, &length) != 1) return digest_;
+  std::string raw;
+  if (!state_ || !state_->finish(&raw)) return digest_;
   static const char kDigits[] = "0123456789abcdef";
-  digest_.reserve(2 * length);
-  for (unsigned int i = 0; i < length; ++i) {
-    digest_ += kDigits[raw[i] >> 4];
-    digest_ += kDigits[raw[i] & 15];
+  digest_.reserve(2 * raw.size());
+  for (const char c : raw) {
+    const auto byte = static_cast<unsigned char>(c);
+    digest_ += kDigits[byte >> 4];
+    digest_ += kDigits[byte & 15];
   }
   return digest_;
 }

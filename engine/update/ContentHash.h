@@ -5,19 +5,20 @@
 #include <memory>
 #include <string>
 
-// libcrypto's digest state (EVP_MD_CTX).
-struct evp_md_ctx_st;
-
 namespace eng {
+
+class DigestState;
 
 // Which hash a manifest entry names.
 enum class HashKind { Md5, Sha256 };
 
-// Hashes bytes with the kind a manifest entry names, through libcrypto's digests. MD5 is only a
-// check against corrupt or wrong downloads: a manifest that must resist tampering names sha256.
+// Hashes bytes with the kind a manifest entry names, through libcrypto's digests in the update
+// module (loaded by the first hash, see UpdateModule). MD5 is only a check against corrupt or wrong
+// downloads: a manifest that must resist tampering names sha256.
 class ContentHash {
  public:
   explicit ContentHash(HashKind kind);
+  ~ContentHash();
   ContentHash(const ContentHash&) = delete;
   ContentHash& operator=(const ContentHash&) = delete;
 
@@ -25,7 +26,7 @@ class ContentHash {
   void update(const void* data, std::size_t len);
   // The lower-case hex digest of everything added; finishes the hash, and later calls return the
   // same text. "" when the library cannot compute this kind (a system whose crypto policy refuses
-  // MD5, say), which matches no manifest and so accepts nothing.
+  // MD5, say) or the update module cannot be loaded, which matches no manifest and so accepts nothing.
   std::string hex();
   // The digest of these bytes; "" as for hex().
   static std::string of(const std::string& bytes, HashKind kind);
@@ -35,10 +36,7 @@ class ContentHash {
   static std::size_t hexLength(HashKind kind) { return kind == HashKind::Md5 ? 32 : 64; }
 
  private:
-  struct FreeContext {
-    void operator()(evp_md_ctx_st* ctx) const;
-  };
-  std::unique_ptr<evp_md_ctx_st, FreeContext> ctx_;  // null when it could not be set up or failed
+  std::unique_ptr<DigestState> state_;  // null when it could not be set up or failed
   bool finished_ = false;
   std::string digest_;
 };

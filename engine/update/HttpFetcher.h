@@ -1,4 +1,4 @@
-// HTTP downloads for the asset updater, through libcurl, bounded in time and size.
+// HTTP downloads for the asset updater, through the update module's libcurl, bounded in time and size.
 #pragma once
 
 #include <atomic>
@@ -6,9 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace eng {
+
+class HttpTransfer;
 
 // Time limits of one transfer. The defaults end a check without network in seconds.
 struct HttpLimits {
@@ -55,8 +58,9 @@ struct HttpAnswer {
   bool partial() const { return status == 206; }
 };
 
-// Downloads URLs one after another with one libcurl handle (so connections are reused). Not shared
-// between threads: each worker thread has its own fetcher.
+// Downloads URLs one after another with one libcurl handle (so connections are reused), made on the
+// first transfer, which loads the update module (UpdateModule) if nothing has yet. Not shared between
+// threads: each worker thread has its own fetcher.
 class HttpFetcher {
  public:
   // Receives the body in pieces; returning false aborts the transfer.
@@ -71,7 +75,8 @@ class HttpFetcher {
   HttpFetcher& operator=(const HttpFetcher&) = delete;
 
   // Gets url and hands the body to sink. Fails (false, with a reason in error) at once for an empty
-  // URL, one that is not http(s), or a deadline already passed; on any transport error or time-out,
+  // URL, one that is not http(s), or a deadline already passed, and when the update module cannot be
+  // loaded (as without a network); on any transport error or time-out,
   // when the deadline passes, when the transfer stays below the low speed for the low-speed time,
   // on an HTTP status of 400 or more, when the body would exceed maxBytes (aborted as soon as the
   // announced length or the received bytes pass it; sink gets the bytes up to maxBytes and none
@@ -93,20 +98,11 @@ class HttpFetcher {
   bool fetchText(const std::string& url, const HttpRequest& request, std::uint64_t maxBytes,
                  std::string* text, const Progress& progress, HttpAnswer* answer, std::string* error);
 
-  // Prepares libcurl for use from several threads; call once on the main thread before any fetcher
-  // is made (later calls do nothing).
-  static void initGlobal();
   // The reason fetch() gives when the deadline ended the transfer.
   static const char* const kDeadlinePassed;
 
  private:
-  struct Transfer;
-  static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user);
-  static std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* user);
-  static int onProgress(void* user, std::int64_t dlTotal, std::int64_t dlNow, std::int64_t,
-                        std::int64_t);
-
-  void* curl_ = nullptr;
+  std::unique_ptr<HttpTransfer> transfer_;  // null until the first transfer
   const std::atomic<bool>* cancel_;
   HttpLimits limits_;
 };

@@ -1,4 +1,4 @@
-// Unpacking downloaded zip archives into an update's staging area.
+// Unpacking downloaded zip archives into an update's staging area, with the update module's libzip.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,8 @@ class ZipUnpacker {
  public:
   enum class Outcome {
     Ok,
-    BadArchive,   // not a zip, truncated, or an entry that fails its check while reading
+    BadArchive,   // not a zip, truncated, an entry that fails its check while reading, or no update
+                  // module to read it with
     UnsafeEntry,  // an entry that would land outside the folder, a link, or one that clashes with
                   // another entry (an entry "a" beside an entry "a/b")
     WriteFailed,  // the folder could not take a file

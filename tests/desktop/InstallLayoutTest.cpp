@@ -1,4 +1,4 @@
-// Finding the installed resources from the program's own location.
+// Finding the installed resources and update module from the program's own location.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,6 +30,26 @@ TEST(InstallLayoutTest, ResourcesAreFoundBesideTheProgramsFolderOnlyWhenInstalle
   };
   for (const Case& c : cases) {
     EXPECT_EQ(InstallLayout::resourcesBeside(c.program), c.expected) << c.program;
+  }
+}
+
+TEST(InstallLayoutTest, TheUpdateModuleIsTheInstalledOneOnlyBesideAnInstalledProgram) {
+  TempFolder prefix;
+  std::filesystem::create_directories(prefix / "share/lumen-sudoku");
+  std::filesystem::create_directories(prefix / "source/build");
+  struct Case {
+    std::string program;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {prefix / "bin/lumen-sudoku", prefix / "lib/lumen-sudoku/modules/update-libraries.so"},
+      {prefix / "games/lumen-sudoku", prefix / "lib/lumen-sudoku/modules/update-libraries.so"},
+      // The build puts the module beside the program.
+      {prefix / "source/build/lumen-sudoku", prefix / "source/build/update-libraries.so"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(InstallLayout::updateModuleBeside(c.program), c.expected) << c.program;
   }
 }
 

@@ -23,7 +23,8 @@ expect=("/usr/games/$program" /usr/games/sudoku-explain "/usr/share/applications
         "/usr/share/metainfo/$app.metainfo.xml" "/usr/share/icons/hicolor/48x48/apps/$app.png"
         "/usr/share/icons/hicolor/256x256/apps/$app.png" "/usr/share/icons/hicolor/scalable/apps/$app.svg"
         "/usr/share/man/man6/$program.6.gz" /usr/share/man/man6/sudoku-explain.6.gz
-        "/usr/share/doc/$program/copyright" "/usr/share/doc/$program/changelog.gz")
+        "/usr/share/doc/$program/copyright" "/usr/share/doc/$program/changelog.gz"
+        "/usr/lib/$program/modules/update-libraries.so")
 while IFS= read -r f; do expect+=("/usr/share/$program/${f#./}"); done < <(cd "$source/Resources" && find . -type f)
 for f in "${expect[@]}"; do
   grep -qxF -- "$f" "$work/contents.txt" || fail "the package lacks $f"
@@ -41,4 +42,6 @@ done
 
 dpkg-deb -x "$deb" "$work/root"
 deal_puzzle "$work/root/usr/games/$program" "$work/run" "$work/root/usr/share/$program"
+update_libraries_load_for_updates_only "$work/root/usr/games/$program" "$work/update" \
+  "$work/root/usr/lib/$program/modules/update-libraries.so"
 echo "$(basename "$deb") holds the game and its unpacked copy dealt a puzzle"

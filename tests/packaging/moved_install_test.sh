@@ -37,6 +37,9 @@ cmp -s "$work/run/xdg/$program/mvsd_data.db" "$moved/share/$program/mvsd_data.db
   grep -qx "solution: 693784512487512936125963874932651487568247391741398625319475268856129743274836159" ||
   fail "the moved sudoku-explain did not solve its puzzle"
 
+# The moved copy loads the update module of its own prefix for an update, and only then.
+update_libraries_load_for_updates_only "$moved/bin/$program" "$work/update" "$moved/lib/$program/modules/update-libraries.so"
+
 mkdir "$work/links"
 ln -s "$moved/bin/$program" "$work/links/$program"
 DATA_HOME="$moved/share" deal_puzzle "$work/links/$program" "$work/run-inside" "$moved/share/$program"
