@@ -6,7 +6,9 @@
 
 #include "UpdaterFixture.h"
 #include "engine/update/HttpFetcher.h"
+#include "engine/update/StorageFolder.h"
 #include "engine/update/UpdateModule.h"
+#include "engine/update/ZipUnpacker.h"
 
 namespace {
 
@@ -53,6 +55,8 @@ TEST_F(UpdateModuleTest, AModuleThatCannotBeUsedFailsTheCheckAsWithoutANetworkAn
   startServer();
   writeLocal("1.0", {{"art", "art.txt", "old"}});
   publish("2.0", {{"art", "art.txt", "new"}});
+  const std::string archive = root_ + "art.zip";
+  writeFile(archive, zipOf({{"art.txt", "new"}}, root_ + "scratch.zip"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     eng::UpdateModule::setPath(c.module(root_));
@@ -69,8 +73,14 @@ TEST_F(UpdateModuleTest, AModuleThatCannotBeUsedFailsTheCheckAsWithoutANetworkAn
     EXPECT_NE(events.back().message.find(c.reason), std::string::npos) << events.back().message;
     EXPECT_EQ(linesWith(c.reason), 1 + 2) << "the reason once when loading, then once a check";
     EXPECT_TRUE(requests().empty()) << "no request without the libraries";
-    // Hashes and archives fail too, matching nothing.
+    // Hashes and archives fail too, matching nothing and unpacking nothing.
     EXPECT_EQ(eng::ContentHash::of("new", eng::HashKind::Sha256), "");
+    std::vector<std::string> files;
+    std::string message;
+    EXPECT_EQ(eng::ZipUnpacker::unpack(archive, eng::StorageFolder(root_ + "unpacked/"), "", &files, &message),
+              eng::ZipUnpacker::Outcome::BadArchive);
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    EXPECT_TRUE(files.empty());
     eng::Log::stopCapture();
     eng::Log::startCapture();
   }
