@@ -63,12 +63,6 @@ void UpdateModule::setPath(const std::string& path) {
   s.failure.clear();
 }
 
-std::string UpdateModule::path() {
-  ModuleState& s = state();
-  std::lock_guard lock(s.mutex);
-  return s.path;
-}
-
 const UpdateLibraries* UpdateModule::libraries(std::string* error) {
   ModuleState& s = state();
   std::lock_guard lock(s.mutex);

@@ -14,8 +14,6 @@ class UpdateModule {
   // The module file the loads from now on open (an absolute path); "" for none, so that every
   // update fails as without a network. A module already loaded from another path stays mapped.
   static void setPath(const std::string& path);
-  // The path set by setPath().
-  static std::string path();
   // The update's libraries, loading the module on the first call for its path. Null, with the
   // reason in error (may be null), when no path was set, the file is missing or no loadable shared
   // object, it lacks the entry point, or it was built for another interface version; the reason
