@@ -5,6 +5,7 @@
 #include "engine/update/UpdateModule.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <mutex>
 
@@ -18,6 +19,7 @@ namespace {
 struct ModuleState {
   std::mutex mutex;
   std::string path;
+  bool pathSet = false;  // setPath() was called; until then the module beside the updater is used
   bool tried = false;  // a load from path has been tried
   const UpdateLibraries* libraries = nullptr;
   std::string failure;  // why that load failed
@@ -53,10 +55,28 @@ const UpdateLibraries* load(const std::string& path, std::string* failure) {
 
 }  // namespace
 
+std::string UpdateModule::besideUpdater() {
+  Dl_info info{};
+  // Any function of this library names the object it was linked into.
+  if (!dladdr(reinterpret_cast<void*>(&UpdateModule::besideUpdater), &info) || !info.dli_fname) return "";
+  std::string object = info.dli_fname;
+  if (object.empty() || object[0] != '/') {
+    // The program itself is named as it was started, perhaps relative to a folder since left.
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return "";
+    object.assign(exe, static_cast<std::size_t>(n));
+  }
+  const std::size_t slash = object.rfind('/');
+  if (slash == std::string::npos) return "";
+  return object.substr(0, slash + 1) + SUDOKU_UPDATE_MODULE_FILE;
+}
+
 void UpdateModule::setPath(const std::string& path) {
   ModuleState& s = state();
   std::lock_guard lock(s.mutex);
-  if (path == s.path) return;
+  if (s.pathSet && path == s.path) return;
+  s.pathSet = true;
   s.path = path;
   s.tried = false;
   s.libraries = nullptr;
@@ -68,6 +88,7 @@ const UpdateLibraries* UpdateModule::libraries(std::string* error) {
   std::lock_guard lock(s.mutex);
   if (!s.tried) {
     s.tried = true;
+    if (!s.pathSet) s.path = besideUpdater();
     s.libraries = load(s.path, &s.failure);
     if (!s.libraries) log("AssetUpdater: %s", s.failure.c_str());
   }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "UpdaterFixture.h"
@@ -86,6 +87,14 @@ TEST_F(UpdateModuleTest, AModuleThatCannotBeUsedFailsTheCheckAsWithoutANetworkAn
   }
   EXPECT_EQ(readFile(packaged_ + "art.txt"), "old");
   EXPECT_TRUE(treeOf(storage_).empty());
+}
+
+TEST(UpdateModulePlace, UntilAPlaceIsGivenTheModuleIsLookedForBesideWhatHoldsTheUpdater) {
+  // The tests link the updater into their program, so the module is expected beside it.
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+  const std::string built = SUDOKU_UPDATE_MODULE_BUILT;
+  EXPECT_EQ(eng::UpdateModule::besideUpdater(),
+            (program.parent_path() / std::filesystem::path(built).filename()).string());
 }
 
 TEST_F(UpdateModuleTest, TheSameModuleSetAgainAfterAFailureUpdates) {
