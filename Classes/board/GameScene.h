@@ -255,6 +255,9 @@ class GameScene : public eng::Pane {
   bool landscape() const { return m_bLandscape; }
   // The grid's cells' rectangle on the board layer.
   eng::Rect gridRect() const;
+  // Cell x, y's rectangle on the board layer as laid out (a pulse does not inflate it); empty
+  // before the cells are drawn.
+  eng::Rect cellRect(int x, int y) const;
   // Landscape: the part of the block beside the grid under the top bar's controls and labels (the
   // tools, the pad, undo and redo); empty in portrait.
   eng::Rect controlBlock() const;
@@ -354,6 +357,9 @@ class GameScene : public eng::Pane {
   void setTopBarLook(bool onBackground);
   // The top bar's buttons and labels.
   std::vector<eng::Node*> topBarItems() const;
+  // The shorter side of the block's smallest touch target at its own size, in design units (1
+  // when there is none).
+  float smallestTarget() const;
   eng::ImageNode* m_pBackground{};
   eng::ImageNode* m_pSeparator{};
   bool m_bLandscape{};
@@ -362,6 +368,9 @@ class GameScene : public eng::Pane {
   float m_blockBelowLabels{};
   float m_blockScale{1};
   float m_blockWidth{};
+  // The scale the grid's cells are drawn at: 1 but where a window nearer square leaves too little
+  // width beside the grid for the block at a scale whose buttons are big enough to tap.
+  float m_gridScale{1};
   // The area the result panel was laid out in, and where it is shown now.
   eng::Extent m_resultArea{};
   eng::Affine m_resultFit{};

@@ -56,7 +56,9 @@ SignRecord* GameScene::signNode(int x, int y) const {
 
 void GameScene::pulseCell(int x, int y) {
   if (m_pFrame[x][y] == nullptr) return;
-  m_pFrame[x][y]->runTween(eng::TweenSequence::create({eng::ScaleTo::create(0.2f, 1.2f), eng::ScaleTo::create(0.2f, 1.0f)}));
+  // Up from and back to the size the grid is drawn at.
+  m_pFrame[x][y]->runTween(eng::TweenSequence::create(
+      {eng::ScaleTo::create(0.2f, 1.2f * m_gridScale), eng::ScaleTo::create(0.2f, m_gridScale)}));
 }
 
 void GameScene::drawGameBasic() {

@@ -94,9 +94,7 @@ HintCard::Layout GameScene::hintCardLayout() const {
     for (int y = 0; y < 9; ++y) {
       // From the position and size rather than the bounding box, which a pulse inflates.
       if (m_pFrame[x][y] == nullptr) continue;
-      const eng::Extent size = m_pFrame[x][y]->contentSize();
-      const eng::Point2 centre = m_pFrame[x][y]->position();
-      layout.cells[x][y] = eng::Rect{{centre.x - size.width * 0.5f, centre.y - size.height * 0.5f}, size};
+      layout.cells[x][y] = cellRect(x, y);
     }
   }
   layout.area = hintCardArea();

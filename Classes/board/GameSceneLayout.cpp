@@ -37,6 +37,9 @@ struct BlockShape {
 };
 constexpr BlockShape kWideBlock{3, 280};
 constexpr BlockShape kNarrowBlock{2, 240};
+// Landscape: the least size, in pixels on screen, of a touch target's shorter side; the block is not
+// drawn smaller than that allows, the grid giving up size instead where the width is short.
+constexpr float kLeastTargetPixels = 44;
 // Landscape: the progress bar's gap above the grid.
 constexpr float kProgressGap = 6;
 // The top bar's image and, on the portrait top bar, where the own puzzle's Play button sits.
@@ -132,12 +135,15 @@ void GameScene::layoutPortrait(eng::Extent win) {
   for (int x = 0; x < 9; ++x) {
     for (int y = 0; y < 9; ++y) {
       eng::ImageNode* cell = m_pFrame[x][y];
+      cell->setScale(1);
       const float w = cell->contentSize().width;
       const float h = cell->contentSize().height;
       cell->setPosition(W * 0.5f + (x - 4) * (w + 3) + (x / 3 - 1) * 5, top - y * (h + 3) - (y / 3) * 5 - h * 0.5f);
     }
   }
 
+  m_gridScale = 1;
+  if (m_pSelectFrame != nullptr) m_pSelectFrame->setScale(1);
   const float cellH = m_pFrame[0][0]->contentSize().height;
   const float baseY = H - topH - (cellH + 3) * 9 - 21;
   eng::Node* tools = childByTag(kTagToolMenu);
@@ -254,30 +260,58 @@ void GameScene::layoutLandscape(eng::Extent win) {
   auto shapeScale = [&](const BlockShape& shape) {
     return std::min({1.0f, (W - gridW) / (shape.width + kBlockGap + 2 * kEdge), gridH / shapeHeight(shape)});
   };
-  const bool narrow = shapeScale(kNarrowBlock) > shapeScale(kWideBlock);
+  bool narrow = shapeScale(kNarrowBlock) > shapeScale(kWideBlock);
+  float k = shapeScale(narrow ? kNarrowBlock : kWideBlock);
+  float g = 1;
+  // Drawn that small a button would be hard to tap: the block keeps the scale at which its smallest
+  // touch target is big enough, and the grid, still square, takes the width left beside it. Each
+  // shape's scale is held to what leaves a grid at least as tall as the block; the shape leaving
+  // the larger grid is taken.
+  const float pixels = eng::Engine::get().designToPixels().sx;
+  // A hair over, so rounding never leaves a target a sliver under the least size.
+  const float tapScale = kLeastTargetPixels * 1.0001f / ((pixels > 0 ? pixels : 1) * smallestTarget());
+  if (k < tapScale) {
+    auto settle = [&](const BlockShape& shape, float& scale, float& grid) {
+      const float across = shape.width + kBlockGap + 2 * kEdge;
+      const float tall = shapeHeight(shape);
+      const float most = std::min(W * gridH / (tall * gridW + across * gridH), gridH / tall);
+      scale = std::max(shapeScale(shape), std::min(tapScale, most));
+      grid = std::min(1.0f, (W - across * scale) / gridW);
+    };
+    float narrowK = 0, narrowG = 0, wideK = 0, wideG = 0;
+    settle(kNarrowBlock, narrowK, narrowG);
+    settle(kWideBlock, wideK, wideG);
+    narrow = narrowG > wideG || (narrowG == wideG && narrowK >= wideK);
+    k = narrow ? narrowK : wideK;
+    g = narrow ? narrowG : wideG;
+  }
   const BlockShape& shape = narrow ? kNarrowBlock : kWideBlock;
-  const float k = shapeScale(shape);
   m_blockScale = k;
   m_blockWidth = shape.width * k;
+  m_gridScale = g;
   const float blockW = m_blockWidth;
-  const float left = std::max(kEdge * k, (W - gridW - kBlockGap * k - blockW) * 0.5f);
-  const float gridTop = (H + gridH) * 0.5f;
+  const float shownW = gridW * g;
+  const float shownH = gridH * g;
+  const float left = std::max(kEdge * k, (W - shownW - kBlockGap * k - blockW) * 0.5f);
+  const float gridTop = (H + shownH) * 0.5f;
   for (int x = 0; x < 9; ++x) {
     for (int y = 0; y < 9; ++y) {
-      m_pFrame[x][y]->setPosition(left + x * (w + 3) + (x / 3) * 5 + w * 0.5f,
-                                  gridTop - y * (h + 3) - (y / 3) * 5 - h * 0.5f);
+      m_pFrame[x][y]->setScale(g);
+      m_pFrame[x][y]->setPosition(left + (x * (w + 3) + (x / 3) * 5 + w * 0.5f) * g,
+                                  gridTop - (y * (h + 3) + (y / 3) * 5 + h * 0.5f) * g);
     }
   }
+  if (m_pSelectFrame != nullptr) m_pSelectFrame->setScale(g);
   // The progress bar runs along the grid's top edge, as long as the grid when it is full.
   m_pProgress->setPosition(left, gridTop + kProgressGap);
 
   // The block, top to bottom: Home, hint and settings on their strip; the level; the clock; the
   // four tools in two rows; the separator; the pad; undo and redo.
-  const float blockLeft = left + gridW + kBlockGap * k;
+  const float blockLeft = left + shownW + kBlockGap * k;
   const float cx = blockLeft + blockW * 0.5f;
   auto at = [cx, k](float dx) { return cx + dx * k; };
   const float labelGap = std::max(0.0f, kLabelGap - kRowGap * k);
-  float y = gridTop - std::max(0.0f, (gridH - (shapeHeight(shape) - kLabelGap) * k - labelGap) * 0.5f);
+  float y = gridTop - std::max(0.0f, (shownH - (shapeHeight(shape) - kLabelGap) * k - labelGap) * 0.5f);
   // A row of the block's own height: its centre, and the next row starts one gap below it.
   auto row = [&y, k](float height) {
     const float centre = y - height * k * 0.5f;
@@ -407,17 +441,44 @@ eng::Rect GameScene::controlBlock() const {
                    {std::min(m_blockWidth, win.width - left), m_blockBelowLabels - grid.minY()}};
 }
 
+float GameScene::smallestTarget() const {
+  // Play is counted while it is hidden too, so the grid keeps its size when Play is pressed.
+  eng::Node* topMenu = child(m_pTopBar, kTagTopBarMenu);
+  std::vector<const eng::Node*> targets{child(topMenu, kTagHome), child(topMenu, kTagSettings),
+                                        child(child(m_pTopBar, kTagHintMenu), kTagHintButton),
+                                        child(child(m_pTopBar, kTagEntryMenu), kTagPlayEntry)};
+  for (int tag : {kTagToolMenu, kTagNumberMenu, kTagHistoryMenu}) {
+    if (eng::Node* menu = childByTag(tag)) {
+      for (const eng::Node* button : menu->children()) targets.push_back(button);
+    }
+  }
+  float least = 0;
+  for (const eng::Node* target : targets) {
+    if (target == nullptr) continue;
+    const float side = std::min(target->contentSize().width, target->contentSize().height);
+    if (side > 0 && (least == 0 || side < least)) least = side;
+  }
+  return least > 0 ? least : 1;
+}
+
+eng::Rect GameScene::cellRect(int x, int y) const {
+  const eng::ImageNode* cell = m_pFrame[x][y];
+  if (cell == nullptr) return eng::Rect{};
+  const eng::Extent size{cell->contentSize().width * m_gridScale, cell->contentSize().height * m_gridScale};
+  const eng::Point2 centre = cell->position();
+  return eng::Rect{{centre.x - size.width * 0.5f, centre.y - size.height * 0.5f}, size};
+}
+
 eng::Rect GameScene::gridRect() const {
   float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
-  for (const auto& column : m_pFrame) {
-    for (const eng::ImageNode* cell : column) {
-      if (cell == nullptr) continue;
-      const eng::Extent size = cell->contentSize();
-      const eng::Point2 centre = cell->position();
-      left = std::min(left, centre.x - size.width * 0.5f);
-      right = std::max(right, centre.x + size.width * 0.5f);
-      bottom = std::min(bottom, centre.y - size.height * 0.5f);
-      top = std::max(top, centre.y + size.height * 0.5f);
+  for (int x = 0; x < 9; ++x) {
+    for (int y = 0; y < 9; ++y) {
+      if (m_pFrame[x][y] == nullptr) continue;
+      const eng::Rect cell = cellRect(x, y);
+      left = std::min(left, cell.minX());
+      right = std::max(right, cell.maxX());
+      bottom = std::min(bottom, cell.minY());
+      top = std::max(top, cell.maxY());
     }
   }
   if (right < left) return eng::Rect{};

@@ -130,6 +130,20 @@ class WideBoard : public BoardFixture, public ::testing::WithParamInterface<Wide
     }
   }
 
+  // The buttons shown now, anywhere on the stage.
+  std::vector<eng::Node*> shownButtons() const {
+    std::vector<eng::Node*> buttons;
+    std::vector<eng::Node*> todo{stage()};
+    while (!todo.empty()) {
+      eng::Node* node = todo.back();
+      todo.pop_back();
+      if (!node->visible()) continue;
+      if (std::string(node->kind()) == "button") buttons.push_back(node);
+      for (eng::Node* child : node->children()) todo.push_back(child);
+    }
+    return buttons;
+  }
+
   eng::Node* topBarButton(int menuTag, int tag) const { return board_->m_pTopBar->childByTag(menuTag)->childByTag(tag); }
 
   // The controls a player aims at or reads: the cells, every button of the board and the two labels
@@ -159,9 +173,22 @@ TEST_P(WideBoard, TakesTheLandscapeArrangementWithTheGridAsTallAsTheAreaAllows) 
   // The area is the one the game fits to this screen.
   EXPECT_EQ(eng::Engine::get().windowSize(), AppDelegate::fitDesignSize(float(GetParam().w), float(GetParam().h)));
   const eng::Rect grid = board_->gridRect();
-  EXPECT_GE(grid.size.height * pixelsPerUnit(), 0.85f * GetParam().h);
-  // The grid on the left, the controls to its right within its height.
   const eng::Rect block = board_->controlBlock();
+  EXPECT_NEAR(grid.size.width, grid.size.height, 0.01f) << "the grid is not square";
+  if (grid.size.height * pixelsPerUnit() < 0.85f * GetParam().h) {
+    // Only where the width beside a grid that tall leaves too little for the block at a scale its
+    // buttons can be tapped at, and only as far as that: the smallest button is just big enough,
+    // and no width is left over beside the grid and the block.
+    float smallest = 1e9f;
+    for (eng::Node* button : shownButtons()) {
+      const eng::Rect r = worldRect(button);
+      smallest = std::min(smallest, std::min(r.size.width, r.size.height) * pixelsPerUnit());
+    }
+    EXPECT_NEAR(smallest, 44, 0.5f) << "the grid gave up more size than the buttons need";
+    const float margins = grid.minX() + (eng::Engine::get().windowSize().width - block.maxX());
+    EXPECT_LE(margins, block.minX() - grid.maxX() + 0.01f) << "width is left over beside a grid that gave up size";
+  }
+  // The grid on the left, the controls to its right within its height.
   EXPECT_GE(block.minX(), grid.maxX());
   for (const auto& [node, name] : controls()) {
     if (name.rfind("cell", 0) == 0) continue;
@@ -215,6 +242,27 @@ TEST_P(WideBoard, TheClockAndTheLevelKeepAClearGapAtTheirLongest) {
     const eng::Rect label = worldRect(board_->m_pTopBar->childByTag(kTagLevelLabel));
     EXPECT_FALSE(overlap(clock, label, -4)) << level;
   }
+}
+
+TEST_P(WideBoard, ACellTappedJustInsideItsCornerIsSelectedAndAPulseLeavesItAtTheGridsSize) {
+  // Blanks of the fixture's puzzle with neighbours all round, so a cell's hit area drawn larger
+  // than the cell would take the tap meant for a neighbour.
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{2, 1}, {4, 4}, {6, 8}}) {
+    const eng::Rect drawnCell = worldRect(board_->m_pFrame[x][y]);
+    tap(drawnCell.minX() + 1, drawnCell.maxY() - 1);
+    EXPECT_EQ(board_->m_nSelectX, x) << x << "," << y;
+    EXPECT_EQ(board_->m_nSelectY, y) << x << "," << y;
+    EXPECT_NEAR(worldRect(board_->m_pSelectFrame).size.width, drawnCell.size.width, 0.01f)
+        << "the selection frame is not the cell's size";
+  }
+  // The givens 5 pulse when 5 is shown, and come back to the size the grid is drawn at.
+  const eng::Rect before = worldRect(board_->m_pFrame[0][0]);
+  board_->showSameNum(5);
+  ASSERT_EQ(board_->m_pFrame[0][0]->runningTweens(), 1u);
+  for (int i = 0; i < 20; ++i) step(0.05f);
+  const eng::Rect after = worldRect(board_->m_pFrame[0][0]);
+  EXPECT_NEAR(after.size.width, before.size.width, 0.01f) << "a pulse left the cell another size";
+  EXPECT_NEAR(after.minX(), board_->cellRect(0, 0).minX(), 0.01f);
 }
 
 TEST_P(WideBoard, TheResultPanelShowsWholeAtTheScreensScaleAndItsButtonsAnswer) {
@@ -300,7 +348,9 @@ TEST_P(WideBoard, TheProgressBarRunsAlongTheGridsTopEdgeAsLongAsTheShareFilled) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WideBoard,
-                         ::testing::Values(Wide{1010, 1000, "zh"}, Wide{1024, 768, "zh"}, Wide{1024, 768, "en"},
+                         ::testing::Values(Wide{1010, 1000, "zh"}, Wide{1010, 1000, "en"}, Wide{1050, 1000, "zh"},
+                                           Wide{1050, 1000, "en"}, Wide{1100, 1000, "zh"}, Wide{1100, 1000, "en"},
+                                           Wide{1024, 768, "zh"}, Wide{1024, 768, "en"},
                                            Wide{1200, 1000, "zh"}, Wide{1200, 1000, "en"}, Wide{1280, 720, "zh"},
                                            Wide{1280, 720, "en"}, Wide{1280, 800, "zh"}, Wide{1280, 800, "en"},
                                            Wide{1920, 1080, "zh"}, Wide{1920, 1080, "en"}, Wide{2560, 1600, "zh"},
@@ -319,15 +369,7 @@ TEST_P(LaptopBoard, EveryButtonIsAtLeast44PixelsOnItsShorterSide) {
       press(kTagContinue);
       enterOwnPuzzle();
     }
-    std::vector<eng::Node*> buttons;
-    std::vector<eng::Node*> todo{stage()};
-    while (!todo.empty()) {
-      eng::Node* node = todo.back();
-      todo.pop_back();
-      if (!node->visible()) continue;
-      if (std::string(node->kind()) == "button") buttons.push_back(node);
-      for (eng::Node* child : node->children()) todo.push_back(child);
-    }
+    const std::vector<eng::Node*> buttons = shownButtons();
     ASSERT_GE(buttons.size(), panelOpen ? 6u : 16u) << when;
     for (eng::Node* button : buttons) {
       const eng::Rect r = worldRect(button);
@@ -338,8 +380,12 @@ TEST_P(LaptopBoard, EveryButtonIsAtLeast44PixelsOnItsShorterSide) {
 
 INSTANTIATE_TEST_SUITE_P(At1280x720, LaptopBoard, ::testing::Values(Wide{1280, 720, "zh"}, Wide{1280, 720, "en"}),
                          [](const auto& info) { return std::string("1280x720_") + info.param.language; });
-// Nearer square the block is drawn smaller: 6:5, and a 1024 x 768 window less the banner's band.
-INSTANTIATE_TEST_SUITE_P(NearSquare, LaptopBoard, ::testing::Values(Wide{1200, 1000, "en"}, Wide{944, 768, "zh"}),
+// Nearer square the block is drawn smaller: 6:5, a 1024 x 768 window less the banner's band, and
+// windows just wider than square, where the grid gives up size rather than the buttons.
+INSTANTIATE_TEST_SUITE_P(NearSquare, LaptopBoard,
+                         ::testing::Values(Wide{1200, 1000, "en"}, Wide{944, 768, "zh"}, Wide{1010, 1000, "zh"},
+                                           Wide{1010, 1000, "en"}, Wide{1050, 1000, "zh"}, Wide{1050, 1000, "en"},
+                                           Wide{1100, 1000, "zh"}, Wide{1100, 1000, "en"}),
                          [](const auto& info) {
                            return std::to_string(info.param.w) + "x" + std::to_string(info.param.h) + "_" + info.param.language;
                          });
