@@ -221,9 +221,10 @@ void GameScene::layoutLandscape(eng::Extent win) {
   const float cover = ScreenFit::coverScale(m_pSetUpPanel, 1);
   m_pSetUpPanel->setScale(cover);
   if (eng::Node* card = child(m_pSetUpPanel, kTagPanelCard)) {
-    // The card as the 640 x 960 layout has it, at the screens' scale, centred across the window.
+    // The card at the screens' scale, centred in the window: beside a wide board there is no top
+    // bar above it to keep clear of, as the tall layout's higher place does.
     card->setScale(s / cover);
-    const eng::Point2 corner{(W - ScreenFit::kColumnWidth * s) * 0.5f, H * 0.3f};
+    const eng::Point2 corner{(W - ScreenFit::kColumnWidth * s) * 0.5f, (H - card->contentSize().height * s) * 0.5f};
     card->setPosition(m_pSetUpPanel->localTransform().inverse().apply(corner));
   }
 

@@ -469,8 +469,7 @@ TEST_F(TurnedBoard, AResizeToLandscapeWithThePanelOpenKeepsTheGameThePanelAndThe
   const eng::Rect cardRect = worldRect(card);
   EXPECT_NEAR(card->worldTransform().sx, 720.0f / 960, 0.001f);
   EXPECT_NEAR(cardRect.minX() + cardRect.maxX(), 1280, 0.01f);
-  EXPECT_GE(cardRect.minY(), 0);
-  EXPECT_LE(cardRect.maxY(), 720);
+  EXPECT_NEAR(cardRect.minY() + cardRect.maxY(), 720, 0.01f);
   EXPECT_EQ(board_->m_nUsedTime, seconds);
 
   // Continue, tapped where it is drawn now, closes the panel and the clock goes on.
