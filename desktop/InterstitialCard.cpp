@@ -15,11 +15,8 @@ bool InterstitialCard::init() {
 }
 
 void InterstitialCard::build(eng::Extent screen) {
-  // Full screen: the whole window, the banner's band too.
-  const eng::Rect view = viewInOverlay();
-  eng::FilledRect* card = eng::FilledRect::create(eng::Rgba{24, 60, 110, 255}, view.size);
-  card->setPosition(view.origin);
-  addChild(card);
+  // The overlay's own area: the game's, at the overlay's scale.
+  addChild(eng::FilledRect::create(eng::Rgba{24, 60, 110, 255}, screen));
   eng::TextNode* title = eng::TextNode::createWithSystemFont(HostText::pick("数独", "Sudoku"), "", 96);
   title->setPosition(screen.width / 2, screen.height * 0.6f);
   addChild(title, 1);

@@ -27,13 +27,6 @@ ModalOverlay::~ModalOverlay() = default;
 
 bool ModalOverlay::init() { return Node::init(); }
 
-eng::Rect ModalOverlay::viewInOverlay() const {
-  const eng::Rect view = ScreenFit::viewArea();
-  const float s = scaleX() > 0 ? scaleX() : 1;
-  return {{(view.minX() - position().x) / s, (view.minY() - position().y) / s},
-          {view.size.width / s, view.size.height / s}};
-}
-
 void ModalOverlay::layout() {
   if (pressed_) pressed_->setHighlighted(false);
   pressed_ = nullptr;
@@ -47,12 +40,9 @@ void ModalOverlay::layout() {
   const eng::Extent screen{window.width / scale, window.height / scale};
   setContentSize(screen);
   setScale(scale);
-  // A dimmed veil over everything the player sees, the banner too, the way a system dialog looks
-  // on a phone.
-  const eng::Rect view = viewInOverlay();
-  eng::FilledRect* veil = eng::FilledRect::create(eng::Rgba{0, 0, 0, 150}, view.size);
-  veil->setPosition(view.origin);
-  addChild(veil, -1);
+  // A dimmed veil over the game, the way a system dialog looks on a phone; the banner's band
+  // outside the game stays as it is.
+  addChild(eng::FilledRect::create(eng::Rgba{0, 0, 0, 150}, screen), -1);
   build(screen);
 }
 

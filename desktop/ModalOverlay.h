@@ -13,7 +13,7 @@ class Button;
 class TouchListener;
 }  // namespace eng
 
-// Covers the whole window and, while it is on stage and visible, claims every touch through
+// Covers the game's whole area and, while it is on stage and visible, claims every touch through
 // a swallowing listener at fixed priority -1000 (asked before any scene-graph listener), so nothing
 // of the game under it reacts. Its own buttons fire when a touch that began on one ends on it. Of
 // several modal overlays only the topmost (highest z-order) takes touches.
@@ -25,9 +25,8 @@ class ModalOverlay : public eng::Node {
   ~ModalOverlay() override;
   bool init() override;
   // Lays the overlay out for the window as it is now (at its opening, after a resize or a turn of
-  // the device): the veil covers the whole view, the band beside the game included, and the
-  // overlay's own nodes are built anew, centred at the scale of the game's other screens. A press
-  // under way is dropped.
+  // the device): the veil covers the game's area, and the overlay's own nodes are built anew,
+  // centred at the scale of the game's other screens. A press under way is dropped.
   void layout();
   void onEnterStage() override;
   void onLeaveStage() override;
@@ -46,8 +45,6 @@ class ModalOverlay : public eng::Node {
   // Builds the overlay's own nodes (its card, texts and buttons) for an area of screen size: the
   // window in the overlay's units, with the overlay's origin at its bottom-left corner.
   virtual void build(eng::Extent screen) = 0;
-  // The whole view (the window with the host's band and any bars) in the overlay's units.
-  eng::Rect viewInOverlay() const;
   // A touch that began and ended outside every button (default: nothing).
   virtual void tappedOutside() {}
   // Removes this overlay from the stage without running any answer.

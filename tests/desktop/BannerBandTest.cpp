@@ -139,11 +139,12 @@ TEST_P(BannerBand, ResizedWindowFitsTheGameAgainWithTheBannerOutsideIt) {
   }
 }
 
-TEST_P(BannerBand, AModalShadeCoversTheWholeWindowTheBannersBandIncluded) {
+TEST_P(BannerBand, AModalShadeCoversTheWholeGameAndLeavesTheBannersBandAsItWas) {
   const GameSize size = GetParam();
   eng::Node* banner = launchInWindow(size.w, size.h, true);
   ASSERT_NE(banner, nullptr);
-  // The quit question, over an interstitial: each dims all of the window.
+  // The quit question, over an interstitial: each covers all of the game, in a window of any shape,
+  // and none of the banner's band, which a phone's host draws apart from the game.
   host_->showInterstitial();
   host_->exitGame();
   step(0.1f);
@@ -156,10 +157,15 @@ TEST_P(BannerBand, AModalShadeCoversTheWholeWindowTheBannersBandIncluded) {
     }
     ASSERT_NE(shade, nullptr) << z;
     const eng::Rect r = inPixels(worldRect(shade));
-    EXPECT_LE(r.minX(), 0.05) << z;
-    EXPECT_LE(r.minY(), 0.05) << z;
-    EXPECT_GE(r.maxX(), windowW_ - 0.05) << z << ": the shade leaves the right of the window bright";
-    EXPECT_GE(r.maxY(), windowH_ - 0.05) << z;
+    const eng::Rect area = inPixels({{0, 0}, eng::Engine::get().windowSize()});
+    EXPECT_NEAR(r.minX(), area.minX(), 0.05) << z;
+    EXPECT_NEAR(r.minY(), area.minY(), 0.05) << z;
+    EXPECT_NEAR(r.maxX(), area.maxX(), 0.05) << z;
+    EXPECT_NEAR(r.maxY(), area.maxY(), 0.05) << z;
+    const eng::Rect strip = inPixels(worldRect(banner));
+    EXPECT_FALSE(strip.minX() < r.maxX() - 0.01 && r.minX() < strip.maxX() - 0.01 && strip.minY() < r.maxY() - 0.01 &&
+                 r.minY() < strip.maxY() - 0.01)
+        << z << ": the shade dims the banner";
   }
 }
 
