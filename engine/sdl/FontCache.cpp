@@ -3,8 +3,13 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <set>
 #include <tuple>
@@ -16,18 +21,64 @@
 
 namespace eng {
 
+namespace {
+
+// A font file mapped read-only: FreeType reads a glyph's outline from the file at every glyph it
+// loads, and through a stdio stream each of those reads is a seek and a read call, which made the
+// first hint card of a game wait on dozens of system calls. Mapped, a read is a copy from pages
+// the system already holds, and only the pages touched count as the game's memory.
+struct MappedFile {
+  void* data = MAP_FAILED;
+  std::size_t size = 0;
+};
+
+MappedFile mapFile(const std::string& path) {
+  MappedFile file;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return file;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= INT_MAX) {
+    file.size = static_cast<std::size_t>(st.st_size);
+    file.data = ::mmap(nullptr, file.size, PROT_READ, MAP_PRIVATE, fd, 0);
+  }
+  ::close(fd);
+  return file;
+}
+
+}  // namespace
+
 struct FontCache::Impl {
   bool ttfReady = false;
   std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;
+  // Every size of a file is opened from its one mapping; a file that cannot be mapped is read
+  // through the file system as before (its entry stays MAP_FAILED).
+  std::map<std::string, MappedFile> files;
   // Fonts that failed once are not retried (and not logged again) for every label.
   std::set<std::pair<std::string, int>> broken;
+
+  ~Impl() {
+    // The fonts read from the mappings until they are closed.
+    for (auto& [key, font] : fonts) TTF_CloseFont(font);
+    fonts.clear();
+    for (auto& [path, file] : files) {
+      if (file.data != MAP_FAILED) ::munmap(file.data, file.size);
+    }
+  }
+
+  TTF_Font* openFile(const std::string& path, int index, int size) {
+    auto mapped = files.find(path);
+    if (mapped == files.end()) mapped = files.emplace(path, mapFile(path)).first;
+    if (mapped->second.data == MAP_FAILED) return TTF_OpenFontIndex(path.c_str(), size, index);
+    SDL_RWops* bytes = SDL_RWFromConstMem(mapped->second.data, static_cast<int>(mapped->second.size));
+    return bytes ? TTF_OpenFontIndexRW(bytes, 1, size, index) : nullptr;
+  }
 
   TTF_Font* open(const std::string& path, int index, int size) {
     auto key = std::make_tuple(path, index, size);
     auto it = fonts.find(key);
     if (it != fonts.end()) return it->second;
     if (broken.count({path, index})) return nullptr;
-    TTF_Font* font = TTF_OpenFontIndex(path.c_str(), size, index);
+    TTF_Font* font = openFile(path, index, size);
     if (!font) {
       log("font %s (face %d) cannot be opened: %s", path.c_str(), index, TTF_GetError());
       broken.insert({path, index});
@@ -63,9 +114,9 @@ FontCache::FontCache() : impl_(std::make_unique<Impl>()) {
 }
 
 FontCache::~FontCache() {
-  for (auto& [key, font] : impl_->fonts) TTF_CloseFont(font);
-  impl_->fonts.clear();
-  if (impl_->ttfReady) TTF_Quit();
+  const bool ttfReady = impl_->ttfReady;
+  impl_.reset();
+  if (ttfReady) TTF_Quit();
 }
 
 std::string FontCache::fontPathFor(const TextStyle& style, int* faceIndex) {

@@ -125,6 +125,31 @@ TEST_F(TextRenderingTest, MissingFontFileIsDrawnWithTheBoldLatinFaceAndLoggedOnc
   EXPECT_EQ(count, 1);
 }
 
+// Open file descriptors of this process.
+long openDescriptors() {
+  long n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) n += entry.is_symlink() ? 1 : 0;
+  return n;
+}
+
+// A card's text shrinks through sizes to fit, and every size of a font is kept: each of them must
+// not hold the font file open on its own (the sizes read one mapping of the file).
+TEST_F(TextRenderingTest, EverySizeOfAFontDrawsWithoutHoldingTheFileOpen) {
+  auto draw = [](int size) {
+    const auto text = eng::Ref<eng::Texture>::adopt(renderer().renderText(eng::TextStyle{"", false, static_cast<float>(size), eng::Rgb{}}, "看第 2 宫"));
+    return text ? text->width() : 0;
+  };
+  ASSERT_GT(draw(19), 0);
+  const long before = openDescriptors();
+  int lastWidth = 0;
+  for (int size = 20; size <= 40; ++size) {
+    const int width = draw(size);
+    EXPECT_GT(width, lastWidth) << size;
+    lastWidth = width;
+  }
+  EXPECT_EQ(openDescriptors(), before);
+}
+
 TEST_F(TextRenderingTest, EmptyTextHasNoWidthButALineHeight) {
   const auto empty = eng::Ref<eng::Texture>::adopt(renderer().renderText(eng::TextStyle{"", false, 30, eng::Rgb{}}, ""));
   ASSERT_NE(empty, nullptr);
