@@ -68,6 +68,12 @@ bool ImageNode::setImageFile(const std::string& file) {
 }
 
 void ImageNode::show(Texture* texture, int x, int y, int w, int h, const std::string& name, bool fromFrame) {
+  // The board gives every cell its look again after each move: a look it already has is no change
+  // on screen, and marking it would draw every cell again.
+  if (texture_.get() == texture && srcX_ == x && srcY_ == y && srcW_ == w && srcH_ == h && imageName_ == name &&
+      fromFrame_ == fromFrame) {
+    return;
+  }
   // reset() retains before it releases: the new texture may be the one already shown.
   texture_.reset(texture);
   srcX_ = x;

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,31 @@ TEST_F(DrawingNodes, FailedFrameChangeLeavesTheSpriteAsItWas) {
   EXPECT_FALSE(s->setFrame("btn_gone.png"));
   EXPECT_EQ(s->imageName(), "btn_ok.png");
   EXPECT_EQ(s->contentSize(), (eng::Extent{60, 40}));
+}
+
+// The board gives every cell its look again after each move; only the cells whose look changed
+// may be drawn again, or one digit redraws the whole grid.
+TEST_F(DrawingNodes, GivingAnImageTheLookItAlreadyShowsLeavesNothingToDraw) {
+  eng::ImageNode* s = eng::ImageNode::createFromFrame("btn_ok.png");
+  s->setPosition(100, 100);
+  stage()->addChild(s);
+  drawFrame();
+  const struct {
+    const char* what;
+    std::function<bool()> give;
+    bool changes;
+  } cases[] = {
+      {"the same frame", [s] { return s->setFrame("btn_ok.png"); }, false},
+      {"another frame", [s] { return s->setFrame("btn_no.png"); }, true},
+      {"that frame again", [s] { return s->setFrame("btn_no.png"); }, false},
+      {"a part of it", [s] { return s->setFramePart("btn_no.png", eng::Rect{{0, 0}, {10, 10}}); }, true},
+      {"the same part", [s] { return s->setFramePart("btn_no.png", eng::Rect{{0, 0}, {10, 10}}); }, false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(c.give()) << c.what;
+    EXPECT_EQ(eng::Engine::get().dirty(), c.changes) << c.what;
+    drawFrame();
+  }
 }
 
 TEST_F(DrawingNodes, APartOfAFrameDrawsOnlyThosePixelsAtTheirNaturalSize) {
