@@ -9,17 +9,18 @@
 namespace eng {
 
 // A small set of world rectangles that together cover every changed pixel. Rectangles that overlap
-// or touch are merged, and past kMaxRects the two whose union wastes least are merged, so drawing
-// stays a few clipped passes however many nodes changed.
+// or touch are merged when their union is about as large as what they cover; otherwise a new
+// rectangle keeps only its parts outside those it overlaps. Past kMaxRects the two whose union
+// wastes least are merged, so drawing stays a few clipped passes however many nodes changed.
 class DamageRegion {
  public:
-  static constexpr std::size_t kMaxRects = 4;
+  static constexpr std::size_t kMaxRects = 8;
 
   // Adds a rectangle; an empty one (no width or no height) changes nothing.
   void add(const Rect& r);
   void clear() { rects_.clear(); }
   bool empty() const { return rects_.empty(); }
-  // The rectangles, none overlapping another; at most kMaxRects.
+  // The rectangles, none overlapping another by more than float error; at most kMaxRects.
   const std::vector<Rect>& rects() const { return rects_; }
   // The summed area of the rectangles.
   float area() const;
@@ -31,6 +32,9 @@ class DamageRegion {
   static bool isEmpty(const Rect& r) { return r.size.width <= 0 || r.size.height <= 0; }
 
  private:
+  // Adds r merged with every rectangle it overlaps or touches (the rectangles only become fewer).
+  void fold(const Rect& r);
+
   std::vector<Rect> rects_;
 };
 
