@@ -16,6 +16,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FilledRect.h"
 #include "engine/core/TextNode.h"
+#include "engine/core/ImageCache.h"
 #include "engine/core/ImageNode.h"
 #include "engine/core/InputRouter.h"
 #include "engine/core/KeyListener.h"
@@ -69,6 +70,11 @@ void sizeContinueButton(eng::Button* button) {
 }
 
 // The Continue button: a plain card with the words on it, as wide as a level button.
+// The game's name above the menu, drawn in the game's language.
+const char* titleImage(bool chinese) {
+  return chinese ? "forshutdown/spr_game_title.png" : "GameTypeSelect/spr_game_title.png";
+}
+
 eng::Button* makeContinueButton(bool chinese, eng::Button::Callback callback) {
   const eng::Extent size{300, continueCardHeight()};
   auto face = [&](eng::Rgba fill) {
@@ -122,10 +128,12 @@ bool GameTypeSelect::init() {
   eng::InputRouter::shared().addWithNode(keys, this);
 
   for (const char* effect : kEffects) eng::SoundBoard::shared().preload(effect);
-  // A missing atlas is logged by the cache; the menu goes on with empty sprites.
-  for (const char* atlas : {"gameFirstScene/gameFirstScene0.plist", "gameDecorate/gameDecorate0.plist"}) {
-    (void)eng::AtlasCache::shared().addAtlas(atlas);
-  }
+  // The menu's images are decoded side by side, so its first screen waits for the slowest of them
+  // rather than for all of them in turn. A missing atlas is logged by the cache; the menu goes on
+  // with empty sprites.
+  eng::ImageCache::shared().prefetch({ScreenFit::kBackdrop, titleImage(board::isChinese())});
+  (void)eng::AtlasCache::shared().addAtlases(
+      {"gameFirstScene/gameFirstScene0.plist", "gameDecorate/gameDecorate0.plist"});
 
   m_instance.set();
 
@@ -133,7 +141,7 @@ bool GameTypeSelect::init() {
   const float W = size.width;
   const float H = size.height;
 
-  eng::ImageNode* background = eng::ImageNode::createFromFile("forshutdown/background.png");
+  eng::ImageNode* background = eng::ImageNode::createFromFile(ScreenFit::kBackdrop);
   background->setPosition(W / 2, H / 2);
   ScreenFit::spanWidth(background, W);
   addChild(background);
@@ -141,8 +149,7 @@ bool GameTypeSelect::init() {
   const std::string language = tools::getLanguage();
   eng::log("aaa %s", language.c_str());
   const bool chinese = board::isChinese();
-  eng::ImageNode* title = eng::ImageNode::createFromFile(chinese ? "forshutdown/spr_game_title.png"
-                                                                 : "GameTypeSelect/spr_game_title.png");
+  eng::ImageNode* title = eng::ImageNode::createFromFile(titleImage(chinese));
   title->setPosition(W / 2, 0.78f * H);
   addChild(title);
 

@@ -16,15 +16,43 @@ bool AtlasCache::addAtlas(const std::string& plistName) {
   if (atlasTextures_.count(plistName)) return true;
   PlistDict root = PropertyList::readDictionary(plistName);
   if (root.empty()) return false;  // the reader has said why
+  return add(plistName, root);
+}
+
+bool AtlasCache::addAtlases(const std::vector<std::string>& plistNames) {
+  std::vector<std::pair<std::string, PlistDict>> lists;
+  std::vector<std::string> images;
+  bool all = true;
+  for (const std::string& plistName : plistNames) {
+    if (atlasTextures_.count(plistName)) continue;
+    PlistDict root = PropertyList::readDictionary(plistName);
+    if (root.empty()) {
+      all = false;  // the reader has said why
+      continue;
+    }
+    if (std::string image = imageOf(plistName, root); !image.empty()) images.push_back(image);
+    lists.emplace_back(plistName, std::move(root));
+  }
+  ImageCache::shared().prefetch(images);
+  for (const auto& [plistName, root] : lists) all = add(plistName, root) && all;
+  return all;
+}
+
+std::string AtlasCache::imageOf(const std::string& plistName, const PlistDict& root) {
   auto textureIt = root.find("texture");
+  if (textureIt == root.end()) return "";
+  std::size_t slash = plistName.find_last_of('/');
+  std::string folder = slash == std::string::npos ? "" : plistName.substr(0, slash + 1);
+  return folder + textureIt->second.asString();
+}
+
+bool AtlasCache::add(const std::string& plistName, const PlistDict& root) {
   auto framesIt = root.find("frames");
-  if (textureIt == root.end() || framesIt == root.end() || !framesIt->second.isDict()) {
+  const std::string imageName = imageOf(plistName, root);
+  if (imageName.empty() || framesIt == root.end() || !framesIt->second.isDict()) {
     log("atlas without texture or frames: %s", plistName.c_str());
     return false;
   }
-  std::size_t slash = plistName.find_last_of('/');
-  std::string folder = slash == std::string::npos ? "" : plistName.substr(0, slash + 1);
-  std::string imageName = folder + textureIt->second.asString();
   Texture* texture = ImageCache::shared().load(imageName);
   if (!texture) return false;
   for (const auto& [name, value] : framesIt->second.asDict()) {

@@ -3,8 +3,10 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/Geometry.h"
+#include "engine/core/PlistValue.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Texture.h"
 
@@ -27,6 +29,8 @@ class AtlasCache {
   // Returns false with a log line when the list or its image cannot be read. A frame that does not
   // lie inside the image (a negative or oversized rectangle) is left out with a log line.
   [[nodiscard]] bool addAtlas(const std::string& plistName);
+  // Adds each atlas as addAtlas does, their images decoded side by side; true when all were added.
+  [[nodiscard]] bool addAtlases(const std::vector<std::string>& plistNames);
   // Removes every frame that came from this atlas and drops its image from the image cache.
   // Sprites that still show one of its frames keep their texture.
   void removeAtlas(const std::string& plistName);
@@ -38,6 +42,12 @@ class AtlasCache {
  private:
   std::map<std::string, Frame> frames_;
   std::map<std::string, std::string> atlasTextures_;  // atlas name -> image name
+
+  // The image file an atlas's list names (relative to the list's folder), "" when the list has no
+  // "texture".
+  static std::string imageOf(const std::string& plistName, const PlistDict& root);
+  // Adds an atlas from its read list.
+  bool add(const std::string& plistName, const PlistDict& root);
 };
 
 }  // namespace eng

@@ -36,6 +36,18 @@ Texture* ImageCache::load(const std::string& name) {
   return texture;
 }
 
+void ImageCache::prefetch(const std::vector<std::string>& names) {
+  Renderer* renderer = Engine::get().renderer();
+  if (!renderer) return;
+  std::vector<std::string> paths;
+  for (const std::string& name : names) {
+    if (textures_.count(name)) continue;
+    std::string path = Files::shared().fullPath(name);
+    if (!path.empty()) paths.push_back(std::move(path));
+  }
+  if (!paths.empty()) renderer->prefetchImages(paths);
+}
+
 void ImageCache::drop(const std::string& name) {
   auto it = textures_.find(name);
   if (it == textures_.end()) return;

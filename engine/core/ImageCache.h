@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/core/Texture.h"
@@ -17,6 +18,10 @@ class ImageCache {
   // The texture of the file (a name found through the file search, or a full path); null with one
   // log line when the file is missing or cannot be decoded.
   [[nodiscard]] Texture* load(const std::string& name);
+  // Has the renderer start decoding those of the files that are not loaded yet, all at once, so
+  // that the loads of a screen that needs several wait for the slowest rather than for the sum.
+  // A missing file is left to load() to say.
+  void prefetch(const std::vector<std::string>& names);
   // Drops the cache's reference to the texture of that file; sprites that show it keep it alive.
   void drop(const std::string& name);
   // Drops every texture (at shutdown).

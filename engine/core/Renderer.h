@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Geometry.h"
 
@@ -24,6 +25,10 @@ class Renderer {
   virtual ~Renderer() = default;
   // Decodes an image file at a full path; null when it cannot (the caller logs).
   [[nodiscard]] virtual Texture* loadImage(const std::string& fullPath) = 0;
+  // Starts decoding image files (full paths) away from the caller's thread, so that a loadImage
+  // of one of them later waits only for what is left of it; a file that cannot be decoded is
+  // found out, and said, by loadImage as without it. The default does nothing.
+  virtual void prefetchImages(const std::vector<std::string>& fullPaths) { (void)fullPaths; }
   // Rasterises UTF-8 text (lines split at '\n'); null when no font can be opened. An empty text
   // gives a texture of zero width and the font's line height.
   [[nodiscard]] virtual Texture* renderText(const TextStyle& style, const std::string& utf8) = 0;

@@ -41,12 +41,8 @@ void destroyHandle(void* raw) {
 }
 
 // Decodes an image file into a texture of the renderer; null (with a log line) when it cannot.
-SDL_Texture* decodeImage(SDL_Renderer* renderer, const std::string& fullPath, int* w, int* h) {
-  SDL_Surface* image = IMG_Load(fullPath.c_str());
-  if (!image) {
-    log("image %s cannot be decoded: %s", fullPath.c_str(), IMG_GetError());
-    return nullptr;
-  }
+// The texture of a decoded image, which it frees.
+SDL_Texture* textureOf(SDL_Renderer* renderer, SDL_Surface* image, const std::string& fullPath, int* w, int* h) {
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, image);
   if (w) *w = image->w;
   if (h) *h = image->h;
@@ -57,6 +53,15 @@ SDL_Texture* decodeImage(SDL_Renderer* renderer, const std::string& fullPath, in
   }
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   return texture;
+}
+
+SDL_Texture* decodeImage(SDL_Renderer* renderer, const std::string& fullPath, int* w, int* h) {
+  SDL_Surface* image = IMG_Load(fullPath.c_str());
+  if (!image) {
+    log("image %s cannot be decoded: %s", fullPath.c_str(), IMG_GetError());
+    return nullptr;
+  }
+  return textureOf(renderer, image, fullPath, w, h);
 }
 
 // Scaled copies kept for images that clips cut, as a multiple of the output's pixels.
@@ -136,6 +141,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
 
 SdlRenderer::~SdlRenderer() {
   *alive_ = false;
+  dropPrefetched();
   fonts_.reset();
   for (auto& [key, copy] : scaled_) SDL_DestroyTexture(copy.texture);
   scaled_.clear();
@@ -162,9 +168,33 @@ void SdlRenderer::outputSize(int& width, int& height) const {
   if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) width = height = 0;
 }
 
+void SdlRenderer::prefetchImages(const std::vector<std::string>& fullPaths) {
+  for (const std::string& path : fullPaths) {
+    if (prefetched_.count(path)) continue;
+    // Decoding a file is zlib's and libpng's work on memory of its own; only making it a texture
+    // needs the renderer, and that stays on this thread.
+    prefetched_.emplace(path, std::async(std::launch::async, [path] { return IMG_Load(path.c_str()); }));
+  }
+}
+
+void SdlRenderer::dropPrefetched() {
+  for (auto& [path, decoding] : prefetched_) {
+    if (SDL_Surface* image = decoding.get()) SDL_FreeSurface(image);
+  }
+  prefetched_.clear();
+}
+
 Texture* SdlRenderer::loadImage(const std::string& fullPath) {
   int w = 0, h = 0;
-  SDL_Texture* texture = decodeImage(renderer_, fullPath, &w, &h);
+  SDL_Texture* texture = nullptr;
+  if (auto decoding = prefetched_.find(fullPath); decoding != prefetched_.end()) {
+    SDL_Surface* image = decoding->second.get();
+    prefetched_.erase(decoding);
+    // A failed decoding is done again here, where its reason can be read and said.
+    texture = image ? textureOf(renderer_, image, fullPath, &w, &h) : decodeImage(renderer_, fullPath, &w, &h);
+  } else {
+    texture = decodeImage(renderer_, fullPath, &w, &h);
+  }
   if (!texture) return nullptr;
   auto* handle = new TextureHandle{texture, this, alive_, 1, 1, {}};
   if (dropsImagePixels()) {
@@ -193,7 +223,8 @@ void SdlRenderer::frameDone() {
 
 bool SdlRenderer::settle() {
   bool dropped = false;
-  bool freed = false;
+  bool freed = !prefetched_.empty();
+  dropPrefetched();
   // The last whole frame drew everything visible and every later frame only parts of it, so a copy
   // not used since that frame began belongs to a screen that has gone (or to a hidden part).
   for (auto it = scaled_.begin(); it != scaled_.end();) {

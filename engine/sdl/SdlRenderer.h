@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -43,6 +44,9 @@ class SdlRenderer : public Renderer {
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
   Texture* loadImage(const std::string& fullPath) override;
+  // Decodes each file not already on its way on a thread of its own; a decoded file that nothing
+  // loads goes when the loop settles.
+  void prefetchImages(const std::vector<std::string>& fullPaths) override;
   Texture* renderText(const TextStyle& style, const std::string& utf8) override;
   void setDesignToPixels(const Affine& designToPixels, int pixelWidth, int pixelHeight) override;
   void begin(Rgba clear) override;
@@ -144,6 +148,10 @@ class SdlRenderer : public Renderer {
   std::size_t cropBytes_ = 0;
   std::uint64_t useClock_ = 0;
   std::uint64_t wholeFrameStart_ = 0;  // useClock_ when the last whole frame began
+  // Image files being decoded, or decoded, for a loadImage to come (null: the decoding failed).
+  std::map<std::string, std::future<SDL_Surface*>> prefetched_;
+  // Waits for and frees every decoding no loadImage took.
+  void dropPrefetched();
   std::vector<TextureHandle*> decoded_;  // image files whose pixels are decoded now
   std::string pendingShot_;         // a window screenshot taken inside end(), before presenting
   bool shotWritten_ = false;

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -73,6 +74,23 @@ TEST_F(DrawingNodes, RemovingAnAtlasKeepsTheTextureOfASpriteStillShowingIt) {
   // The atlas can come back after removal.
   EXPECT_TRUE(eng::AtlasCache::shared().addAtlas("btn/btn0.plist"));
   EXPECT_NE(eng::AtlasCache::shared().find("btn_ok.png"), nullptr);
+}
+
+// A screen's atlases are read first and their images decoded side by side: only the images not
+// loaded yet are asked for, and an atlas that cannot be read leaves the others added.
+TEST_F(DrawingNodes, AtlasesAddedTogetherDecodeTheirNewImagesAheadAndAddWhatTheyCan) {
+  renderer_.setImageSize("pad0.png", 64, 64);
+  writeAtlas("pad/pad0.plist", "pad0.png", {{"pad_1.png", {{0, 0}, {20, 20}}}});
+  eng::Log::startCapture();
+  EXPECT_FALSE(eng::AtlasCache::shared().addAtlases({"btn/btn0.plist", "pad/pad0.plist", "none/none0.plist"}));
+  ASSERT_EQ(renderer_.prefetched.size(), 1u) << "btn0.png is loaded already";
+  EXPECT_EQ(std::filesystem::path(renderer_.prefetched[0]).filename(), "pad0.png");
+  EXPECT_TRUE(std::filesystem::path(renderer_.prefetched[0]).is_absolute());
+  EXPECT_NE(eng::AtlasCache::shared().find("pad_1.png"), nullptr);
+  EXPECT_NE(eng::AtlasCache::shared().find("btn_ok.png"), nullptr);
+  EXPECT_EQ(logLinesWith("none0.plist"), 1);
+  EXPECT_TRUE(eng::AtlasCache::shared().addAtlases({"btn/btn0.plist", "pad/pad0.plist"}));
+  EXPECT_EQ(renderer_.prefetched.size(), 1u) << "nothing new to decode";
 }
 
 TEST_F(DrawingNodes, MissingArtLogsOneLineAndGivesAnEmptyNode) {

@@ -40,6 +40,10 @@ class FakeRenderer : public eng::Renderer {
     return new eng::Texture(&live_, w, h, fullPath, &countDown);
   }
 
+  void prefetchImages(const std::vector<std::string>& fullPaths) override {
+    prefetched.insert(prefetched.end(), fullPaths.begin(), fullPaths.end());
+  }
+
   eng::Texture* renderText(const eng::TextStyle& style, const std::string& utf8) override {
     if (badFonts_.count(style.font)) return nullptr;
     int longest = 0, current = 0, lines = 1;
@@ -81,6 +85,7 @@ class FakeRenderer : public eng::Renderer {
   }
 
   std::vector<Call> calls;  // the last frame's calls
+  std::vector<std::string> prefetched;  // every path asked to be decoded ahead, in order
   eng::TextStyle lastStyle;
 
  private:

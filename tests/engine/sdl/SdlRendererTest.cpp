@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/FilledRect.h"
+#include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Stage.h"
 #include "engine/core/Texture.h"
@@ -199,6 +201,55 @@ TEST_F(LetterboxedScreen, ScreenshotHoldsTheDesignAreaWithoutTheBars) {
 }
 
 }  // namespace
+
+// The menu's images are decoded on threads of their own while it builds: what loads is what
+// decoding on the spot gives, and a file that cannot be decoded is refused with its reason.
+TEST_F(SdlRendererTest, ImagesDecodedAheadLoadAsDecodedOnTheSpotAndABrokenOneIsRefusedWithItsReason) {
+  const std::string halves = dataDir() + "ahead.png", broken = dataDir() + "broken.png", unused = dataDir() + "unused.png";
+  {
+    auto maker = eng::SdlRenderer::createHeadless(20, 10);
+    ASSERT_TRUE(maker);
+    maker->setDesignToPixels(eng::Affine{}, 20, 10);
+    maker->begin(eng::Rgba{0, 0, 0, 255});
+    maker->fillRect({{0, 0}, {10, 10}}, eng::Rgba{255, 0, 0, 255});
+    maker->end();
+    ASSERT_TRUE(maker->savePng(halves));
+    ASSERT_TRUE(maker->savePng(unused));
+  }
+  std::ofstream(broken, std::ios::binary) << "\x89PNG\r\n\x1a\n not an image";
+  auto& r = renderer();
+  r.prefetchImages({halves, broken, unused, halves});
+  const auto ahead = eng::Ref<eng::Texture>::adopt(r.loadImage(halves));
+  const auto onTheSpot = eng::Ref<eng::Texture>::adopt(r.loadImage(halves));
+  ASSERT_NE(ahead, nullptr);
+  ASSERT_NE(onTheSpot, nullptr);
+  EXPECT_EQ(ahead->width(), 20);
+  EXPECT_EQ(ahead->height(), 10);
+  std::vector<Pixel> seen[2];
+  for (int i = 0; i < 2; ++i) {
+    r.begin(eng::Rgba{0, 0, 0, 255});
+    r.drawImage(i == 0 ? *ahead : *onTheSpot, 0, 0, 20, 10, {{0, 0}, {200, 100}}, 255);
+    r.end();
+    Frame frame(r);
+    ASSERT_TRUE(frame.ok);
+    for (float x : {50.0f, 150.0f}) seen[i].push_back(frame.atDesign({x, 50}));
+  }
+  for (std::size_t k = 0; k < seen[0].size(); ++k) {
+    EXPECT_EQ(seen[0][k].r, seen[1][k].r);
+    EXPECT_EQ(seen[0][k].g, seen[1][k].g);
+    EXPECT_EQ(seen[0][k].b, seen[1][k].b);
+  }
+  EXPECT_GT(seen[0][0].r, 200);
+
+  eng::Log::startCapture();
+  EXPECT_EQ(r.loadImage(broken), nullptr);
+  const auto lines = eng::Log::captured();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("image " + broken + " cannot be decoded: ", 0), 0u) << lines[0];
+  EXPECT_GT(lines[0].size(), ("image " + broken + " cannot be decoded: ").size()) << "the reason is said";
+  // The file decoded ahead that nothing loaded goes when the loop settles (the leak check sees it).
+  r.settle();
+}
 
 TEST_F(SdlRendererTest, SettlingDropsOnlyTheScaledCopiesTheLastWholeFrameDidNotUse) {
   std::string path = dataDir() + "square.png";
