@@ -173,7 +173,13 @@ void SdlRenderer::prefetchImages(const std::vector<std::string>& fullPaths) {
     if (prefetched_.count(path)) continue;
     // Decoding a file is zlib's and libpng's work on memory of its own; only making it a texture
     // needs the renderer, and that stays on this thread.
-    prefetched_.emplace(path, std::async(std::launch::async, [path] { return IMG_Load(path.c_str()); }));
+    prefetched_.emplace(path, std::async(std::launch::async, [path] {
+                          SDL_Surface* image = IMG_Load(path.c_str());
+                          // SDL keeps a failure's text per thread, and frees it only for threads
+                          // of its own: this one's goes here.
+                          SDL_TLSCleanup();
+                          return image;
+                        }));
   }
 }
 
