@@ -108,7 +108,7 @@ void Engine::nodeChanged(Node* node) {
   dirty_ = true;
   // A node already marked since the last frame has its old rectangle in the damage already (or
   // was not on screen then).
-  if (node->onStage() && !node->repaint_) damage_.add(node->painted_);
+  if (node->onStage() && !node->repaint_) node->addLastPainted(damage_);
   node->repaint_ = true;
   if (node->onStage() && !node->listed_) {
     node->listed_ = true;

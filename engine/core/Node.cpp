@@ -206,7 +206,7 @@ void Node::setStage(bool on) {
   // Keeps the flag right even if an override forgot to call the base.
   onStage_ = on;
   if (!on) {
-    painted_ = {};
+    painted_ = ownPainted_ = {};
     // The engine lists only nodes on stage: one leaving it no longer needs measuring.
     if (listed_) Engine::get().forgetChanged(this);
   }
@@ -376,22 +376,25 @@ const Rect* Node::childClip(const Affine& world, const Rect* clip, Rect& storage
 
 Rect Node::measurePaint(const Affine& parentWorld, bool changedAbove, const Rect* clip, MeasurePass& pass) {
   // Only the topmost changed node of a branch adds its rectangle: it holds those below.
-  bool top = repaint_ && !changedAbove;
+  // A changed node adds where it is drawn now, and so does each node under it: the damage holds
+  // their places, not the rectangle around all of them.
   bool changed = repaint_ || changedAbove;
   repaint_ = false;
   ++pass.nodes;
   if (!visible_) {
-    painted_ = {};
+    painted_ = ownPainted_ = {};
     return {};
   }
   Affine world = parentWorld.after(localTransform());
   Rect clipped;
   const Rect* inner = childClip(world, clip, clipped);
-  Rect own, bounds;
-  if (paintedRect(world, own)) bounds = inner ? DamageRegion::intersect(*inner, own) : own;
+  Rect own;
+  if (paintedRect(world, own)) own = inner ? DamageRegion::intersect(*inner, own) : own;
+  ownPainted_ = own;
+  if (changed) pass.damage.add(own);
+  Rect bounds = own;
   for (Node* child : children_) bounds = DamageRegion::unite(bounds, child->measurePaint(world, changed, inner, pass));
   painted_ = bounds;
-  if (top) pass.damage.add(bounds);
   return bounds;
 }
 
@@ -415,6 +418,13 @@ void Node::measureInPlace(MeasurePass& pass) {
   // What an ancestor covered may only grow here: it is damaged whole when the ancestor changes, so
   // a rectangle a little too large redraws a little more, never too little.
   for (Node* n : above) n->painted_ = DamageRegion::unite(n->painted_, bounds);
+}
+
+void Node::addLastPainted(DamageRegion& damage) const {
+  // An empty rectangle means nothing of the subtree was drawn (or it was hidden).
+  if (DamageRegion::isEmpty(painted_)) return;
+  damage.add(ownPainted_);
+  for (const Node* child : children_) child->addLastPainted(damage);
 }
 
 void Node::setOpaque(bool opaque) {

@@ -205,6 +205,10 @@ class Node : public Counted {
   // Measures this changed node's subtree where it stands in the tree now, widening what each
   // ancestor covers to hold it; nothing when an ancestor is hidden.
   void measureInPlace(MeasurePass& pass);
+  // Adds to damage what each node of the subtree covered when last drawn, one rectangle a node:
+  // a card over a corner of the board and a mark on a house of it damage those two places, not
+  // the square that holds both.
+  void addLastPainted(DamageRegion& damage) const;
   // The last node of the subtree in drawing order that is visible, opaque and covers view whole
   // (within the clips of its ancestors), or null.
   Node* findOccluder(const Affine& parentWorld, const Rect* clip, const Rect& view);
@@ -241,6 +245,7 @@ class Node : public Counted {
   bool listed_ = false;   // in the engine's list of nodes on stage changed since the last frame
   std::size_t listedAt_ = 0;  // its place in that list
   Rect painted_;          // what the subtree covered when last drawn (world)
+  Rect ownPainted_;       // what the node itself covered when last drawn (world), its subtree aside
   std::vector<Timer> timers_;
   std::vector<Ref<Tween>> tweens_;
 };

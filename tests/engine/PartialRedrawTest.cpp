@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,39 @@ TEST_F(PartialRedraw, ChangesDamageWhereTheNodesWereAndWhereTheyAreNow) {
     EXPECT_LE(areaSum(), 2 * 40.0f * 40) << c.what;
     parent->removeFromParent();
     frame();
+  }
+}
+
+// A hint card shows as one node holding a card in one corner and a mark on a house far from it:
+// showing it and taking it away draw those two places, not the square that holds both.
+TEST_F(PartialRedraw, ASubtreeShownOrTakenAwayDamagesEachOfItsNodesNotTheRectangleAroundThem) {
+  const eng::Rect card{{20, 40}, {200, 100}}, mark{{500, 800}, {60, 60}};
+  eng::Node* hint = eng::Node::create();
+  const eng::Ref<eng::Node> keep(hint);  // off the stage between the steps
+  for (const eng::Rect& r : {card, mark}) {
+    eng::FilledRect* part = eng::FilledRect::create({0, 0, 200, 255}, r.size);
+    part->setAnchor({0, 0});
+    part->setPosition(r.origin.x, r.origin.y);
+    hint->addChild(part);
+  }
+  frame();
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } steps[] = {
+      {"shown", [&] { stage()->addChild(hint); }},
+      {"taken away", [&] { hint->removeFromParent(); }},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    ASSERT_TRUE(frame()) << step.what;
+    EXPECT_FALSE(keeping_.whole) << step.what;
+    for (const eng::Rect& r : {card, mark}) {
+      EXPECT_TRUE(std::any_of(keeping_.areas.begin(), keeping_.areas.end(),
+                              [&](const eng::Rect& a) { return contains(a, r); }))
+          << step.what << ": " << r.origin.x << "," << r.origin.y;
+    }
+    EXPECT_LE(areaSum(), 200.0f * 100 + 60 * 60 + 1) << step.what;
   }
 }
 
