@@ -2,7 +2,8 @@
 # How long a player waits for the screen to answer a tap or a key in the window, beside GNOME Sudoku
 # when it is installed, in the same run: each event is sent with XTest and timed to the first pixel
 # of the window that changes (bench/tap_latency.c). On a board: a cell selected, a digit written and
-# erased with the pad, undone with Ctrl+Z, a pencil mark set and cleared, the hint key and Escape.
+# erased with the pad, undone with Ctrl+Z, a pencil mark set and cleared, the hint key, and Escape
+# closing the hint card (each timed on its own).
 # Prints the median and the worst of each, and the resident memory after the session.
 # With --start it times five warm starts instead: to the window's map and to its first picture of
 # more than one colour, counting the one-colour pictures shown after the map.
@@ -76,7 +77,7 @@ alive "$pid" "the game"
     echo "pencil click $digit3"
     echo "mode key p"
     echo "hint key h"
-    echo "hint key Escape"
+    echo "escape key Escape"
   done
 } > "$work/actions.txt"
 "$probe" "$window" < "$work/actions.txt" > "$work/game-times.txt"
@@ -107,10 +108,10 @@ fi
 row() { printf '%-36s %18s   %-24s %18s\n' "$@"; }
 echo
 row "event to first changed pixel" "median / worst ms" "reference (same run)" "median / worst ms"
-for label in cell digit undo pencil hint; do
+for label in cell digit undo pencil hint escape; do
   read -r med worst < <(summary "$label" "$work/game-times.txt")
   ref="" refv=""
-  if [ -n "$peer" ] && [ "$label" != pencil ] && [ "$label" != hint ]; then
+  if [ -n "$peer" ] && [ "$label" != pencil ] && [ "$label" != hint ] && [ "$label" != escape ]; then
     read -r pmed pworst < <(summary "$label" "$work/peer-times.txt")
     ref=$peer refv="$pmed / $pworst"
   fi
@@ -118,7 +119,7 @@ for label in cell digit undo pencil hint; do
 done
 row "resident memory after the session" "$game_rss MiB" "${peer:-}" "${peer_rss:+$peer_rss MiB}"
 echo
-for label in cell digit undo pencil hint; do
+for label in cell digit undo pencil hint escape; do
   read -r med worst < <(summary "$label" "$work/game-times.txt")
   awk -v n="$label" -v m="$med" -v w="$worst" 'BEGIN {
     printf "%-36s %s (median %s ms, worst %s ms; goal <= 5 / 10)\n", n, (m + 0 <= 5 && w + 0 <= 10 && m != "none") ? "met" : "NOT met", m, w }'
