@@ -11,10 +11,11 @@ namespace eng {
 // A small set of world rectangles that together cover every changed pixel. Rectangles that overlap
 // or touch are merged when their union is about as large as what they cover; otherwise a new
 // rectangle keeps only its parts outside those it overlaps. Past kMaxRects the two whose union
-// wastes least are merged, so drawing stays a few clipped passes however many nodes changed.
+// wastes least are merged, so drawing stays a few clipped passes however many nodes changed; the
+// limit leaves a hint that marks cells all over the board drawn as its cells, not as the board.
 class DamageRegion {
  public:
-  static constexpr std::size_t kMaxRects = 8;
+  static constexpr std::size_t kMaxRects = 16;
 
   // Adds a rectangle; an empty one (no width or no height) changes nothing.
   void add(const Rect& r);
