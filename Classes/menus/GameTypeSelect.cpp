@@ -69,12 +69,12 @@ void sizeContinueButton(eng::Button* button) {
   button->setContentSize(size);
 }
 
-// The Continue button: a plain card with the words on it, as wide as a level button.
 // The game's name above the menu, drawn in the game's language.
 const char* titleImage(bool chinese) {
   return chinese ? "forshutdown/spr_game_title.png" : "GameTypeSelect/spr_game_title.png";
 }
 
+// The Continue button: a plain card with the words on it, as wide as a level button.
 eng::Button* makeContinueButton(bool chinese, eng::Button::Callback callback) {
   const eng::Extent size{300, continueCardHeight()};
   auto face = [&](eng::Rgba fill) {

@@ -71,7 +71,7 @@ void ImageNode::show(Texture* texture, int x, int y, int w, int h, const std::st
   // The board gives every cell its look again after each move: a look it already has is no change
   // on screen, and marking it would draw every cell again.
   if (texture_.get() == texture && srcX_ == x && srcY_ == y && srcW_ == w && srcH_ == h && imageName_ == name &&
-      fromFrame_ == fromFrame) {
+      fromFrame_ == fromFrame && contentSize() == Extent{static_cast<float>(w), static_cast<float>(h)}) {
     return;
   }
   // reset() retains before it releases: the new texture may be the one already shown.

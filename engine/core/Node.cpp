@@ -375,7 +375,6 @@ const Rect* Node::childClip(const Affine& world, const Rect* clip, Rect& storage
 }
 
 Rect Node::measurePaint(const Affine& parentWorld, bool changedAbove, const Rect* clip, MeasurePass& pass) {
-  // Only the topmost changed node of a branch adds its rectangle: it holds those below.
   // A changed node adds where it is drawn now, and so does each node under it: the damage holds
   // their places, not the rectangle around all of them.
   bool changed = repaint_ || changedAbove;

@@ -40,8 +40,7 @@ void destroyHandle(void* raw) {
   delete handle;
 }
 
-// Decodes an image file into a texture of the renderer; null (with a log line) when it cannot.
-// The texture of a decoded image, which it frees.
+// The texture of a decoded image, which it frees; null (with a log line) when it cannot be made.
 SDL_Texture* textureOf(SDL_Renderer* renderer, SDL_Surface* image, const std::string& fullPath, int* w, int* h) {
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, image);
   if (w) *w = image->w;
@@ -55,6 +54,7 @@ SDL_Texture* textureOf(SDL_Renderer* renderer, SDL_Surface* image, const std::st
   return texture;
 }
 
+// Decodes an image file into a texture of the renderer; null (with a log line) when it cannot.
 SDL_Texture* decodeImage(SDL_Renderer* renderer, const std::string& fullPath, int* w, int* h) {
   SDL_Surface* image = IMG_Load(fullPath.c_str());
   if (!image) {
@@ -192,15 +192,14 @@ void SdlRenderer::dropPrefetched() {
 
 Texture* SdlRenderer::loadImage(const std::string& fullPath) {
   int w = 0, h = 0;
-  SDL_Texture* texture = nullptr;
+  SDL_Surface* ahead = nullptr;
   if (auto decoding = prefetched_.find(fullPath); decoding != prefetched_.end()) {
-    SDL_Surface* image = decoding->second.get();
+    ahead = decoding->second.get();
     prefetched_.erase(decoding);
-    // A failed decoding is done again here, where its reason can be read and said.
-    texture = image ? textureOf(renderer_, image, fullPath, &w, &h) : decodeImage(renderer_, fullPath, &w, &h);
-  } else {
-    texture = decodeImage(renderer_, fullPath, &w, &h);
   }
+  // A decoding ahead that failed is done again here, where its reason can be read and said.
+  SDL_Texture* texture =
+      ahead ? textureOf(renderer_, ahead, fullPath, &w, &h) : decodeImage(renderer_, fullPath, &w, &h);
   if (!texture) return nullptr;
   auto* handle = new TextureHandle{texture, this, alive_, 1, 1, {}};
   if (dropsImagePixels()) {
